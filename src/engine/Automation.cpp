@@ -1,0 +1,248 @@
+#include "engine/Automation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "engine/JsonRead.h"
+#include "engine/Random.h"
+#include "engine/Window.h"
+#include "graphics/GlContext.h"
+#include "graphics/PngWriter.h"
+#include "level/Level.h"
+
+namespace {
+bool parseInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 0);  // decimal, or hex with 0x
+    if (*end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const char* why) {
+            error = "line " + std::to_string(lineNumber) + ": " + why + ": " + line;
+            return false;
+        };
+        ScriptedEvent e;
+        if (!parseInt(w[0], e.frame) || e.frame < 0) return fail("a frame number comes first");
+        if (w.size() < 2) return fail("missing event");
+        const std::string& kind = w[1];
+        if (kind == "move") {
+            double x, y;
+            if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y)) return fail("move takes X Y");
+            e.kind = ScriptedEvent::Kind::Move;
+            e.x = float(x);
+            e.y = float(y);
+        } else if (kind == "ldown" || kind == "lup" || kind == "rdown" || kind == "close" || kind == "quit") {
+            if (w.size() != 2) return fail("unexpected words after the event");
+            e.kind = kind == "ldown"   ? ScriptedEvent::Kind::LeftDown
+                     : kind == "lup"   ? ScriptedEvent::Kind::LeftUp
+                     : kind == "rdown" ? ScriptedEvent::Kind::RightDown
+                     : kind == "close" ? ScriptedEvent::Kind::Close
+                                       : ScriptedEvent::Kind::Quit;
+        } else if (kind == "key" || kind == "syskey") {
+            int64_t code;
+            if (w.size() < 3 || !parseInt(w[2], code) || code < 0 || code > 255) return fail("key takes a code 0-255");
+            e.key = uint32_t(code);
+            if (kind == "syskey") {
+                // A key pressed with Alt held: "syskey 0x0D" is Alt+Enter.
+                if (w.size() != 3) return fail("syskey takes only a code");
+                e.kind = ScriptedEvent::Kind::SysKey;
+            } else {
+                if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return fail("key takes VK down|up");
+                e.kind = ScriptedEvent::Kind::Key;
+                e.down = w[3] == "down";
+            }
+        } else {
+            return fail("unknown event");
+        }
+        events.push_back(e);
+    }
+    // Events run in frame order; lines of one frame keep their order.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool Automation::parse(int argc, char** argv, std::string& error) {
+    auto need = [&](int i, int count) {
+        if (i + count < argc) return true;
+        error = std::string(argv[i]) + " needs " + std::to_string(count) + " value(s)";
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        int64_t n;
+        double d;
+        if (flag == "--frames") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 0) return error = "--frames takes a whole number", false;
+            frames = n;
+        } else if (flag == "--fixed-dt") {
+            if (!need(i, 1)) return false;
+            if (!parseNumber(argv[++i], d) || d < 0) return error = "--fixed-dt takes seconds", false;
+            fixedDt = d;
+        } else if (flag == "--seed") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL) return error = "--seed takes 0..4294967295", false;
+            hasSeed = true;
+            seed = uint32_t(n);
+        } else if (flag == "--level") {
+            if (!need(i, 1)) return false;
+            level = argv[++i];
+        } else if (flag == "--input") {
+            if (!need(i, 1)) return false;
+            inputPath = argv[++i];
+            std::ifstream in(inputPath, std::ios::binary);
+            if (!in) return error = "--input: cannot open " + inputPath, false;
+            std::ostringstream text;
+            text << in.rdbuf();
+            std::string why;
+            if (!parseInputScript(text.str(), events, why)) return error = "--input " + inputPath + ": " + why, false;
+        } else if (flag == "--screenshot") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
+            screenshots.emplace_back(n, argv[i + 2]);
+            i += 2;
+        } else if (flag == "--stats") {
+            if (!need(i, 1)) return false;
+            statsPath = argv[++i];
+        } else {
+            error = "unknown flag " + flag;
+            return false;
+        }
+        active_ = true;
+    }
+    if (hasSeed) seedRandom(seed);
+    return true;
+}
+
+void Automation::applyConfigOverrides(Engine& engine) const {
+    if (!level.empty()) engine.defaultLevelName = level;
+}
+
+void Automation::feedFrame(int64_t frame, Engine& engine) {
+    using platform::MessageKind;
+    while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        const ScriptedEvent& e = events[nextEvent_++];
+        platform::Message m;
+        switch (e.kind) {
+            case ScriptedEvent::Kind::Move: {
+                // Game position back to window pixels through the interface
+                // view: the inverse of the cursor mapping.
+                GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
+                if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
+                const float halfHeight = std::tan(GlContext::kFieldOfView / 2.0f) * 100.0f;
+                const float halfWidth = halfHeight * GlContext::kAspect;
+                float nx = e.x / halfWidth, ny = -e.y / halfHeight;
+                lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
+                lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            }
+            case ScriptedEvent::Kind::LeftDown:
+                m = {MessageKind::LButtonDown, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::LeftUp:
+                m = {MessageKind::LButtonUp, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::RightDown:
+                m = {MessageKind::RButtonDown, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::Key:
+                m = {e.down ? MessageKind::KeyDown : MessageKind::KeyUp, e.key, 0};
+                break;
+            case ScriptedEvent::Kind::SysKey:
+                m = {MessageKind::SysKeyDown, e.key, platform::kAltDownBit};
+                break;
+            case ScriptedEvent::Kind::Close:
+                m = {MessageKind::Close, 0, 0};
+                break;
+            case ScriptedEvent::Kind::Quit:
+                m = {MessageKind::Quit, 0, 0};
+                break;
+        }
+        platform::postMessage(m);
+    }
+}
+
+void Automation::afterDraw(int64_t frame, Engine& engine) {
+    for (const auto& [shotFrame, path] : screenshots) {
+        if (shotFrame != frame) continue;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
+            std::cout << "screenshot: could not write " << path << std::endl;
+    }
+}
+
+bool Automation::writeStats(const Engine& engine) const {
+    if (statsPath.empty()) return true;
+    Json::Value s(Json::objectValue);
+    s["frames"] = Json::Int64(engine.frameCount);
+    if (engine.timer) {
+        s["realSeconds"] = engine.timer->realTime;
+        s["gameSeconds"] = engine.timer->gameTime;
+        s["gameSpeed"] = engine.timer->gameSpeed;
+    }
+    Json::Value levels(Json::arrayValue);
+    for (const std::string& name : engine.levelsSeen) levels.append(name);
+    s["levels"] = levels;
+    s["fullScreen"] = engine.fullScreen;
+    if (engine.window && engine.window->context()) {
+        const GlContext::Viewport& v = engine.window->context()->viewport();
+        Json::Value viewport;
+        viewport["x"] = v.x;
+        viewport["y"] = v.y;
+        viewport["width"] = v.width;
+        viewport["height"] = v.height;
+        s["viewport"] = viewport;
+        platform::Rect client = engine.window->native().clientRect();
+        s["window"]["width"] = client.width();
+        s["window"]["height"] = client.height();
+    }
+    if (engine.currentLevel) {
+        s["currentLevel"] = engine.currentLevel->name();
+        s["paused"] = engine.currentLevel->paused();
+        Json::Value scenes(Json::arrayValue);
+        for (const Scene& scene : engine.currentLevel->scenes()) {
+            Json::Value sc;
+            sc["name"] = scene.name;
+            sc["active"] = scene.active;
+            sc["visible"] = scene.visible;
+            scenes.append(sc);
+        }
+        s["scenes"] = scenes;
+    }
+    std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
+    out << json::write(s) << '\n';
+    if (!out) {
+        std::cout << "stats: could not write " << statsPath << std::endl;
+        return false;
+    }
+    return true;
+}

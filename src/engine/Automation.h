@@ -1,0 +1,58 @@
+#pragma once
+// The flags that let tests, benchmarks and reviewers drive the real game:
+// --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
+// --screenshot FRAME PATH (repeatable), --stats PATH. With none of them the
+// game runs exactly as a player starts it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+class Engine;
+
+// One line of an --input script. Frames count from 0, the first pass of the
+// main loop.
+struct ScriptedEvent {
+    int64_t frame = 0;
+    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit } kind = Kind::Move;
+    float x = 0, y = 0;  // game coordinates, for Move
+    uint32_t key = 0;    // virtual-key code, for Key and SysKey
+    bool down = true;    // for Key
+};
+
+// Parses an --input script. Blank lines and lines starting with '#' are
+// skipped. Returns false on the first bad line, with `error` naming it.
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error);
+
+class Automation {
+public:
+    // False with a message when the command line is malformed. `active` says
+    // whether any flag was given.
+    bool parse(int argc, char** argv, std::string& error);
+    bool active() const { return active_; }
+
+    void applyConfigOverrides(Engine& engine) const;
+    // Posts this frame's scripted events, turning game coordinates into the
+    // window pixels the cursor mapping turns back.
+    void feedFrame(int64_t frame, Engine& engine);
+    void afterDraw(int64_t frame, Engine& engine);
+    bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
+    bool writeStats(const Engine& engine) const;
+
+    int64_t frames = -1;
+    double fixedDt = -1.0;
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    std::string level;
+    std::string inputPath;
+    std::vector<std::pair<int64_t, std::string>> screenshots;
+    std::string statsPath;
+    std::vector<ScriptedEvent> events;
+
+private:
+    bool active_ = false;
+    std::size_t nextEvent_ = 0;
+    int lastPixelX_ = 0, lastPixelY_ = 0;
+};

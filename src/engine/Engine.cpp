@@ -1,0 +1,234 @@
+#include "engine/Engine.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/Automation.h"
+#include "engine/FrameTimer.h"
+#include "engine/InputState.h"
+#include "engine/JsonRead.h"
+#include "engine/PageHeaderList.h"
+#include "engine/Window.h"
+#include "graphics/GlContext.h"
+#include "level/Level.h"
+
+std::atomic<bool> engineStopped{false};
+
+Engine& Engine::instance() {
+    static Engine engine;
+    return engine;
+}
+
+EngineConfig readEngineConfig(const std::string& path) {
+    EngineConfig c;
+    Json::Value document;
+    if (!json::parseFile(path, document, json::ParseReport::Silent)) return c;
+    const Json::Value& config = json::member(document, "Config");
+    json::readBool(config, "displayConsole_", c.displayConsole);
+    json::readBool(config, "fullScreen_", c.fullScreen);
+    json::readInt32(config, "screenWidth_", c.screenWidth);
+    json::readInt32(config, "screenHeight_", c.screenHeight);
+    json::readString(config, "defaultState_", c.defaultState);
+    json::readString(config, "defaultLevel_", c.defaultLevel);
+    json::readBool(config, "Tutorial_", c.tutorial);
+    return c;
+}
+
+AssetKind assetKindOf(const std::string& fileName) {
+    std::string::size_type dot = fileName.find_last_of('.');
+    std::string ext = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
+    if (ext == "json") return AssetKind::Json;
+    if (ext == "wav") return AssetKind::Wav;
+    if (ext == "tga") return AssetKind::Tga;
+    if (ext == "ttf") return AssetKind::Ttf;
+    return AssetKind::Other;
+}
+
+void Engine::listAssets(const std::string& pattern) {
+    std::string::size_type slash = pattern.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    for (const std::string& name : platform::listFiles(pattern)) {
+        switch (assetKindOf(name)) {
+            case AssetKind::Json:
+                if (pattern != "Data/Level/*.json") archetypeFiles.push_back(name);
+                break;
+            case AssetKind::Wav:
+                // Sound manager: register the file with it once it exists.
+                soundFiles.push_back(name);
+                break;
+            case AssetKind::Tga:
+                textureFiles.push_back(name);
+                break;
+            case AssetKind::Ttf:
+                fontFiles.push_back(folder + name);
+                break;
+            case AssetKind::Other:
+                break;
+        }
+    }
+}
+
+void Engine::initialise() {
+    // 1. Configuration.
+    EngineConfig config = readEngineConfig("Data/Engine/Config.json");
+    displayConsole = config.displayConsole;
+    fullScreen = config.fullScreen;
+    screenWidth = config.screenWidth;
+    screenHeight = config.screenHeight;
+    defaultState = config.defaultState;
+    defaultLevelName = config.defaultLevel;
+    tutorial = config.tutorial;
+    if (automation) automation->applyConfigOverrides(*this);
+
+    // 2. Console. On Linux the terminal the game was started from is the
+    // console: diagnostics go to standard output. Without a console they are
+    // lost, so standard output is discarded (kept under automation, whose
+    // whole point is to be read).
+    if (!displayConsole && !automation) {
+        std::fflush(stdout);
+        if (!std::freopen("/dev/null", "w", stdout)) std::cerr << "console: cannot discard output" << std::endl;
+    }
+    std::cout.clear();
+    std::cerr.clear();
+    std::cin.clear();
+
+    // 3. Graphics object: construction.
+
+    // 4. The default level holds the archetype prototypes; the first level
+    // is named by the configuration.
+    defaultLevel = poolNew<Level>("Level_Default");
+    currentLevel = poolNew<Level>(defaultLevelName);
+    defaultLevel->addScene("Scene_Default");
+    defaultLevel->addScene("Fac_Default");
+
+    // 5. Input record.
+    input = poolNew<InputState>();
+
+    // 6. Sound manager.
+
+    // 7. Window and its OpenGL context.
+    window = poolNew<Window>();
+    window->setInput(input);
+    window->setContext(poolNew<GlContext>());
+    int width = screenWidth, height = screenHeight;
+    if (!window->create(width, height)) platform::showMessageBox("Error", "Could not initialize the window.");
+
+    // 8. Graphics set-up with the context (shaders), then the text renderer.
+    if (window->context()) window->context()->buildProjection();
+
+    // 9. Frame timer.
+    timer = poolNew<FrameTimer>();
+
+    // 10. Loading phase: textures and sounds on a worker, uploads and the
+    // loading screen on the main thread.
+    listAssets("Assets/*.tga");
+    listAssets("Assets/Music/*.wav");
+    listAssets("Data/Font/*.ttf");
+
+    // 11. Shop construction subscribes to the built event.
+
+    // 12. Archetypes, then the mouse entity from the "mouse" archetype.
+    listAssets("Data/Archetypes/*.json");
+
+    // 13. Day-clock, combo and lease tuning files.
+
+    // 14. The level state, then the first level is loaded and initialised.
+    levelState = poolNew<LevelState>();
+    levelState->state = LevelState::Running;
+    levelState->current = currentLevel;
+    noteLevel(currentLevel);
+    currentLevel->load();
+    currentLevel->init();
+    defaultLevel->init();
+}
+
+void Engine::releaseLevel(Level*& level) {
+    poolDelete(level);
+    level = nullptr;
+}
+
+void Engine::shutdown() {
+    // 1. Archetype prototypes back to their files.
+
+    // 2. Levels and their entities.
+    if (pendingLevel && pendingLevel != currentLevel) releaseLevel(pendingLevel);
+    pendingLevel = nullptr;
+    releaseLevel(currentLevel);
+    releaseLevel(defaultLevel);
+
+    // 3. Level state.
+    poolDelete(levelState);
+    levelState = nullptr;
+
+    // 4. Graphics: GPU objects, then the object itself.
+
+    // 5. The OpenGL context.
+    if (window && window->context()) window->context()->shutdown();
+
+    // 6. System cursor, display mode, window.
+    platform::showSystemCursor(true);
+    if (window) {
+        if (fullScreen) window->native().setFullScreenDisplayMode(false);
+        window->destroy();
+    }
+
+    // 7. Window object, frame timer, sound manager, input record.
+    poolDelete(window);
+    window = nullptr;
+    poolDelete(timer);
+    timer = nullptr;
+    poolDelete(input);
+    input = nullptr;
+    platform::quitVideo();
+
+    // 8.
+    engineStopped = true;
+}
+
+void Engine::changeLevel(const std::string& name) {
+    // A second request before the next frame replaces the first.
+    if (pendingLevel && pendingLevel != currentLevel) poolDelete(pendingLevel);
+    pendingLevel = poolNew<Level>(name);
+    levelState->next = pendingLevel;
+    levelState->changePending = true;
+}
+
+void Engine::pauseLevel() {
+    // Sound: the six level channels pause with the level.
+    currentLevel->setPaused(true);
+    if (currentLevel->hasScene("PScene")) currentLevel->findScene("PScene")->active = true;
+}
+
+void Engine::resumeLevel() {
+    // Sound: the six level channels resume.
+    currentLevel->setPaused(false);
+    if (currentLevel->hasScene("PScene")) currentLevel->findScene("PScene")->active = false;
+}
+
+void Engine::noteLevel(const Level* level) {
+    if (level && (levelsSeen.empty() || levelsSeen.back() != level->name())) levelsSeen.push_back(level->name());
+}
+
+// Cursor tracking and picking: the mouse entity follows the cursor, the left
+// button feeds key 1. Until the cursor entity exists, only the button state
+// and the click position are kept.
+void Engine::clearMouseHover() {}
+
+void Engine::cursorMessage(platform::MessageKind kind, int, int) {
+    switch (kind) {
+        case platform::MessageKind::LButtonDown:
+            if (window) window->native().captureMouse(true);
+            input->rawDown[vk::LButton] = 1;
+            break;
+        case platform::MessageKind::LButtonUp:
+            if (window) window->native().captureMouse(false);
+            input->rawDown[vk::LButton] = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Engine::screenTransitionRunning() const { return false; }
+
+void Engine::closeConfirmationPanels() {}

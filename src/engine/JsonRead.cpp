@@ -1,0 +1,95 @@
+#include "engine/JsonRead.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace json {
+
+bool parseText(const std::string& text, Json::Value& out, ParseReport report) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    // Deep nesting is refused rather than recursed into without bound.
+    builder["stackLimit"] = 256;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    bool ok = false;
+    try {
+        ok = reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception& e) {
+        errors = e.what();
+        ok = false;
+    }
+    if (!ok) {
+        out = Json::Value();
+        if (report == ParseReport::Loud) std::cout << "Failed to parse configuration\n" << errors << std::flush;
+    }
+    return ok;
+}
+
+bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseText(text.str(), out, report);
+}
+
+const Json::Value& member(const Json::Value& object, const char* key) {
+    static const Json::Value none;
+    if (!object.isObject()) return none;
+    const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
+    return v ? *v : none;
+}
+
+bool isExactInt32(const Json::Value& v) {
+    if (v.isInt()) return true;  // integers in range, and integral reals in range
+    if (!v.isDouble()) return false;
+    double d = v.asDouble();
+    return std::isfinite(d) && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0;
+}
+
+bool readBool(const Json::Value& object, const char* key, bool& field) {
+    const Json::Value& v = member(object, key);
+    if (!v.isBool()) return false;
+    field = v.asBool();
+    return true;
+}
+
+bool readString(const Json::Value& object, const char* key, std::string& field) {
+    const Json::Value& v = member(object, key);
+    if (!v.isString()) return false;
+    field = v.asString();
+    return true;
+}
+
+bool readInt32(const Json::Value& object, const char* key, int32_t& field) {
+    const Json::Value& v = member(object, key);
+    if (v.isBool() || !isExactInt32(v)) return false;
+    field = int32_t(v.asDouble());
+    return true;
+}
+
+bool readFloat(const Json::Value& object, const char* key, float& field) {
+    const Json::Value& v = member(object, key);
+    if (v.isBool() || !v.isNumeric()) return false;
+    field = float(v.asDouble());
+    return true;
+}
+
+bool readDouble(const Json::Value& object, const char* key, double& field) {
+    const Json::Value& v = member(object, key);
+    if (v.isBool() || !v.isNumeric()) return false;
+    field = v.asDouble();
+    return true;
+}
+
+std::string write(const Json::Value& document) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "    ";
+    return Json::writeString(builder, document);
+}
+
+}  // namespace json

@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include "engine/Automation.h"
+#include "engine/Engine.h"
+
+int main(int argc, char** argv) {
+    static Automation automation;
+    std::string error;
+    if (!automation.parse(argc, argv, error)) {
+        std::cerr << "tunnelrush: " << error << std::endl;
+        return 2;
+    }
+    Engine& engine = Engine::instance();
+    if (automation.active()) {
+        platform::setAutomation(true);
+        engine.automation = &automation;
+    }
+    engine.initialise();
+    engine.run();
+    automation.writeStats(engine);
+    engine.shutdown();
+    return 0;
+}
