@@ -1,0 +1,760 @@
+#include "audio/mixer/Mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "audio/mixer/WavReader.h"
+
+namespace mixer {
+
+namespace {
+
+// Frames mixed in one pass; the device's buffers are cut into blocks of this.
+constexpr int kBlockFrames = 1024;
+// A channel that collects more future fade points than this is misused.
+constexpr std::size_t kMaxFadePoints = 256;
+constexpr uint32_t kMaster = 0;
+
+struct FadePoint {
+    uint64_t clock;
+    float volume;
+};
+
+struct SoundSlot {
+    uint32_t generation = 0;
+    bool inUse = false;
+    std::unique_ptr<PcmSound> pcm;
+};
+
+struct GroupSlot {
+    uint32_t generation = 0;
+    bool inUse = false;
+    bool paused = false;
+    float volume = 1.0f;
+};
+
+struct ChannelSlot {
+    uint32_t generation = 0;
+    bool inUse = false;
+    int32_t activeIndex = -1;
+    uint32_t sound = 0;
+    const PcmSound* pcm = nullptr;
+    uint64_t position = 0;
+    bool paused = false;
+    float volume = 1.0f;
+    Mode mode = Mode::Default;
+    int loopCount = -1;
+    uint32_t group = kMaster;
+    std::vector<FadePoint> fades;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    bool stopAtEnd = true;
+};
+
+// The fade gain at clock t: linear between points, flat outside them.
+float fadeAt(const std::vector<FadePoint>& fades, uint64_t t) {
+    if (fades.empty()) return 1.0f;
+    if (t <= fades.front().clock) return fades.front().volume;
+    if (t >= fades.back().clock) return fades.back().volume;
+    std::size_t i = 1;
+    while (fades[i].clock <= t) ++i;
+    const FadePoint& a = fades[i - 1];
+    const FadePoint& b = fades[i];
+    double x = double(t - a.clock) / double(b.clock - a.clock);
+    return float(double(a.volume) + (double(b.volume) - double(a.volume)) * x);
+}
+
+}  // namespace
+
+struct System::Impl {
+    mutable std::mutex mutex;
+    bool initialised = false;
+    Output output = Output::Offline;
+    int rate = 48000;
+    SDL_AudioDeviceID device = 0;
+    bool audioSubsystem = false;
+    std::string deviceError;
+
+    uint64_t clock = 0;
+    // Every slot handed out takes the next number, so no two handles that were
+    // ever given out share one, even across close and init.
+    uint32_t lastGeneration = 0;
+
+    std::vector<ChannelSlot> channels;
+    std::vector<uint32_t> freeChannels;
+    std::vector<uint32_t> active;
+    std::vector<GroupSlot> groups;
+    std::vector<SoundSlot> sounds;
+
+    std::vector<float> mixBuffer;
+    std::vector<float> gainBuffer;
+
+    // The silent clock used when no device could be opened.
+    std::chrono::steady_clock::time_point lastUpdate;
+    double pendingFrames = 0.0;
+
+    uint32_t nextGeneration() {
+        if (++lastGeneration == 0) ++lastGeneration;
+        return lastGeneration;
+    }
+
+    void freeChannel(uint32_t index) {
+        ChannelSlot& c = channels[index];
+        int32_t at = c.activeIndex;
+        uint32_t moved = active.back();
+        active[std::size_t(at)] = moved;
+        channels[moved].activeIndex = at;
+        active.pop_back();
+        c.inUse = false;
+        c.activeIndex = -1;
+        c.pcm = nullptr;
+        c.fades.clear();  // keeps its capacity: the device thread never frees
+        freeChannels.push_back(index);
+    }
+
+    // Mixes the frames [begin, end) of this block; false when the sound ran out.
+    bool play(ChannelSlot& c, float* out, int begin, int end, float base) {
+        const PcmSound& s = *c.pcm;
+        const uint64_t t0 = clock;
+        const float* gains = nullptr;
+        float constant = base * fadeAt(c.fades, t0 + uint64_t(begin));
+        if (c.fades.size() >= 2 && t0 + uint64_t(begin) < c.fades.back().clock &&
+            t0 + uint64_t(end) > c.fades.front().clock) {
+            for (int f = begin; f < end; ++f) gainBuffer[std::size_t(f)] = base * fadeAt(c.fades, t0 + uint64_t(f));
+            gains = gainBuffer.data();
+        }
+        auto loops = [&] { return c.mode == Mode::LoopNormal && c.loopCount != 0 && s.frames > 0; };
+        int f = begin;
+        while (f < end) {
+            if (c.position >= s.frames) {
+                if (!loops()) return false;
+                c.position = 0;
+                if (c.loopCount > 0) --c.loopCount;
+            }
+            const int n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
+            const int16_t* in = s.samples.data() + 2 * c.position;
+            float* o = out + 2 * f;
+            if (gains) {
+                const float* g = gains + f;
+                for (int i = 0; i < n; ++i) {
+                    o[2 * i] += float(in[2 * i]) * g[i];
+                    o[2 * i + 1] += float(in[2 * i + 1]) * g[i];
+                }
+            } else {
+                for (int i = 0; i < 2 * n; ++i) o[i] += float(in[i]) * constant;
+            }
+            c.position += uint64_t(n);
+            f += n;
+        }
+        return c.position < s.frames || loops();
+    }
+
+    // One channel's share of a block; false when the channel has ended.
+    bool mixChannel(ChannelSlot& c, float* out, int frames) {
+        const uint64_t t0 = clock;
+        int end = frames;
+        bool endsHere = false;
+        if (c.endClock != 0 && c.endClock - std::min(c.endClock, t0) < uint64_t(frames)) {
+            end = int(c.endClock > t0 ? c.endClock - t0 : 0);
+            endsHere = true;
+        }
+        int begin = c.startClock > t0 ? int(std::min<uint64_t>(c.startClock - t0, uint64_t(end))) : 0;
+        const GroupSlot& g = groups[c.group];
+        bool alive = true;
+        if (!c.paused && !g.paused && !groups[kMaster].paused && begin < end) {
+            float base = c.volume * (c.group == kMaster ? 1.0f : g.volume) * groups[kMaster].volume / 32768.0f;
+            alive = play(c, out, begin, end, base);
+        }
+        // Points the clock has passed are dropped, keeping the last of them:
+        // it holds the gain until the next point.
+        const uint64_t after = t0 + uint64_t(frames);
+        std::size_t passed = 0;
+        while (passed + 1 < c.fades.size() && c.fades[passed + 1].clock <= after) ++passed;
+        if (passed) c.fades.erase(c.fades.begin(), c.fades.begin() + std::ptrdiff_t(passed));
+        if (alive && endsHere) {
+            if (c.stopAtEnd) return false;
+            c.paused = true;
+            c.endClock = 0;
+        }
+        return alive;
+    }
+
+    void mixBlock(float* out, int frames) {
+        std::fill(out, out + 2 * frames, 0.0f);
+        // Backwards, so that a channel removed here swaps in one already mixed.
+        for (std::size_t k = active.size(); k-- > 0;) {
+            uint32_t index = active[k];
+            if (!mixChannel(channels[index], out, frames)) freeChannel(index);
+        }
+        clock += uint64_t(frames);
+    }
+
+    void mix(float* out, int frames) {
+        while (frames > 0) {
+            int n = std::min(frames, kBlockFrames);
+            mixBlock(out, n);
+            out += 2 * n;
+            frames -= n;
+        }
+    }
+
+    static void deviceCallback(void* user, Uint8* stream, int length) {
+        Impl& m = *static_cast<Impl*>(user);
+        int16_t* out = reinterpret_cast<int16_t*>(stream);
+        int frames = length / int(2 * sizeof(int16_t));
+        std::lock_guard<std::mutex> lock(m.mutex);
+        while (frames > 0) {
+            int n = std::min(frames, kBlockFrames);
+            m.mixBlock(m.mixBuffer.data(), n);
+            for (int i = 0; i < 2 * n; ++i)
+                out[i] =
+                    int16_t(std::clamp(std::nearbyint(m.mixBuffer[std::size_t(i)] * 32768.0f), -32768.0f, 32767.0f));
+            out += 2 * n;
+            frames -= n;
+        }
+    }
+
+    void openDevice(int wantedRate) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            deviceError = SDL_GetError();
+            return;
+        }
+        audioSubsystem = true;
+        SDL_AudioSpec want{};
+        SDL_AudioSpec have{};
+        want.freq = wantedRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kBlockFrames;
+        want.callback = &Impl::deviceCallback;
+        want.userdata = this;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device == 0) {
+            deviceError = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audioSubsystem = false;
+            return;
+        }
+        rate = have.freq;
+    }
+
+    ChannelSlot* channel(uint32_t index, uint32_t generation) {
+        if (!initialised || index >= channels.size()) return nullptr;
+        ChannelSlot& c = channels[index];
+        return c.inUse && c.generation == generation ? &c : nullptr;
+    }
+    GroupSlot* group(uint32_t index, uint32_t generation) {
+        if (!initialised || index >= groups.size()) return nullptr;
+        GroupSlot& g = groups[index];
+        return g.inUse && g.generation == generation ? &g : nullptr;
+    }
+    SoundSlot* sound(uint32_t index, uint32_t generation) {
+        if (!initialised || index >= sounds.size()) return nullptr;
+        SoundSlot& s = sounds[index];
+        return s.inUse && s.generation == generation ? &s : nullptr;
+    }
+};
+
+namespace {
+
+template <class F>
+Result withChannel(System::Impl* m, uint32_t index, uint32_t generation, F&& f) {
+    if (!m) return Result::InvalidHandle;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    ChannelSlot* c = m->channel(index, generation);
+    if (!c) return Result::InvalidHandle;
+    return f(*m, *c);
+}
+
+template <class F>
+Result withGroup(System::Impl* m, uint32_t index, uint32_t generation, F&& f) {
+    if (!m) return Result::InvalidHandle;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    GroupSlot* g = m->group(index, generation);
+    if (!g) return Result::InvalidHandle;
+    return f(*m, *g);
+}
+
+bool badVolume(float v) { return !std::isfinite(v); }
+
+}  // namespace
+
+// ---- System ----
+
+System::System() : impl_(std::make_unique<Impl>()) {}
+
+System::~System() { close(); }
+
+Result System::init(int maxChannels, Output output, int sampleRate) {
+    if (maxChannels <= 0 || sampleRate < 1000 || sampleRate > 384000) return Result::InvalidParam;
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        if (m.initialised) return Result::InvalidParam;
+        m.output = output;
+        m.rate = sampleRate;
+        m.clock = 0;
+        m.channels.assign(std::size_t(maxChannels), ChannelSlot{});
+        m.freeChannels.clear();
+        for (int i = maxChannels; i-- > 0;) m.freeChannels.push_back(uint32_t(i));
+        m.active.clear();
+        m.active.reserve(std::size_t(maxChannels));
+        m.groups.assign(1, GroupSlot{});
+        m.groups[kMaster].inUse = true;
+        m.groups[kMaster].generation = m.nextGeneration();
+        m.sounds.clear();
+        m.mixBuffer.assign(2 * kBlockFrames, 0.0f);
+        m.gainBuffer.assign(kBlockFrames, 0.0f);
+        m.deviceError.clear();
+        m.lastUpdate = std::chrono::steady_clock::now();
+        m.pendingFrames = 0.0;
+        m.initialised = true;
+    }
+    if (output == Output::Device) {
+        // The callback starts as soon as the device unpauses; everything it
+        // reads is in place by now, and the rate is fixed before any sound
+        // is converted.
+        m.openDevice(sampleRate);
+        if (m.device) SDL_PauseAudioDevice(m.device, 0);
+    }
+    return Result::Ok;
+}
+
+Result System::close() {
+    Impl& m = *impl_;
+    // The device thread may be waiting for the lock: close it without holding it.
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        if (!m.initialised) return Result::NotReady;
+        device = m.device;
+    }
+    if (device) SDL_CloseAudioDevice(device);
+    if (m.audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::vector<SoundSlot> sounds;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        m.device = 0;
+        m.audioSubsystem = false;
+        m.initialised = false;
+        m.channels.clear();
+        m.freeChannels.clear();
+        m.active.clear();
+        m.groups.clear();
+        sounds.swap(m.sounds);
+    }
+    return Result::Ok;
+}
+
+bool System::initialised() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->initialised;
+}
+
+bool System::deviceOpen() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->device != 0;
+}
+
+std::string System::deviceError() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->deviceError;
+}
+
+Result System::getSoftwareFormat(int& sampleRate) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->initialised) return Result::NotReady;
+    sampleRate = impl_->rate;
+    return Result::Ok;
+}
+
+Result System::getMasterChannelGroup(ChannelGroup& group) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->initialised) return Result::NotReady;
+    group.system_ = this;
+    group.index_ = kMaster;
+    group.generation_ = impl_->groups[kMaster].generation;
+    return Result::Ok;
+}
+
+Result System::createChannelGroup(ChannelGroup& group) {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    std::size_t index = 1;
+    while (index < m.groups.size() && m.groups[index].inUse) ++index;
+    if (index == m.groups.size()) m.groups.emplace_back();
+    GroupSlot& g = m.groups[index];
+    g = GroupSlot{};
+    g.inUse = true;
+    g.generation = m.nextGeneration();
+    group.system_ = this;
+    group.index_ = uint32_t(index);
+    group.generation_ = g.generation;
+    return Result::Ok;
+}
+
+namespace {
+Result addSound(System::Impl& m, std::unique_ptr<PcmSound> pcm, uint32_t& index, uint32_t& generation) {
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    std::size_t i = 0;
+    while (i < m.sounds.size() && m.sounds[i].inUse) ++i;
+    if (i == m.sounds.size()) m.sounds.emplace_back();
+    SoundSlot& s = m.sounds[i];
+    s.inUse = true;
+    s.generation = m.nextGeneration();
+    s.pcm = std::move(pcm);
+    index = uint32_t(i);
+    generation = s.generation;
+    return Result::Ok;
+}
+}  // namespace
+
+Result System::createSound(const std::string& path, Sound& sound, std::string* why) {
+    int rate = 0;
+    if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
+    // Decoding and conversion run outside the lock: the device keeps mixing.
+    auto pcm = std::make_unique<PcmSound>();
+    std::string reason;
+    if (!loadWavFile(path, rate, *pcm, reason)) {
+        if (why) *why = reason;
+        return Result::FileError;
+    }
+    Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
+    if (r == Result::Ok) sound.system_ = this;
+    return r;
+}
+
+Result System::createSoundFromFrames(const int16_t* stereo, uint64_t frames, Sound& sound) {
+    if (!stereo && frames) return Result::InvalidParam;
+    auto pcm = std::make_unique<PcmSound>();
+    pcm->frames = frames;
+    pcm->samples.assign(stereo, stereo + 2 * frames);
+    Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
+    if (r == Result::Ok) sound.system_ = this;
+    return r;
+}
+
+Result System::playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel& channel) {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    SoundSlot* s = sound.system_ == this ? m.sound(sound.index_, sound.generation_) : nullptr;
+    if (!s) return Result::InvalidHandle;
+    uint32_t groupIndex = kMaster;
+    if (group) {
+        if (group->system_ != this || !m.group(group->index_, group->generation_)) return Result::InvalidHandle;
+        groupIndex = group->index_;
+    }
+    if (m.freeChannels.empty()) return Result::NoFreeChannel;
+    uint32_t index = m.freeChannels.back();
+    m.freeChannels.pop_back();
+    ChannelSlot& c = m.channels[index];
+    c.inUse = true;
+    c.generation = m.nextGeneration();
+    c.sound = sound.index_;
+    c.pcm = s->pcm.get();
+    c.position = 0;
+    c.paused = paused;
+    c.volume = 1.0f;
+    c.mode = Mode::Default;
+    c.loopCount = -1;
+    c.group = groupIndex;
+    c.fades.clear();
+    c.startClock = 0;
+    c.endClock = 0;
+    c.stopAtEnd = true;
+    c.activeIndex = int32_t(m.active.size());
+    m.active.push_back(index);
+    channel.system_ = this;
+    channel.index_ = index;
+    channel.generation_ = c.generation;
+    return Result::Ok;
+}
+
+Result System::update() {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    if (m.output != Output::Device || m.device) return Result::Ok;
+    // No device: keep time as if one were playing, so that sounds end, loops
+    // wrap and fades finish as the game expects. A long stall (loading, a
+    // debugger) is not caught up beyond a second.
+    auto now = std::chrono::steady_clock::now();
+    double seconds = std::chrono::duration<double>(now - m.lastUpdate).count();
+    m.lastUpdate = now;
+    m.pendingFrames = std::min(m.pendingFrames + seconds * double(m.rate), double(m.rate));
+    auto frames = uint64_t(m.pendingFrames);
+    m.pendingFrames -= double(frames);
+    while (frames > 0) {
+        int n = int(std::min<uint64_t>(frames, kBlockFrames));
+        m.mixBlock(m.mixBuffer.data(), n);
+        frames -= uint64_t(n);
+    }
+    return Result::Ok;
+}
+
+Result System::render(float* out, int frames) {
+    Impl& m = *impl_;
+    if (!out || frames < 0) return Result::InvalidParam;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    if (m.output != Output::Offline) return Result::InvalidParam;
+    m.mix(out, frames);
+    return Result::Ok;
+}
+
+Result System::getDSPClock(uint64_t& clock) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->initialised) return Result::NotReady;
+    clock = impl_->clock;
+    return Result::Ok;
+}
+
+int System::playingChannels() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return int(impl_->active.size());
+}
+
+// ---- Sound ----
+
+bool Sound::valid() const {
+    if (!system_) return false;
+    std::lock_guard<std::mutex> lock(system_->impl_->mutex);
+    return system_->impl_->sound(index_, generation_) != nullptr;
+}
+
+Result Sound::getLength(uint64_t& frames) const {
+    if (!system_) return Result::InvalidHandle;
+    std::lock_guard<std::mutex> lock(system_->impl_->mutex);
+    SoundSlot* s = system_->impl_->sound(index_, generation_);
+    if (!s) return Result::InvalidHandle;
+    frames = s->pcm->frames;
+    return Result::Ok;
+}
+
+Result Sound::release() {
+    if (!system_) return Result::InvalidHandle;
+    System::Impl& m = *system_->impl_;
+    std::unique_ptr<PcmSound> freed;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        SoundSlot* s = m.sound(index_, generation_);
+        if (!s) return Result::InvalidHandle;
+        for (std::size_t k = m.active.size(); k-- > 0;)
+            if (m.channels[m.active[k]].sound == index_) m.freeChannel(m.active[k]);
+        s->inUse = false;
+        freed = std::move(s->pcm);
+    }
+    return Result::Ok;  // the samples are freed here, outside the lock
+}
+
+// ---- ChannelGroup ----
+
+bool ChannelGroup::valid() const {
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_,
+                     [](System::Impl&, GroupSlot&) { return Result::Ok; }) == Result::Ok;
+}
+
+Result ChannelGroup::setPaused(bool paused) {
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl&, GroupSlot& g) {
+        g.paused = paused;
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::getPaused(bool& paused) const {
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl&, GroupSlot& g) {
+        paused = g.paused;
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::setVolume(float volume) {
+    if (badVolume(volume)) return Result::InvalidParam;
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl&, GroupSlot& g) {
+        g.volume = std::max(volume, 0.0f);
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::getVolume(float& volume) const {
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl&, GroupSlot& g) {
+        volume = g.volume;
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::stop() {
+    const uint32_t index = index_;
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl& m, GroupSlot&) {
+        for (std::size_t k = m.active.size(); k-- > 0;)
+            if (m.channels[m.active[k]].group == index) m.freeChannel(m.active[k]);
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::release() {
+    if (index_ == kMaster) return Result::InvalidParam;
+    const uint32_t index = index_;
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl& m, GroupSlot& g) {
+        for (uint32_t a : m.active)
+            if (m.channels[a].group == index) m.channels[a].group = kMaster;
+        g.inUse = false;
+        return Result::Ok;
+    });
+}
+
+Result ChannelGroup::getDSPClock(uint64_t* own, uint64_t* parent) const {
+    return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_, [&](System::Impl& m, GroupSlot&) {
+        if (own) *own = m.clock;
+        if (parent) *parent = m.clock;
+        return Result::Ok;
+    });
+}
+
+// ---- Channel ----
+
+template <class F>
+Result Channel::call(F&& f) const {
+    return withChannel(system_ ? system_->impl_.get() : nullptr, index_, generation_, std::forward<F>(f));
+}
+
+Result Channel::setPaused(bool paused) {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        c.paused = paused;
+        return Result::Ok;
+    });
+}
+
+Result Channel::getPaused(bool& paused) const {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        paused = c.paused;
+        return Result::Ok;
+    });
+}
+
+Result Channel::setVolume(float volume) {
+    if (badVolume(volume)) return Result::InvalidParam;
+    return call([&](System::Impl&, ChannelSlot& c) {
+        c.volume = std::max(volume, 0.0f);
+        return Result::Ok;
+    });
+}
+
+Result Channel::getVolume(float& volume) const {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        volume = c.volume;
+        return Result::Ok;
+    });
+}
+
+Result Channel::isPlaying(bool& playing) const {
+    playing = false;
+    return call([&](System::Impl&, ChannelSlot&) {
+        playing = true;
+        return Result::Ok;
+    });
+}
+
+Result Channel::stop() {
+    return call([&](System::Impl& m, ChannelSlot&) {
+        m.freeChannel(index_);
+        return Result::Ok;
+    });
+}
+
+Result Channel::setMode(Mode mode) {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        c.mode = mode;
+        return Result::Ok;
+    });
+}
+
+Result Channel::setLoopCount(int count) {
+    if (count < -1) return Result::InvalidParam;
+    return call([&](System::Impl&, ChannelSlot& c) {
+        c.loopCount = count;
+        return Result::Ok;
+    });
+}
+
+Result Channel::setChannelGroup(const ChannelGroup& group) {
+    return call([&](System::Impl& m, ChannelSlot& c) {
+        if (group.system_ != system_ || !m.group(group.index_, group.generation_)) return Result::InvalidHandle;
+        c.group = group.index_;
+        return Result::Ok;
+    });
+}
+
+Result Channel::getChannelGroup(ChannelGroup& group) const {
+    return call([&](System::Impl& m, ChannelSlot& c) {
+        group.system_ = system_;
+        group.index_ = c.group;
+        group.generation_ = m.groups[c.group].generation;
+        return Result::Ok;
+    });
+}
+
+Result Channel::getDSPClock(uint64_t* own, uint64_t* parent) const {
+    return call([&](System::Impl& m, ChannelSlot&) {
+        if (own) *own = m.clock;
+        if (parent) *parent = m.clock;
+        return Result::Ok;
+    });
+}
+
+Result Channel::addFadePoint(uint64_t clock, float volume) {
+    if (badVolume(volume)) return Result::InvalidParam;
+    volume = std::max(volume, 0.0f);
+    return call([&](System::Impl&, ChannelSlot& c) {
+        auto at = std::lower_bound(c.fades.begin(), c.fades.end(), clock,
+                                   [](const FadePoint& p, uint64_t t) { return p.clock < t; });
+        if (at != c.fades.end() && at->clock == clock) {
+            at->volume = volume;
+            return Result::Ok;
+        }
+        if (c.fades.size() >= kMaxFadePoints) return Result::InvalidParam;
+        c.fades.insert(at, FadePoint{clock, volume});
+        return Result::Ok;
+    });
+}
+
+Result Channel::removeFadePoints(uint64_t from, uint64_t to) {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        std::erase_if(c.fades, [&](const FadePoint& p) { return p.clock >= from && p.clock <= to; });
+        return Result::Ok;
+    });
+}
+
+Result Channel::setDelay(uint64_t start, uint64_t end, bool stopChannels) {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        c.startClock = start;
+        c.endClock = end;
+        c.stopAtEnd = stopChannels;
+        return Result::Ok;
+    });
+}
+
+Result Channel::getPosition(uint64_t& frame) const {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        frame = c.position;
+        return Result::Ok;
+    });
+}
+
+Result Channel::getSystemObject(System*& system) const {
+    return call([&](System::Impl&, ChannelSlot&) {
+        system = system_;
+        return Result::Ok;
+    });
+}
+
+}  // namespace mixer
