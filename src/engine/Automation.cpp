@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "audio/SoundManager.h"
 #include "engine/Engine.h"
 #include "engine/FrameTimer.h"
 #include "engine/JsonRead.h"
@@ -108,7 +109,8 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             fixedDt = d;
         } else if (flag == "--seed") {
             if (!need(i, 1)) return false;
-            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL) return error = "--seed takes 0..4294967295", false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL)
+                return error = "--seed takes 0..4294967295", false;
             hasSeed = true;
             seed = uint32_t(n);
         } else if (flag == "--level") {
@@ -127,6 +129,11 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
             screenshots.emplace_back(n, argv[i + 2]);
+            i += 2;
+        } else if (flag == "--sound") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
+            sounds.emplace_back(n, argv[i + 2]);
             i += 2;
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
@@ -147,6 +154,8 @@ void Automation::applyConfigOverrides(Engine& engine) const {
 
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
+    for (const auto& [soundFrame, name] : sounds)
+        if (soundFrame == frame && engine.sound) engine.sound->playSound(name, false, false, false, true, false);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
         const ScriptedEvent& e = events[nextEvent_++];
         platform::Message m;
@@ -237,6 +246,21 @@ bool Automation::writeStats(const Engine& engine) const {
             scenes.append(sc);
         }
         s["scenes"] = scenes;
+    }
+    if (engine.sound) {
+        const mixer::System& system = engine.sound->system();
+        Json::Value sound;
+        sound["loaded"] = Json::UInt64(engine.sound->soundCount());
+        sound["files"] = Json::UInt64(engine.sound->fileNames().size());
+        sound["device"] = system.deviceOpen();
+        int rate = 0;
+        uint64_t clock = 0;
+        system.getSoftwareFormat(rate);
+        system.getDSPClock(clock);
+        sound["sampleRate"] = rate;
+        sound["dspClock"] = Json::UInt64(clock);
+        sound["playingChannels"] = system.playingChannels();
+        s["sound"] = sound;
     }
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';

@@ -1,7 +1,9 @@
 #pragma once
 // The flags that let tests, benchmarks and reviewers drive the real game:
 // --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
-// --screenshot FRAME PATH (repeatable), --stats PATH. With none of them the
+// --screenshot FRAME PATH (repeatable), --stats PATH, --sound FRAME NAME
+// (repeatable: plays the effect NAME in the voice group at that frame, the
+// way the interface plays its sounds). With none of them the
 // game runs exactly as a player starts it.
 
 #include <cstdint>
@@ -48,6 +50,7 @@ public:
     std::string level;
     std::string inputPath;
     std::vector<std::pair<int64_t, std::string>> screenshots;
+    std::vector<std::pair<int64_t, std::string>> sounds;
     std::string statsPath;
     std::vector<ScriptedEvent> events;
 

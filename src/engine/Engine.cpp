@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "audio/SoundManager.h"
 #include "engine/Automation.h"
 #include "engine/FrameTimer.h"
 #include "engine/InputState.h"
@@ -53,8 +54,7 @@ void Engine::listAssets(const std::string& pattern) {
                 if (pattern != "Data/Level/*.json") archetypeFiles.push_back(name);
                 break;
             case AssetKind::Wav:
-                // Sound manager: register the file with it once it exists.
-                soundFiles.push_back(name);
+                if (sound) sound->addFileName(name);
                 break;
             case AssetKind::Tga:
                 textureFiles.push_back(name);
@@ -105,6 +105,7 @@ void Engine::initialise() {
     input = poolNew<InputState>();
 
     // 6. Sound manager.
+    sound = poolNew<SoundManager>();
 
     // 7. Window and its OpenGL context.
     window = poolNew<Window>();
@@ -122,8 +123,10 @@ void Engine::initialise() {
     // 10. Loading phase: textures and sounds on a worker, uploads and the
     // loading screen on the main thread.
     listAssets("Assets/*.tga");
-    listAssets("Assets/Music/*.wav");
     listAssets("Data/Font/*.ttf");
+    // Sounds load after the textures. Until the loading worker exists this
+    // runs here on the main thread; it moves onto the worker as its last job.
+    sound->loadAllSounds();
 
     // 11. Shop construction subscribes to the built event.
 
@@ -177,6 +180,9 @@ void Engine::shutdown() {
     window = nullptr;
     poolDelete(timer);
     timer = nullptr;
+    if (sound) sound->release();
+    poolDelete(sound);
+    sound = nullptr;
     poolDelete(input);
     input = nullptr;
     platform::quitVideo();
@@ -194,13 +200,13 @@ void Engine::changeLevel(const std::string& name) {
 }
 
 void Engine::pauseLevel() {
-    // Sound: the six level channels pause with the level.
+    if (sound) sound->pauseLevelChannels();
     currentLevel->setPaused(true);
     if (currentLevel->hasScene("PScene")) currentLevel->findScene("PScene")->active = true;
 }
 
 void Engine::resumeLevel() {
-    // Sound: the six level channels resume.
+    if (sound) sound->resumeLevelChannels();
     currentLevel->setPaused(false);
     if (currentLevel->hasScene("PScene")) currentLevel->findScene("PScene")->active = false;
 }

@@ -93,7 +93,6 @@ public:
     std::vector<std::string> archetypeFiles;
     std::vector<std::string> textureFiles;
     std::vector<std::string> fontFiles;
-    std::vector<std::string> soundFiles;
 
     // Frames run so far and the names of the levels the run went through.
     int64_t frameCount = 0;

@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include "audio/SoundManager.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/FrameTimer.h"
@@ -62,6 +63,7 @@ bool Engine::runFrame() {
     if (automation && drawing) automation->afterDraw(frameCount, *this);
 
     // 10. Audio update.
+    if (sound) sound->update();
 
     // 11.
     if (drawing) window->native().swapBuffers();

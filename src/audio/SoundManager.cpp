@@ -1,0 +1,158 @@
+#include "audio/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "engine/Engine.h"
+
+SoundManager::~SoundManager() { release(); }
+
+void SoundManager::useOfflineOutput(int sampleRate) {
+    offline_ = true;
+    offlineRate_ = sampleRate;
+}
+
+void SoundManager::addFileName(const std::string& name) { fileNames_.push_back(name); }
+
+void SoundManager::loadAllSounds() {
+    if (loaded_) return;
+    loaded_ = true;
+    Engine::instance().listAssets("Assets/Music/*.wav");
+    sounds_.reserve(fileNames_.size());
+
+    if (offline_) {
+        system_.init(kVirtualChannels, mixer::Output::Offline, offlineRate_);
+    } else {
+        system_.init(kVirtualChannels, mixer::Output::Device);
+        if (!system_.deviceOpen())
+            std::cout << "Sound: no audio device (" << system_.deviceError() << "); the game plays silently"
+                      << std::endl;
+    }
+    for (mixer::ChannelGroup& g : groups_) system_.createChannelGroup(g);
+
+    for (const std::string& name : fileNames_) {
+        const std::string path = "Assets/Music/" + name;
+        mixer::Sound sound;
+        std::string why;
+        if (system_.createSound(path, sound, &why) != mixer::Result::Ok) {
+            std::cout << "Sound not loaded: " << path << ": " << why << std::endl;
+            continue;
+        }
+        sounds_.push_back(sound);
+        table_.emplace(name, sound);  // an existing entry stays
+    }
+}
+
+uint64_t SoundManager::fadeLength() {
+    int rate = 0;
+    system_.getSoftwareFormat(rate);
+    return uint64_t(std::llround(kMusicFadeSeconds * rate));
+}
+
+void SoundManager::fadeIn(mixer::Channel& channel) {
+    uint64_t now = 0;
+    channel.getDSPClock(nullptr, &now);
+    channel.addFadePoint(now, 0.0f);
+    channel.addFadePoint(now + fadeLength(), 1.0f);
+}
+
+void SoundManager::fadeOut(mixer::Channel& channel) {
+    uint64_t now = 0;
+    channel.getDSPClock(nullptr, &now);
+    const uint64_t end = now + fadeLength();
+    channel.addFadePoint(now, 1.0f);
+    channel.addFadePoint(end, 0.0f);
+    channel.setDelay(0, end, true);
+}
+
+void SoundManager::playMusic(const std::string& name) {
+    auto found = table_.find(name + ".wav");
+    if (found == table_.end()) return;
+    bool playing = false;
+    music_.isPlaying(playing);
+    // The old track keeps playing through its fade and then stops itself.
+    if (playing) fadeOut(music_);
+    mixer::Channel channel;
+    if (system_.playSound(found->second, nullptr, true, channel) != mixer::Result::Ok) return;
+    music_ = channel;
+    fadeIn(music_);
+    // Everything is set before the channel is heard, so no buffer mixes it
+    // half set up.
+    music_.setMode(mixer::Mode::LoopNormal);
+    music_.setLoopCount(-1);
+    music_.setVolume(musicVolume_);
+    music_.setPaused(false);
+}
+
+mixer::Channel SoundManager::playSound(const std::string& name, bool loop, bool crowd, bool ambience, bool voice,
+                                       bool announcement) {
+    auto found = table_.find(name + ".wav");
+    if (found == table_.end()) return {};
+    mixer::Channel channel;
+    if (system_.playSound(found->second, &groups_[int(SoundGroup::World)], true, channel) != mixer::Result::Ok)
+        return {};
+    lastEffect_ = channel;
+    channel.setVolume(effectVolume_);
+    if (crowd)
+        channel.setChannelGroup(groups_[int(SoundGroup::Crowd)]);
+    else if (ambience)
+        channel.setChannelGroup(groups_[int(SoundGroup::Ambience)]);
+    else if (voice)
+        channel.setChannelGroup(groups_[int(SoundGroup::Voice)]);
+    else if (announcement)
+        channel.setChannelGroup(groups_[int(SoundGroup::Announcement)]);
+    if (loop) {
+        channel.setMode(mixer::Mode::LoopNormal);
+        channel.setLoopCount(-1);
+    }
+    channel.setPaused(false);
+    return channel;
+}
+
+void SoundManager::playComponentSound(const std::string& trackName, float volume, bool loop, mixer::Channel& channel) {
+    // The component names its file in full: no extension is added.
+    auto found = table_.find(trackName);
+    if (found == table_.end()) return;
+    mixer::Channel started;
+    if (system_.playSound(found->second, &groups_[int(SoundGroup::World)], true, started) != mixer::Result::Ok) return;
+    channel = started;
+    lastEffect_ = started;
+    started.setVolume(volume * effectVolume_);
+    started.setMode(loop ? mixer::Mode::LoopNormal : mixer::Mode::Default);
+    started.setLoopCount(loop ? -1 : 0);
+}
+
+void SoundManager::setMusicVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    music_.setVolume(musicVolume_);
+}
+
+void SoundManager::setEffectVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    effectVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    for (mixer::ChannelGroup& g : groups_) g.setVolume(effectVolume_);
+}
+
+void SoundManager::pauseLevelChannels() {
+    groups_[int(SoundGroup::World)].setPaused(true);
+    music_.setPaused(true);
+    for (int g = 1; g < kSoundGroupCount; ++g) groups_[g].setPaused(true);
+}
+
+void SoundManager::resumeLevelChannels() {
+    groups_[int(SoundGroup::World)].setPaused(false);
+    music_.setPaused(false);
+    for (int g = 1; g < kSoundGroupCount; ++g) groups_[g].setPaused(false);
+}
+
+void SoundManager::update() { system_.update(); }
+
+void SoundManager::release() {
+    for (mixer::ChannelGroup& g : groups_) g.release();
+    for (mixer::Sound& s : sounds_) s.release();
+    sounds_.clear();
+    table_.clear();
+    system_.close();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Every sound of the game: the WAV files of Assets/Music/, loaded once in the
+// loading phase; the background music on one channel with five-second
+// cross-fades; effects by name into one of five channel groups; and the level's
+// pause, which takes the music channel and the five groups with it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/mixer/Mixer.h"
+
+// The five effect groups, by what plays in them.
+enum class SoundGroup : int {
+    World = 0,         // world effects and every sound component (the trains' sounds among them)
+    Crowd = 1,         // the looping crowd ambience; its volume follows the station's population
+    Ambience = 2,      // stopped at the end of the day and at level changes
+    Voice = 3,         // the guide's spoken lines and interface effects
+    Announcement = 4,  // station announcements
+};
+constexpr int kSoundGroupCount = 5;
+
+class SoundManager {
+public:
+    static constexpr int kVirtualChannels = 1024;
+    static constexpr double kMusicFadeSeconds = 5.0;
+
+    SoundManager() = default;
+    ~SoundManager();
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    // Before loadAllSounds: mix on demand through system().render() at this
+    // rate instead of opening the audio device. Tests hear the game this way.
+    void useOfflineOutput(int sampleRate);
+
+    // The asset listing hands over each WAV file name of Assets/Music/.
+    void addFileName(const std::string& name);
+
+    // Lists Assets/Music/*.wav through the engine's asset listing, starts the
+    // mixer and loads every file. A file that cannot be read is reported on
+    // one line and left out; the others still load. Runs once.
+    void loadAllSounds();
+
+    // Starts a background track by name without ".wav", cross-fading over
+    // five seconds from the track that plays now (even when it is the same).
+    void playMusic(const std::string& name);
+
+    // Starts an effect by name without ".wav" at the effect volume, in the
+    // crowd group if `crowd`, else the ambience group if `ambience`, else the
+    // voice group if `voice`, else the announcement group if `announcement`,
+    // else the world group. A name that is not loaded gives no channel.
+    mixer::Channel playSound(const std::string& name, bool loop, bool crowd, bool ambience, bool voice,
+                             bool announcement);
+
+    // Starts a track by its full file name ("Train.wav"), paused, in the world
+    // group: the caller unpauses it when the sound is due. `channel` is left
+    // alone when the name is not loaded.
+    void playComponentSound(const std::string& trackName, float volume, bool loop, mixer::Channel& channel);
+
+    // 0..1, clamped. The music volume reaches the music channel at once; the
+    // effect volume becomes the volume of all five groups, so an effect that
+    // started earlier sounds at its own start volume times the new one.
+    void setMusicVolume(float volume);
+    void setEffectVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
+    float effectVolume() const { return effectVolume_; }
+
+    // With the level: the world group, the music channel, then the crowd,
+    // ambience, voice and announcement groups. Pauses of single channels stay.
+    void pauseLevelChannels();
+    void resumeLevelChannels();
+
+    // Once per frame.
+    void update();
+    // At shutdown: the groups, then every sound, then the mixer.
+    void release();
+
+    mixer::Channel musicChannel() const { return music_; }
+    mixer::Channel lastEffectChannel() const { return lastEffect_; }
+    mixer::ChannelGroup group(SoundGroup g) const { return groups_[int(g)]; }
+    mixer::ChannelGroup worldChannel() const { return group(SoundGroup::World); }
+    mixer::ChannelGroup trainChannel() const { return group(SoundGroup::World); }
+    mixer::ChannelGroup crowdChannel() const { return group(SoundGroup::Crowd); }
+    mixer::ChannelGroup ambienceChannel() const { return group(SoundGroup::Ambience); }
+    mixer::ChannelGroup voiceChannel() const { return group(SoundGroup::Voice); }
+    mixer::ChannelGroup announcementChannel() const { return group(SoundGroup::Announcement); }
+
+    // By file name with extension, as the sound table keys them.
+    bool hasSound(const std::string& fileName) const { return table_.count(fileName) != 0; }
+    std::size_t soundCount() const { return table_.size(); }
+    const std::vector<std::string>& fileNames() const { return fileNames_; }
+    mixer::System& system() { return system_; }
+    const mixer::System& system() const { return system_; }
+
+private:
+    void fadeIn(mixer::Channel& channel);
+    void fadeOut(mixer::Channel& channel);
+    uint64_t fadeLength();
+
+    mixer::System system_;
+    mixer::Channel music_;
+    mixer::Channel lastEffect_;
+    std::vector<mixer::Sound> sounds_;
+    mixer::ChannelGroup groups_[kSoundGroupCount];
+    std::map<std::string, mixer::Sound> table_;
+    std::vector<std::string> fileNames_;
+    float musicVolume_ = 0.7f;
+    float effectVolume_ = 0.7f;
+    bool loaded_ = false;
+    bool offline_ = false;
+    int offlineRate_ = 48000;
+};

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "audio/mixer/Mixer.h"
+
+using mixer::Channel;
+using mixer::ChannelGroup;
+using mixer::Mode;
+using mixer::Result;
+using mixer::Sound;
+
+namespace {
+
+constexpr int kRate = 8000;
+
+// A mixer with no device, rendered by hand.
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(system.init(64, mixer::Output::Offline, kRate), Result::Ok); }
+
+    // Every frame (left, right).
+    Sound constant(uint64_t frames, int16_t left, int16_t right) {
+        std::vector<int16_t> s;
+        for (uint64_t i = 0; i < frames; ++i) {
+            s.push_back(left);
+            s.push_back(right);
+        }
+        Sound sound;
+        EXPECT_EQ(system.createSoundFromFrames(s.data(), frames, sound), Result::Ok);
+        return sound;
+    }
+    // Left holds the frame's own index, right is silent: the output tells
+    // where in its sound a channel is.
+    Sound ramp(uint64_t frames) {
+        std::vector<int16_t> s;
+        for (uint64_t i = 0; i < frames; ++i) {
+            s.push_back(int16_t(i));
+            s.push_back(0);
+        }
+        Sound sound;
+        EXPECT_EQ(system.createSoundFromFrames(s.data(), frames, sound), Result::Ok);
+        return sound;
+    }
+    Channel play(const Sound& sound, const ChannelGroup* group = nullptr, bool paused = false) {
+        Channel c;
+        EXPECT_EQ(system.playSound(sound, group, paused, c), Result::Ok);
+        return c;
+    }
+    std::vector<float> render(int frames) {
+        std::vector<float> out(std::size_t(2 * frames), -99.0f);
+        EXPECT_EQ(system.render(out.data(), frames), Result::Ok);
+        return out;
+    }
+    static bool playing(const Channel& c) {
+        bool p = false;
+        c.isPlaying(p);
+        return p;
+    }
+
+    mixer::System system;
+};
+
+}  // namespace
+
+TEST_F(MixerTest, VolumeIsTheProductOfChannelGroupAndMaster) {
+    struct Case {
+        float channel, group, master;
+        bool inGroup;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, true}, {0.5f, 1.0f, 1.0f, true}, {1.0f, 0.25f, 1.0f, true},  {0.5f, 0.5f, 0.5f, true},
+        {0.7f, 0.3f, 0.9f, true}, {0.0f, 1.0f, 1.0f, true}, {0.8f, 0.25f, 0.5f, false},  // in the master group: no
+                                                                                         // other group's volume applies
+    };
+    Sound sound = constant(100000, 16384, -8192);  // 0.5, -0.25
+    ChannelGroup master, group;
+    ASSERT_EQ(system.getMasterChannelGroup(master), Result::Ok);
+    ASSERT_EQ(system.createChannelGroup(group), Result::Ok);
+    for (const Case& c : cases) {
+        Channel ch = play(sound, c.inGroup ? &group : nullptr);
+        ch.setVolume(c.channel);
+        group.setVolume(c.group);
+        master.setVolume(c.master);
+        std::vector<float> out = render(64);
+        float gain = c.channel * (c.inGroup ? c.group : 1.0f) * c.master;
+        for (int f = 0; f < 64; ++f) {
+            ASSERT_NEAR(out[2 * f], 0.5f * gain, 1e-6f) << c.channel << " " << c.group << " " << c.master;
+            ASSERT_NEAR(out[2 * f + 1], -0.25f * gain, 1e-6f);
+        }
+        ch.stop();
+    }
+    // Two channels add up.
+    group.setVolume(1.0f);
+    master.setVolume(1.0f);
+    play(sound);
+    play(sound, &group);
+    EXPECT_NEAR(render(1)[0], 1.0f, 1e-6f);
+}
+
+TEST_F(MixerTest, PausingSilencesAndResumingContinuesWhereItWas) {
+    enum class What { Group, Master, Channel };
+    for (What what : {What::Group, What::Master, What::Channel}) {
+        ChannelGroup master, group;
+        system.getMasterChannelGroup(master);
+        system.createChannelGroup(group);
+        Channel ch = play(ramp(1000), &group);
+        render(100);
+        auto pause = [&](bool on) {
+            if (what == What::Group) group.setPaused(on);
+            if (what == What::Master) master.setPaused(on);
+            if (what == What::Channel) ch.setPaused(on);
+        };
+        pause(true);
+        for (float v : render(50)) ASSERT_EQ(v, 0.0f);
+        uint64_t position = 0;
+        ch.getPosition(position);
+        EXPECT_EQ(position, 100u);
+        EXPECT_TRUE(playing(ch)) << "a paused channel is still playing";
+        pause(false);
+        std::vector<float> out = render(2);
+        EXPECT_FLOAT_EQ(out[0], 100.0f / 32768.0f);
+        EXPECT_FLOAT_EQ(out[2], 101.0f / 32768.0f);
+        ch.stop();
+        group.release();
+    }
+}
+
+TEST_F(MixerTest, APausedGroupLeavesTheOthersPlaying) {
+    ChannelGroup a, b;
+    system.createChannelGroup(a);
+    system.createChannelGroup(b);
+    play(constant(1000, 16384, 0), &a);
+    play(constant(1000, 0, 16384), &b);
+    a.setPaused(true);
+    std::vector<float> out = render(10);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.5f);
+}
+
+TEST_F(MixerTest, LoopModeAndCountDecideHowOftenASoundPlays) {
+    struct Case {
+        Mode mode;
+        int loopCount;
+        int framesHeard;  // of 1000 rendered, with a 100-frame sound
+        bool stillPlaying;
+    };
+    const Case cases[] = {
+        {Mode::LoopNormal, -1, 1000, true}, {Mode::LoopNormal, 0, 100, false}, {Mode::LoopNormal, 2, 300, false},
+        {Mode::Default, -1, 100, false},    {Mode::Default, 5, 100, false},
+    };
+    Sound sound = constant(100, 16384, 16384);
+    for (const Case& c : cases) {
+        Channel ch = play(sound, nullptr, true);
+        ch.setMode(c.mode);
+        ch.setLoopCount(c.loopCount);
+        ch.setPaused(false);
+        std::vector<float> out = render(1000);
+        int heard = 0;
+        for (int f = 0; f < 1000; ++f) heard += out[2 * f] != 0.0f;
+        EXPECT_EQ(heard, c.framesHeard) << "loop count " << c.loopCount;
+        EXPECT_EQ(playing(ch), c.stillPlaying) << "loop count " << c.loopCount;
+        // Heard frames come first, without gaps.
+        for (int f = 0; f < c.framesHeard; ++f) ASSERT_FLOAT_EQ(out[2 * f], 0.5f);
+        ch.stop();
+    }
+}
+
+TEST_F(MixerTest, CallsOnAnEndedChannelDoNothingEvenWhenItsSlotIsReused) {
+    Sound shortSound = constant(10, 16384, 16384);
+    Channel old = play(shortSound);
+    render(20);
+    ChannelGroup group;
+    system.createChannelGroup(group);
+    bool flag = true;
+    float volume = -1;
+    uint64_t clock = 7;
+    EXPECT_EQ(old.isPlaying(flag), Result::InvalidHandle);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(old.setPaused(true), Result::InvalidHandle);
+    EXPECT_EQ(old.getPaused(flag), Result::InvalidHandle);
+    EXPECT_EQ(old.setVolume(0.0f), Result::InvalidHandle);
+    EXPECT_EQ(old.getVolume(volume), Result::InvalidHandle);
+    EXPECT_EQ(old.setMode(Mode::LoopNormal), Result::InvalidHandle);
+    EXPECT_EQ(old.setLoopCount(-1), Result::InvalidHandle);
+    EXPECT_EQ(old.setChannelGroup(group), Result::InvalidHandle);
+    EXPECT_EQ(old.getDSPClock(nullptr, &clock), Result::InvalidHandle);
+    EXPECT_EQ(old.addFadePoint(0, 0.0f), Result::InvalidHandle);
+    EXPECT_EQ(old.setDelay(0, 1, true), Result::InvalidHandle);
+    EXPECT_EQ(old.stop(), Result::InvalidHandle);
+
+    // The next channel takes the same slot; the old handle must not reach it.
+    Channel fresh = play(constant(1000, 16384, 16384));
+    EXPECT_FALSE(fresh == old);
+    old.setVolume(0.0f);
+    old.setPaused(true);
+    old.stop();
+    EXPECT_TRUE(playing(fresh));
+    EXPECT_FLOAT_EQ(render(1)[0], 0.5f);
+
+    // Handles never handed out fail the same way.
+    Channel none;
+    ChannelGroup noGroup;
+    Sound noSound;
+    EXPECT_EQ(none.stop(), Result::InvalidHandle);
+    EXPECT_EQ(noGroup.setPaused(true), Result::InvalidHandle);
+    EXPECT_EQ(noSound.release(), Result::InvalidHandle);
+    Channel out;
+    EXPECT_EQ(system.playSound(noSound, nullptr, false, out), Result::InvalidHandle);
+}
+
+TEST_F(MixerTest, ReleasedSoundsGroupsAndAClosedSystemLeaveOnlyDeadHandles) {
+    Sound sound = constant(1000, 16384, 16384);
+    ChannelGroup group;
+    system.createChannelGroup(group);
+    Channel a = play(sound, &group);
+    // A released group's channels go on in the master group.
+    EXPECT_EQ(group.release(), Result::Ok);
+    EXPECT_EQ(group.setVolume(0.0f), Result::InvalidHandle);
+    EXPECT_TRUE(playing(a));
+    ChannelGroup master, now;
+    system.getMasterChannelGroup(master);
+    a.getChannelGroup(now);
+    EXPECT_TRUE(now == master);
+    EXPECT_EQ(master.release(), Result::InvalidParam);
+
+    // A released sound stops its channels and cannot start again.
+    EXPECT_EQ(sound.release(), Result::Ok);
+    EXPECT_FALSE(playing(a));
+    Channel b;
+    EXPECT_EQ(system.playSound(sound, nullptr, false, b), Result::InvalidHandle);
+    EXPECT_EQ(sound.release(), Result::InvalidHandle);
+
+    Sound other = constant(1000, 1, 1);
+    Channel c = play(other);
+    ASSERT_EQ(system.close(), Result::Ok);
+    EXPECT_EQ(c.setVolume(1.0f), Result::InvalidHandle);
+    EXPECT_EQ(master.setPaused(true), Result::InvalidHandle);
+    EXPECT_EQ(system.playSound(other, nullptr, false, b), Result::NotReady);
+    // Started again, the old handles still name nothing.
+    ASSERT_EQ(system.init(64, mixer::Output::Offline, kRate), Result::Ok);
+    Channel d = play(constant(10, 1, 1));
+    EXPECT_EQ(c.stop(), Result::InvalidHandle);
+    EXPECT_EQ(other.release(), Result::InvalidHandle);
+    EXPECT_TRUE(playing(d));
+}
+
+TEST_F(MixerTest, FadePointsAreLinearOnTheClockAndTheDelayEndsTheChannelExactly) {
+    Channel ch = play(constant(100000, 16384, 16384));
+    render(100);
+    uint64_t c = 0;
+    ASSERT_EQ(ch.getDSPClock(nullptr, &c), Result::Ok);
+    EXPECT_EQ(c, 100u);
+    ch.addFadePoint(c, 0.0f);
+    ch.addFadePoint(c + 400, 0.5f);  // added out of order on purpose
+    ch.addFadePoint(c + 200, 1.0f);
+    ch.setDelay(0, c + 600, true);
+    std::vector<float> out = render(700);
+    for (int k = 0; k < 700; ++k) {
+        double gain = k < 200 ? k / 200.0 : k < 400 ? 1.0 - 0.5 * (k - 200) / 200.0 : k < 600 ? 0.5 : 0.0;
+        ASSERT_NEAR(out[2 * k], 0.5 * gain, 1e-6) << "frame " << k;
+    }
+    EXPECT_FALSE(playing(ch));
+}
+
+TEST_F(MixerTest, ADelayedStartWaitsAndAnEndWithoutStopPauses) {
+    Channel ch = play(ramp(1000));
+    ch.setDelay(50, 80, false);
+    std::vector<float> out = render(100);
+    for (int k = 0; k < 50; ++k) ASSERT_EQ(out[2 * k], 0.0f);
+    for (int k = 50; k < 80; ++k) ASSERT_FLOAT_EQ(out[2 * k], float(k - 50) / 32768.0f);
+    for (int k = 80; k < 100; ++k) ASSERT_EQ(out[2 * k], 0.0f);
+    bool paused = false;
+    ch.getPaused(paused);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playing(ch));
+}
+
+TEST_F(MixerTest, WhenEveryChannelIsTakenPlayingFailsUntilOneIsFree) {
+    mixer::System small;
+    ASSERT_EQ(small.init(3, mixer::Output::Offline, kRate), Result::Ok);
+    int16_t frames[2000] = {};
+    Sound s;
+    small.createSoundFromFrames(frames, 1000, s);
+    Channel c[4];
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(small.playSound(s, nullptr, false, c[i]), Result::Ok);
+    EXPECT_EQ(small.playSound(s, nullptr, false, c[3]), Result::NoFreeChannel);
+    c[1].stop();
+    EXPECT_EQ(small.playSound(s, nullptr, false, c[3]), Result::Ok);
+    EXPECT_EQ(small.playingChannels(), 3);
+}
+
+namespace {
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+}  // namespace
+
+TEST(MixerDeviceTest, TheDummyDeviceMixesOnItsOwnThreadWhileTheGameCalls) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    mixer::System system;
+    ASSERT_EQ(system.init(1024, mixer::Output::Device), Result::Ok);
+    ASSERT_TRUE(system.deviceOpen()) << system.deviceError();
+    uint64_t clock = 0;
+    EXPECT_TRUE(waitFor([&] { return system.getDSPClock(clock) == Result::Ok && clock > 0; }));
+    float scratch[2];
+    EXPECT_EQ(system.render(scratch, 1), Result::InvalidParam) << "the device owns the clock";
+
+    // The game's thread starts, changes and stops channels while the device mixes.
+    std::vector<int16_t> frames(2 * 300, 1000);
+    Sound s;
+    system.createSoundFromFrames(frames.data(), 300, s);
+    ChannelGroup group;
+    system.createChannelGroup(group);
+    std::vector<Channel> started;
+    for (int i = 0; i < 3000; ++i) {
+        Channel c;
+        if (system.playSound(s, i % 2 ? &group : nullptr, false, c) == Result::Ok) started.push_back(c);
+        c.setVolume(float(i % 10) / 10.0f);
+        c.addFadePoint(clock + uint64_t(i), 0.5f);
+        if (i % 3 == 0 && !started.empty()) started[started.size() / 2].stop();
+        if (i % 100 == 0) group.setPaused(i % 200 == 0);
+    }
+    group.setPaused(false);
+    // Every sound is 300 frames long: the device ends them all soon.
+    EXPECT_TRUE(waitFor([&] { return system.playingChannels() == 0; }));
+    EXPECT_EQ(system.close(), Result::Ok);
+}
+
+TEST(MixerDeviceTest, WithoutAnyDeviceTheClockFollowsRealTime) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    mixer::System system;
+    ASSERT_EQ(system.init(1024, mixer::Output::Device), Result::Ok);
+    EXPECT_FALSE(system.deviceOpen());
+    EXPECT_FALSE(system.deviceError().empty());
+    std::vector<int16_t> frames(2 * 100, 1000);
+    Sound s;
+    system.createSoundFromFrames(frames.data(), 100, s);
+    Channel c;
+    ASSERT_EQ(system.playSound(s, nullptr, false, c), Result::Ok);
+    // A 100-frame sound ends within a few updates of real time.
+    EXPECT_TRUE(waitFor([&] {
+        system.update();
+        bool p = false;
+        c.isPlaying(p);
+        return !p;
+    }));
+    uint64_t clock = 0;
+    system.getDSPClock(clock);
+    EXPECT_GE(clock, 100u);
+}
