@@ -159,7 +159,7 @@ struct System::Impl {
         const uint64_t t0 = clock;
         int end = frames;
         bool endsHere = false;
-        if (c.endClock != 0 && c.endClock - std::min(c.endClock, t0) < uint64_t(frames)) {
+        if (c.endClock != 0 && c.endClock - std::min(c.endClock, t0) <= uint64_t(frames)) {
             end = int(c.endClock > t0 ? c.endClock - t0 : 0);
             endsHere = true;
         }
