@@ -33,7 +33,10 @@ bool parseNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    // A refused script adds nothing: the events are kept aside until the
+    // last line has been read.
+    std::vector<ScriptedEvent> events = out;
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -85,6 +88,7 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
     // Events run in frame order; lines of one frame keep their order.
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
     return true;
 }
 
