@@ -34,7 +34,10 @@ bool parseNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    // A refused script adds nothing: the events are kept aside until the
+    // last line has been read.
+    std::vector<ScriptedEvent> events = out;
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -86,6 +89,7 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
     // Events run in frame order; lines of one frame keep their order.
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
     return true;
 }
 
@@ -233,6 +237,8 @@ bool Automation::writeStats(const Engine& engine) const {
         platform::Rect client = engine.window->native().clientRect();
         s["window"]["width"] = client.width();
         s["window"]["height"] = client.height();
+        s["screen"]["width"] = engine.window->screenSize().width;
+        s["screen"]["height"] = engine.window->screenSize().height;
     }
     if (engine.currentLevel) {
         s["currentLevel"] = engine.currentLevel->name();
