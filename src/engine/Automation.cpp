@@ -139,6 +139,10 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
             sounds.emplace_back(n, argv[i + 2]);
             i += 2;
+        } else if (flag == "--audio-seconds") {
+            if (!need(i, 1)) return false;
+            if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
+            audioSeconds = d;
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
             statsPath = argv[++i];
@@ -201,6 +205,15 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
         }
         platform::postMessage(m);
     }
+}
+
+bool Automation::audioTimeReached(const Engine& engine) const {
+    if (audioSeconds < 0 || !engine.sound) return true;
+    int rate = 0;
+    uint64_t clock = 0;
+    if (engine.sound->system().getSoftwareFormat(rate) != mixer::Result::Ok) return true;
+    engine.sound->system().getDSPClock(clock);
+    return double(clock) >= audioSeconds * double(rate);
 }
 
 void Automation::afterDraw(int64_t frame, Engine& engine) {

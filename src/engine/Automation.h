@@ -3,8 +3,10 @@
 // --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
 // --screenshot FRAME PATH (repeatable), --stats PATH, --sound FRAME NAME
 // (repeatable: plays the effect NAME in the voice group at that frame, the
-// way the interface plays its sounds). With none of them the
-// game runs exactly as a player starts it.
+// way the interface plays its sounds), --audio-seconds S (with --frames, the
+// run also goes on until the mixer has put out S seconds of sound, so that a
+// recording of it holds what was played however fast the frames run). With
+// none of them the game runs exactly as a player starts it.
 
 #include <cstdint>
 #include <string>
@@ -41,10 +43,12 @@ public:
     void feedFrame(int64_t frame, Engine& engine);
     void afterDraw(int64_t frame, Engine& engine);
     bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
+    bool audioTimeReached(const Engine& engine) const;
     bool writeStats(const Engine& engine) const;
 
     int64_t frames = -1;
     double fixedDt = -1.0;
+    double audioSeconds = -1.0;
     bool hasSeed = false;
     uint32_t seed = 0;
     std::string level;

@@ -75,7 +75,7 @@ bool Engine::runFrame() {
 
     // 14.
     ++frameCount;
-    if (automation && automation->frameLimitReached(frameCount)) quitSeen = true;
+    if (automation && automation->frameLimitReached(frameCount) && automation->audioTimeReached(*this)) quitSeen = true;
     if (quitSeen) {
         levelState->state = LevelState::Quit;
         levelState->changePending = false;

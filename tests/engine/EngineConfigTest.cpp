@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/SoundManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 
@@ -113,9 +114,12 @@ TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     ScratchDir dir;
     for (const char* name : {"one.json", "two.wav", "three.tga", "four.ttf", "five.png"}) dir.write(name, "");
     Engine& engine = Engine::instance();
+    SoundManager sound;
+    engine.sound = &sound;
     engine.listAssets((dir.path / "*").string());
+    engine.sound = nullptr;
     EXPECT_EQ(engine.archetypeFiles, std::vector<std::string>{"one.json"});
-    EXPECT_EQ(engine.soundFiles, std::vector<std::string>{"two.wav"});
+    EXPECT_EQ(sound.fileNames(), std::vector<std::string>{"two.wav"});
     EXPECT_EQ(engine.textureFiles, std::vector<std::string>{"three.tga"});
     EXPECT_EQ(engine.fontFiles, std::vector<std::string>{(dir.path / "four.ttf").string()});
 }

@@ -69,6 +69,61 @@ float fadeAt(const std::vector<FadePoint>& fades, uint64_t t) {
     return float(double(a.volume) + (double(b.volume) - double(a.volume)) * x);
 }
 
+// The gains of frames [begin, end) of a block starting at clock t0, one per
+// sample (left and right alike), walking the fade's linear pieces.
+void fillGains(const std::vector<FadePoint>& fades, uint64_t t0, int begin, int end, float base, float* gains) {
+    std::size_t i = 0;
+    int f = begin;
+    while (f < end) {
+        const uint64_t t = t0 + uint64_t(f);
+        int until = end;
+        double at = 0.0, slope = 0.0;
+        if (t < fades.front().clock) {
+            until = int(std::min<uint64_t>(uint64_t(end), fades.front().clock - t0));
+            at = fades.front().volume;
+        } else if (t >= fades.back().clock) {
+            at = fades.back().volume;
+        } else {
+            while (fades[i + 1].clock <= t) ++i;
+            const FadePoint& a = fades[i];
+            const FadePoint& b = fades[i + 1];
+            until = int(std::min<uint64_t>(uint64_t(end), b.clock - t0));
+            slope = (double(b.volume) - double(a.volume)) / double(b.clock - a.clock);
+            at = double(a.volume) + slope * double(t - a.clock);
+        }
+        // Within one block the offset from `at` stays small, so float
+        // steps are exact enough; each block starts again from the double.
+        const float first = base * float(at), step = base * float(slope);
+        float* out = gains + 2 * f;
+        const int n = until - f;
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            for (int j = 0; j < 4; ++j) {
+                float g = first + step * float(k + j);
+                out[2 * (k + j)] = g;
+                out[2 * (k + j) + 1] = g;
+            }
+        for (; k < n; ++k) out[2 * k] = out[2 * k + 1] = first + step * float(k);
+        f = until;
+    }
+}
+
+// The inner loops, written in whole groups of eight so that the compiler
+// turns them into vector code at the default optimisation level.
+void mixConstant(float* __restrict out, const int16_t* __restrict in, float gain, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int j = 0; j < 8; ++j) out[i + j] += float(in[i + j]) * gain;
+    for (; i < count; ++i) out[i] += float(in[i]) * gain;
+}
+
+void mixScaled(float* __restrict out, const int16_t* __restrict in, const float* __restrict gains, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int j = 0; j < 8; ++j) out[i + j] += float(in[i + j]) * gains[i + j];
+    for (; i < count; ++i) out[i] += float(in[i]) * gains[i];
+}
+
 }  // namespace
 
 struct System::Impl {
@@ -121,13 +176,10 @@ struct System::Impl {
     bool play(ChannelSlot& c, float* out, int begin, int end, float base) {
         const PcmSound& s = *c.pcm;
         const uint64_t t0 = clock;
-        const float* gains = nullptr;
-        float constant = base * fadeAt(c.fades, t0 + uint64_t(begin));
-        if (c.fades.size() >= 2 && t0 + uint64_t(begin) < c.fades.back().clock &&
-            t0 + uint64_t(end) > c.fades.front().clock) {
-            for (int f = begin; f < end; ++f) gainBuffer[std::size_t(f)] = base * fadeAt(c.fades, t0 + uint64_t(f));
-            gains = gainBuffer.data();
-        }
+        const bool fading = c.fades.size() >= 2 && t0 + uint64_t(begin) < c.fades.back().clock &&
+                            t0 + uint64_t(end) > c.fades.front().clock;
+        const float constant = base * fadeAt(c.fades, t0 + uint64_t(begin));
+        if (fading) fillGains(c.fades, t0, begin, end, base, gainBuffer.data());
         auto loops = [&] { return c.mode == Mode::LoopNormal && c.loopCount != 0 && s.frames > 0; };
         int f = begin;
         while (f < end) {
@@ -138,16 +190,10 @@ struct System::Impl {
             }
             const int n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
             const int16_t* in = s.samples.data() + 2 * c.position;
-            float* o = out + 2 * f;
-            if (gains) {
-                const float* g = gains + f;
-                for (int i = 0; i < n; ++i) {
-                    o[2 * i] += float(in[2 * i]) * g[i];
-                    o[2 * i + 1] += float(in[2 * i + 1]) * g[i];
-                }
-            } else {
-                for (int i = 0; i < 2 * n; ++i) o[i] += float(in[i]) * constant;
-            }
+            if (fading)
+                mixScaled(out + 2 * f, in, gainBuffer.data() + 2 * f, 2 * n);
+            else
+                mixConstant(out + 2 * f, in, constant, 2 * n);
             c.position += uint64_t(n);
             f += n;
         }
@@ -310,7 +356,7 @@ Result System::init(int maxChannels, Output output, int sampleRate) {
         m.groups[kMaster].generation = m.nextGeneration();
         m.sounds.clear();
         m.mixBuffer.assign(2 * kBlockFrames, 0.0f);
-        m.gainBuffer.assign(kBlockFrames, 0.0f);
+        m.gainBuffer.assign(2 * kBlockFrames, 0.0f);
         m.deviceError.clear();
         m.lastUpdate = std::chrono::steady_clock::now();
         m.pendingFrames = 0.0;
