@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "engine/Engine.h"
@@ -61,7 +62,13 @@ void SoundManager::fadeOut(mixer::Channel& channel) {
     uint64_t now = 0;
     channel.getDSPClock(nullptr, &now);
     const uint64_t end = now + fadeLength();
-    channel.addFadePoint(now, 1.0f);
+    // A track still fading in fades out from where it has got to: its
+    // remaining fade-in points go, and it neither jumps to full volume nor
+    // rises again before it falls.
+    float gain = 1.0f;
+    channel.getFadeGain(now, gain);
+    channel.removeFadePoints(now, UINT64_MAX);
+    channel.addFadePoint(now, gain);
     channel.addFadePoint(end, 0.0f);
     channel.setDelay(0, end, true);
 }

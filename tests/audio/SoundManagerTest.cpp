@@ -87,6 +87,20 @@ TEST_F(SoundManagerTest, AMusicCrossFadeTakesExactlyFiveSecondsOfOutput) {
     EXPECT_TRUE(playing(sound.musicChannel()));
 }
 
+TEST_F(SoundManagerTest, ATrackReplacedWhileFadingInFadesOutFromWhereItWas) {
+    load();
+    const float full = 0.5f * kStart;
+    sound.playMusic("Left");
+    render(kFade / 4);  // a quarter of the way in
+    sound.playMusic("Right");
+    std::vector<float> out = render(kFade + 10);
+    for (int k = 0; k < kFade + 10; ++k) {
+        double t = std::min(1.0, double(k) / kFade);
+        ASSERT_NEAR(out[2 * k], full * 0.25 * (1.0 - t), 1e-5) << "old track, frame " << k;
+        ASSERT_NEAR(out[2 * k + 1], full * t, 1e-5) << "new track, frame " << k;
+    }
+}
+
 TEST_F(SoundManagerTest, PlayingTheSameTrackAgainRestartsItOnANewChannelCrossFaded) {
     load();
     sound.playMusic("Ramp");

@@ -780,6 +780,13 @@ Result Channel::removeFadePoints(uint64_t from, uint64_t to) {
     });
 }
 
+Result Channel::getFadeGain(uint64_t clock, float& gain) const {
+    return call([&](System::Impl&, ChannelSlot& c) {
+        gain = fadeAt(c.fades, clock);
+        return Result::Ok;
+    });
+}
+
 Result Channel::setDelay(uint64_t start, uint64_t end, bool stopChannels) {
     return call([&](System::Impl&, ChannelSlot& c) {
         c.startClock = start;

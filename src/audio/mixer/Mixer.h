@@ -93,6 +93,8 @@ public:
     // and holds the first point's value before it and the last one's after.
     Result addFadePoint(uint64_t clock, float volume);
     Result removeFadePoints(uint64_t from, uint64_t to);
+    // The fade gain the points give at `clock` (1 without points).
+    Result getFadeGain(uint64_t clock, float& gain) const;
     // Silent until `start` (0: now); at `end` (0: never) the channel stops
     // when `stopChannels`, or else pauses.
     Result setDelay(uint64_t start, uint64_t end, bool stopChannels);
