@@ -360,15 +360,13 @@ Result System::init(int maxChannels, Output output, int sampleRate) {
         m.deviceError.clear();
         m.lastUpdate = std::chrono::steady_clock::now();
         m.pendingFrames = 0.0;
+        // A device opens paused: SDL does not call back until it is
+        // unpaused, so opening it under the lock cannot wait on the callback.
+        // The rate it gives is fixed before any sound is converted.
+        if (output == Output::Device) m.openDevice(sampleRate);
         m.initialised = true;
     }
-    if (output == Output::Device) {
-        // The callback starts as soon as the device unpauses; everything it
-        // reads is in place by now, and the rate is fixed before any sound
-        // is converted.
-        m.openDevice(sampleRate);
-        if (m.device) SDL_PauseAudioDevice(m.device, 0);
-    }
+    if (m.device) SDL_PauseAudioDevice(m.device, 0);
     return Result::Ok;
 }
 
