@@ -1,5 +1,3 @@
-#include "ecs/ObjectFactory.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "ecs/EntityInfo.h"
+#include "ecs/ObjectFactory.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -55,8 +54,7 @@ TEST(ObjectFactoryTest, ArchetypeFilesBecomeParkedPrototypes) {
     // Listed before its Transform, the station still comes after its dependencies.
     Entity& station = *table.at("Station").entity;
     EXPECT_EQ(chainIds(station), (std::vector<int>{componentTypeId<EntityInfo>(), componentTypeId<Transform>(),
-                                                   componentTypeId<FixtureText>(),
-                                                   componentTypeId<FixtureStation>()}));
+                                                   componentTypeId<FixtureText>(), componentTypeId<FixtureStation>()}));
     EXPECT_EQ(station.get<Transform>().speed, 2.0f);
     EXPECT_EQ(station.get<FixtureStation>().capacity, 40);
 
@@ -136,7 +134,8 @@ TEST(ObjectFactoryTest, SavedArchetypesReadBackAndStayInTheirFolder) {
     EXPECT_EQ(list[2]["text"].asString(), "saved");
     // Files that did not read are left exactly as they were.
     for (const char* name : {"Broken.json", "Impostor.json"})
-        EXPECT_EQ(slurp(fs::path("Data/Archetypes") / name), slurp(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
+        EXPECT_EQ(slurp(fs::path("Data/Archetypes") / name),
+                  slurp(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
     for (const auto& entry : fs::directory_iterator("Data/Archetypes"))
         EXPECT_EQ(entry.path().extension(), ".json") << "no temporary left: " << entry.path();
 }

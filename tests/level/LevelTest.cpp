@@ -1,11 +1,10 @@
-#include "level/Level.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
+#include "level/Level.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -17,7 +16,9 @@ std::vector<std::string> sceneNames(const Level& level) {
 
 int countOf(const std::string& line) { return int(std::count(probeLog().begin(), probeLog().end(), line)); }
 
-std::string nameOf(Scene& scene, const std::string& archetype) { return entitiesOf(scene, archetype).at(0)->info().name; }
+std::string nameOf(Scene& scene, const std::string& archetype) {
+    return entitiesOf(scene, archetype).at(0)->info().name;
+}
 }  // namespace
 
 TEST(LevelTest, ScenesComeFromTheLevelsFilesAndTheirSettings) {

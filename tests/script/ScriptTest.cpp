@@ -1,10 +1,9 @@
-#include "script/ScriptComponent.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "ecs/EntityInfo.h"
 #include "ecs/ObjectFactory.h"
+#include "script/ScriptComponent.h"
 #include "script/TestScript.h"
 
 namespace {
@@ -29,9 +28,7 @@ public:
         json["duration"] = duration;
     }
     void Deserialize(const Json::Value& json) override { json::readDouble(json, "duration", duration); }
-    void CopyFrom(const ScriptBase& source) override {
-        duration = static_cast<const FixtureScript&>(source).duration;
-    }
+    void CopyFrom(const ScriptBase& source) override { duration = static_cast<const FixtureScript&>(source).duration; }
     void Init() override { scriptLog().push_back(std::string("Init ") + Name); }
     void Exit() override { scriptLog().push_back(std::string("Exit ") + Name); }
     void Update() override { scriptLog().push_back(std::string("Update ") + Name); }
