@@ -108,8 +108,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             fixedDt = d;
         } else if (flag == "--seed") {
             if (!need(i, 1)) return false;
-            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL)
-                return error = "--seed takes 0..4294967295", false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL) return error = "--seed takes 0..4294967295", false;
             hasSeed = true;
             seed = uint32_t(n);
         } else if (flag == "--level") {
