@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ecs/ObjectFactory.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 
@@ -114,7 +115,7 @@ TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     for (const char* name : {"one.json", "two.wav", "three.tga", "four.ttf", "five.png"}) dir.write(name, "");
     Engine& engine = Engine::instance();
     engine.listAssets((dir.path / "*").string());
-    EXPECT_EQ(engine.archetypeFiles, std::vector<std::string>{"one.json"});
+    EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(engine.soundFiles, std::vector<std::string>{"two.wav"});
     EXPECT_EQ(engine.textureFiles, std::vector<std::string>{"three.tga"});
     EXPECT_EQ(engine.fontFiles, std::vector<std::string>{(dir.path / "four.ttf").string()});
