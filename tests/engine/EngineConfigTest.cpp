@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "audio/SoundManager.h"
+#include "ecs/ObjectFactory.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 
@@ -118,7 +119,7 @@ TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     engine.sound = &sound;
     engine.listAssets((dir.path / "*").string());
     engine.sound = nullptr;
-    EXPECT_EQ(engine.archetypeFiles, std::vector<std::string>{"one.json"});
+    EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(sound.fileNames(), std::vector<std::string>{"two.wav"});
     EXPECT_EQ(engine.textureFiles, std::vector<std::string>{"three.tga"});
     EXPECT_EQ(engine.fontFiles, std::vector<std::string>{(dir.path / "four.ttf").string()});
