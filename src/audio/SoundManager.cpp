@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "audio/SoundComponent.h"
 #include "engine/Engine.h"
 
 SoundManager::~SoundManager() { release(); }
@@ -115,6 +116,10 @@ mixer::Channel SoundManager::playSound(const std::string& name, bool loop, bool 
     }
     channel.setPaused(false);
     return channel;
+}
+
+void SoundManager::playComponentSound(SoundComponent& component) {
+    playComponentSound(component.trackName_, component.vol_, component.loop_, component.channel);
 }
 
 void SoundManager::playComponentSound(const std::string& trackName, float volume, bool loop, mixer::Channel& channel) {

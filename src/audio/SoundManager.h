@@ -10,6 +10,8 @@
 
 #include "audio/mixer/Mixer.h"
 
+class SoundComponent;
+
 // The five effect groups, by what plays in them.
 enum class SoundGroup : int {
     World = 0,         // world effects and every sound component (the trains' sounds among them)
@@ -53,9 +55,14 @@ public:
     mixer::Channel playSound(const std::string& name, bool loop, bool crowd, bool ambience, bool voice,
                              bool announcement);
 
-    // Starts a track by its full file name ("Train.wav"), paused, in the world
-    // group: the caller unpauses it when the sound is due. `channel` is left
-    // alone when the name is not loaded.
+    // Starts a component's track, paused, in the world group at its volume
+    // times the effect volume, looping or not as it says; the channel goes
+    // into the component. Its trackName_ is the key as it stands: without
+    // ".wav" it finds nothing and nothing plays. The caller unpauses the
+    // channel when the sound is due.
+    void playComponentSound(SoundComponent& component);
+    // The same for a track, volume and loop flag given directly; `channel` is
+    // left alone when the name is not loaded.
     void playComponentSound(const std::string& trackName, float volume, bool loop, mixer::Channel& channel);
 
     // 0..1, clamped. The music volume reaches the music channel at once; the

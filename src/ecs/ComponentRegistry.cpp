@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "audio/SoundComponent.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
 #include "ecs/Transform.h"
@@ -16,6 +17,7 @@ ComponentRegistry::ComponentRegistry() {
     enter<EntityInfo>();
     enter<ParentComponent>();
     enter<RelativeTransform>();
+    enter<SoundComponent>();
 }
 
 void ComponentRegistry::enterConcept(const std::string& name, const WrapComponent::Concept* wrapper) {

@@ -1,8 +1,5 @@
 #pragma once
-// Small WAV files written by the tests themselves, and a scratch folder that
-// the test process works in, so that "Assets/Music/..." paths are its own.
-
-#include <unistd.h>
+// Small WAV files written by the tests themselves.
 
 #include <cstdint>
 #include <cstring>
@@ -78,27 +75,5 @@ inline std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-
-// A fresh folder of this process, made the working directory while it lives.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name) {
-        path_ = std::filesystem::temp_directory_path() / ("tunnelrush-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
 
 }  // namespace audiotest

@@ -5,6 +5,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundManager.h"
 #include "engine/Engine.h"
+#include "support/GameWorld.h"
 
 using namespace audiotest;
 
@@ -17,8 +18,6 @@ constexpr float kStart = 0.7f;    // both volumes at start
 // A sound manager mixing offline over the files of a scratch Assets/Music/.
 class SoundManagerTest : public ::testing::Test {
 protected:
-    SoundManagerTest() : folder("soundmanager") {}
-
     void SetUp() override {
         // Music: "Left" holds 0.5 on the left only, "Right" 0.5 on the right
         // only, so the mix shows each track of a cross-fade on its own side.
@@ -332,7 +331,7 @@ TEST_F(SoundManagerTest, AfterReleaseEveryCallIsHarmless) {
 }
 
 TEST(SoundManagerEmptyTest, NoMusicFolderGivesNoSoundsAndNoComplaint) {
-    ScratchFolder folder("soundmanager-empty");
+    ScratchFolder folder;
     SoundManager sound;
     sound.useOfflineOutput(kRate);
     Engine::instance().sound = &sound;

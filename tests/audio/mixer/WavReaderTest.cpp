@@ -5,6 +5,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/mixer/WavReader.h"
+#include "support/GameWorld.h"
 
 using namespace audiotest;
 
@@ -158,7 +159,7 @@ TEST(WavReaderTest, EveryTruncationOfAFileIsRefusedWithoutReadingPastIt) {
 }
 
 TEST(WavReaderTest, FilesOnDiskAreReadOrNamedAsMissing) {
-    ScratchFolder folder("wavreader");
+    ScratchFolder folder;
     writeFile("ok.wav", wav16(1, 8000, {5, 6}));
     mixer::PcmSound out;
     std::string why;
