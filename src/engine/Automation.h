@@ -1,7 +1,8 @@
 #pragma once
 // The flags that let tests, benchmarks and reviewers drive the real game:
 // --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
-// --screenshot FRAME PATH (repeatable), --stats PATH. With none of them the
+// --screenshot FRAME PATH (repeatable), --loading-screenshot K PATH
+// (repeatable), --stats PATH. With none of them the
 // game runs exactly as a player starts it.
 
 #include <cstdint>
@@ -38,6 +39,7 @@ public:
     // window pixels the cursor mapping turns back.
     void feedFrame(int64_t frame, Engine& engine);
     void afterDraw(int64_t frame, Engine& engine);
+    void afterLoadingFrame(int loadingFrame, Engine& engine);
     bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
     bool writeStats(const Engine& engine) const;
 
@@ -48,6 +50,8 @@ public:
     std::string level;
     std::string inputPath;
     std::vector<std::pair<int64_t, std::string>> screenshots;
+    // --loading-screenshot K PATH: the K-th frame of the loading screen.
+    std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;
     std::vector<ScriptedEvent> events;
 

@@ -10,6 +10,8 @@
 #include "engine/PageHeaderList.h"
 #include "engine/Window.h"
 #include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/TextRenderer.h"
 #include "level/Level.h"
 
 std::atomic<bool> engineStopped{false};
@@ -57,10 +59,10 @@ void Engine::listAssets(const std::string& pattern) {
                 soundFiles.push_back(name);
                 break;
             case AssetKind::Tga:
-                textureFiles.push_back(name);
+                if (graphics) graphics->textureFiles().push_back(name);
                 break;
             case AssetKind::Ttf:
-                fontFiles.push_back(folder + name);
+                TextRenderer::instance().fontPaths.push_back(folder + name);
                 break;
             case AssetKind::Other:
                 break;
@@ -68,7 +70,7 @@ void Engine::listAssets(const std::string& pattern) {
     }
 }
 
-void Engine::initialise() {
+bool Engine::initialise() {
     // 1. Configuration.
     EngineConfig config = readEngineConfig("Data/Engine/Config.json");
     displayConsole = config.displayConsole;
@@ -92,7 +94,8 @@ void Engine::initialise() {
     std::cerr.clear();
     std::cin.clear();
 
-    // 3. Graphics object: construction.
+    // 3. Graphics object: construction (reads the layer file).
+    graphics = poolNew<GraphicsClass>();
 
     // 4. The default level holds the archetype prototypes; the first level
     // is named by the configuration.
@@ -114,16 +117,21 @@ void Engine::initialise() {
     if (!window->create(width, height)) platform::showMessageBox("Error", "Could not initialize the window.");
 
     // 8. Graphics set-up with the context (shaders), then the text renderer.
-    if (window->context()) window->context()->buildProjection();
+    // Without a window there is nothing to draw with, and the game runs on
+    // blind, as it does when the window fails.
+    const bool drawing = window->context() && window->native().hasContext();
+    if (drawing) {
+        if (!graphics->initialise(window->context(), &window->native())) return false;
+        TextRenderer::instance().initialiseText();
+    }
 
     // 9. Frame timer.
     timer = poolNew<FrameTimer>();
 
     // 10. Loading phase: textures and sounds on a worker, uploads and the
     // loading screen on the main thread.
-    listAssets("Assets/*.tga");
+    if (drawing) graphics->runLoadingPhase();
     listAssets("Assets/Music/*.wav");
-    listAssets("Data/Font/*.ttf");
 
     // 11. Shop construction subscribes to the built event.
 
@@ -140,6 +148,7 @@ void Engine::initialise() {
     currentLevel->load();
     currentLevel->init();
     defaultLevel->init();
+    return true;
 }
 
 void Engine::releaseLevel(Level*& level) {
@@ -160,7 +169,13 @@ void Engine::shutdown() {
     poolDelete(levelState);
     levelState = nullptr;
 
-    // 4. Graphics: GPU objects, then the object itself.
+    // 4. Graphics: GPU objects, then the object itself; the layer file is
+    // written back.
+    if (graphics) {
+        graphics->release();
+        poolDelete(graphics);
+        graphics = nullptr;
+    }
 
     // 5. The OpenGL context.
     if (window && window->context()) window->context()->shutdown();

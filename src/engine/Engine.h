@@ -46,12 +46,18 @@ class Engine {
 public:
     static Engine& instance();
 
-    void initialise();
+    // False when start-up cannot go on (the texture program failed).
+    bool initialise();
     void run();
     void shutdown();
 
     // One pass of the main loop; false once the run state is quit.
     bool runFrame();
+    // The end of every drawn frame, the loading frames included: measures the
+    // frame and advances the real and the game clock.
+    void finishFrameTime();
+    // Automation's look at a loading frame just drawn (screenshots).
+    void afterLoadingFrame(int loadingFrame);
 
     void changeLevel(const std::string& name);
     void pauseLevel();
@@ -91,8 +97,6 @@ public:
 
     // What the asset listing found, by owner, until those owners exist.
     std::vector<std::string> archetypeFiles;
-    std::vector<std::string> textureFiles;
-    std::vector<std::string> fontFiles;
     std::vector<std::string> soundFiles;
 
     // Frames run so far and the names of the levels the run went through.
