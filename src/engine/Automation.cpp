@@ -238,6 +238,8 @@ bool Automation::writeStats(const Engine& engine) const {
         platform::Rect client = engine.window->native().clientRect();
         s["window"]["width"] = client.width();
         s["window"]["height"] = client.height();
+        s["screen"]["width"] = engine.window->screenSize().width;
+        s["screen"]["height"] = engine.window->screenSize().height;
     }
     if (engine.currentLevel) {
         s["currentLevel"] = engine.currentLevel->name();
