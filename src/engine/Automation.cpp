@@ -109,7 +109,8 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             fixedDt = d;
         } else if (flag == "--seed") {
             if (!need(i, 1)) return false;
-            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL) return error = "--seed takes 0..4294967295", false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL)
+                return error = "--seed takes 0..4294967295", false;
             hasSeed = true;
             seed = uint32_t(n);
         } else if (flag == "--level") {
@@ -218,6 +219,10 @@ bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
     Json::Value s(Json::objectValue);
     s["frames"] = Json::Int64(engine.frameCount);
+    if (engine.graphics) {
+        s["loadingFrames"] = engine.graphics->loadingFramesDrawn();
+        s["textures"] = Json::UInt64(engine.graphics->textures().size());
+    }
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;

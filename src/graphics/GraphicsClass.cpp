@@ -282,8 +282,8 @@ void GraphicsClass::stepCameraMove() {
     if (!moving_) return;
     Vec3& p = camera_.position;
     p = {p.x + speed_ * direction_.x, p.y + speed_ * direction_.y, p.z + speed_ * direction_.z};
-    const float ahead = (target_.x - p.x) * direction_.x + (target_.y - p.y) * direction_.y +
-                        (target_.z - p.z) * direction_.z;
+    const float ahead =
+        (target_.x - p.x) * direction_.x + (target_.y - p.y) * direction_.y + (target_.z - p.z) * direction_.z;
     if (ahead <= 0) {
         zoomedIn_ = target_.z != home_.z;
         p = target_;
@@ -309,8 +309,8 @@ Mat4 GraphicsClass::lookAtView(const Vec3& eye, const Vec3& rotation) {
     const float toRadians = 0.0174532925f;
     const float pitch = rotation.x * toRadians, yaw = rotation.y * toRadians, roll = rotation.z * toRadians;
     // Roll, then pitch, then yaw, for row vectors.
-    const float cp = std::cos(pitch), sp = std::sin(pitch), cy = std::cos(yaw), sy = std::sin(yaw),
-                cr = std::cos(roll), sr = std::sin(roll);
+    const float cp = std::cos(pitch), sp = std::sin(pitch), cy = std::cos(yaw), sy = std::sin(yaw), cr = std::cos(roll),
+                sr = std::sin(roll);
     const Mat4 rz{cr, sr, 0, 0, -sr, cr, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const Mat4 rx{1, 0, 0, 0, 0, cp, sp, 0, 0, -sp, cp, 0, 0, 0, 0, 1};
     const Mat4 ry{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
@@ -330,8 +330,8 @@ Mat4 GraphicsClass::lookAtView(const Vec3& eye, const Vec3& rotation) {
     const Vec3 zAxis = normalise(forward);  // target - eye, with target = eye + forward
     const Vec3 xAxis = normalise(cross(up, zAxis));
     const Vec3 yAxis = cross(zAxis, xAxis);
-    return {xAxis.x,       yAxis.x,       zAxis.x,       0, xAxis.y, yAxis.y, zAxis.y, 0, xAxis.z, yAxis.z, zAxis.z,
-            0,             -dot(xAxis, eye), -dot(yAxis, eye), -dot(zAxis, eye), 1};
+    return {xAxis.x, yAxis.x, zAxis.x, 0, xAxis.y,          yAxis.y,          zAxis.y,          0,
+            xAxis.z, yAxis.z, zAxis.z, 0, -dot(xAxis, eye), -dot(yAxis, eye), -dot(zAxis, eye), 1};
 }
 
 Mat4 GraphicsClass::viewProjection(bool home) const {

@@ -96,8 +96,7 @@ bool ShaderProgram::initialise(const std::string& vertexPath, const std::string&
         return false;
     }
     linked_ = true;
-    int32_t* locations[] = {&projectionMatrixLocation, &shaderTextureLocation, &setTextureLocation,
-                            &tintColorLocation};
+    int32_t* locations[] = {&projectionMatrixLocation, &shaderTextureLocation, &setTextureLocation, &tintColorLocation};
     const char* names[] = {"projectionMatrix", "shaderTexture", "setTexture", "tintColor"};
     for (int i = 0; i < 4; ++i) {
         *locations[i] = gl::glGetUniformLocation(program_, names[i]);

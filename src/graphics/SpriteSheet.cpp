@@ -55,9 +55,10 @@ bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
         json::readFloat(frame, "w", w);
         json::readFloat(frame, "h", h);
         Animation& animation = animations_[name];
-        animation.frames.push_back(AnimationFrame{
-            {{x / width, y / height}, {(x + w) / width, y / height}, {(x + w) / width, (y + h) / height},
-             {x / width, (y + h) / height}}});
+        animation.frames.push_back(AnimationFrame{{{x / width, y / height},
+                                                   {(x + w) / width, y / height},
+                                                   {(x + w) / width, (y + h) / height},
+                                                   {x / width, (y + h) / height}}});
         ++animation.frameCount;
     }
     return true;

@@ -85,7 +85,7 @@ void TextRenderer::loadFont(const std::string& path) {
         for (int row = 0; row < r.glyph.rows; ++row)
             std::memcpy(r.bitmap.data() + std::size_t(row) * std::size_t(r.glyph.width),
                         slot->bitmap.buffer + std::ptrdiff_t(row) * slot->bitmap.pitch, std::size_t(r.glyph.width));
-        rendered[signed char(code)] = std::move(r);
+        rendered[static_cast<signed char>(code)] = std::move(r);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
@@ -200,8 +200,8 @@ void TextRenderer::renderLine(const Font* font, const char* text, std::size_t le
         const float top = y + float(g.top) * s;
         const float right = xpos + float(g.width) * s;
         const float bottom = top - float(g.rows) * s;
-        const float quad[24] = {xpos, top,    g.u0, g.v0, right, bottom, g.u1, g.v1, xpos,  bottom, g.u0, g.v1,
-                                xpos, top,    g.u0, g.v0, right, top,    g.u1, g.v0, right, bottom, g.u1, g.v1};
+        const float quad[24] = {xpos, top, g.u0, g.v0, right, bottom, g.u1, g.v1, xpos,  bottom, g.u0, g.v1,
+                                xpos, top, g.u0, g.v0, right, top,    g.u1, g.v0, right, bottom, g.u1, g.v1};
         vertices_.insert(vertices_.end(), quad, quad + 24);
         penX += float(g.advance / 64) * s;
     }

@@ -20,7 +20,7 @@ struct Glyph {
     uint32_t texture = 0;  // the font's glyph texture
     int32_t width = 0, rows = 0;
     int32_t left = 0, top = 0;
-    int32_t advance = 0;  // 1/64 pixel
+    int32_t advance = 0;                   // 1/64 pixel
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // where the glyph sits in the texture
 };
 
@@ -45,8 +45,8 @@ public:
     // through; (x, y) is the first line's pen position on the plane z = 0.
     void drawText(const std::string& fontName, const Colour& colour, const std::string& text, float x, float y,
                   float scale, const Mat4& viewProjection);
-    void drawLines(const Font* font, const std::string& text, float x, float y, float glyphScale,
-                   const Colour& colour, const Mat4& viewProjection);
+    void drawLines(const Font* font, const std::string& text, float x, float y, float glyphScale, const Colour& colour,
+                   const Mat4& viewProjection);
     void renderLine(const Font* font, const char* text, std::size_t length, float x, float y, float glyphScale,
                     const Colour& colour, const Mat4& viewProjection);
 
