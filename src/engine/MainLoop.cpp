@@ -6,6 +6,7 @@
 #include "engine/InputState.h"
 #include "engine/Window.h"
 #include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
 #include "level/Level.h"
 
 void Engine::run() {
@@ -59,8 +60,10 @@ bool Engine::runFrame() {
     levelState->current->postUpdate();
 
     // 8. Sprite animation step.
+    stepAllSprites();
 
     // 9. Draw pass.
+    if (drawing) graphics->draw();
     if (automation && drawing) automation->afterDraw(frameCount, *this);
 
     // 10. Audio update.

@@ -18,6 +18,7 @@
 
 class GlContext;
 class Sprite;
+struct Placement;
 struct TextDetails;
 struct Scene;
 template <class T>
@@ -110,12 +111,17 @@ public:
     // transpose(view x projection) from the home or the current position.
     Mat4 viewProjection(bool home) const;
     static Mat4 lookAtView(const Vec3& eye, const Vec3& rotation);
+    // The same, as fixed at the start of the frame being drawn.
+    const Mat4& frameViewProjection(bool home) const { return home ? frameHome_ : frameCurrent_; }
 
     // [meshes]
     void createMesh(Sprite& sprite, const std::string& layerName);
     void addMesh(Sprite& sprite);
     void removeMesh(Sprite& sprite);
     void changeLayer(Sprite& sprite, const std::string& name);
+    // Moves the children of a sprite's entity to the layer above (set by the
+    // entity side, which knows the children).
+    void (*childLayerHook)(Sprite& parent, const std::string& layerAbove) = nullptr;
 
     // [draw]
     void draw();
@@ -146,9 +152,11 @@ public:
     void (*runPendingAction)(void* action) = nullptr;
 
 private:
-    void flushBatch(uint32_t texture, bool home);
-    void appendQuad(Sprite& sprite);
-    Sprite* lastBoundSprite_ = nullptr;
+    void drawBucket(LayerBucket& bucket);
+    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture);
+    void appendQuad(const Sprite& sprite, const Placement& placement);
+    void sortBucket(std::vector<Sprite*>& sprites);
+    Mat4 frameHome_ = identityMatrix(), frameCurrent_ = identityMatrix();
 
     GlContext* context_ = nullptr;
     platform::NativeWindow* window_ = nullptr;
