@@ -255,6 +255,7 @@ bool Automation::writeStats(const Engine& engine) const {
             sc["name"] = scene.name;
             sc["active"] = scene.active;
             sc["visible"] = scene.visible;
+            sc["entities"] = Json::UInt64(scene.entities.size());
             scenes.append(sc);
         }
         s["scenes"] = scenes;

@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 
 class Level;
+class Entity;
 class Window;
 struct InputState;
 class SoundManager;
@@ -59,6 +60,16 @@ public:
     // Automation's look at a loading frame just drawn (screenshots).
     void afterLoadingFrame(int loadingFrame);
 
+    // The level machinery on its own, as initialise, the main loop and
+    // shutdown use it: the default and first levels (initialise step 4), the
+    // level state with the first level loaded and initialised (step 14), a
+    // pending level change taken up (the top of each frame), and every level
+    // destroyed (shutdown step 2).
+    void createLevels();
+    void startLevels();
+    void takeUpLevelChange();
+    void destroyLevels();
+
     void changeLevel(const std::string& name);
     void pauseLevel();
     void resumeLevel();
@@ -95,8 +106,10 @@ public:
     // runs as a player starts it.
     Automation* automation = nullptr;
 
+    // The cursor: the prototype of the archetype "mouse", or null without one.
+    Entity* mouseEntity = nullptr;
+
     // What the asset listing found, by owner, until those owners exist.
-    std::vector<std::string> archetypeFiles;
     std::vector<std::string> soundFiles;
 
     // Frames run so far and the names of the levels the run went through.

@@ -20,7 +20,7 @@ class GlContext;
 class Sprite;
 struct Placement;
 struct TextDetails;
-struct Scene;
+class Scene;
 template <class T>
 class SharedQueue;
 namespace platform {
@@ -119,9 +119,6 @@ public:
     void addMesh(Sprite& sprite);
     void removeMesh(Sprite& sprite);
     void changeLayer(Sprite& sprite, const std::string& name);
-    // Moves the children of a sprite's entity to the layer above (set by the
-    // entity side, which knows the children).
-    void (*childLayerHook)(Sprite& parent, const std::string& layerAbove) = nullptr;
 
     // [draw]
     void draw();

@@ -15,7 +15,8 @@
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
-#include "graphics/TextDetails.h"
+#include "ecs/Hierarchy.h"
+#include "graphics/FontComponent.h"
 #include "level/Level.h"
 
 // ---------------------------------------------------------------- [meshes]
@@ -71,7 +72,19 @@ void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     removeMesh(sprite);
     sprite.layerName = name;
     addMesh(sprite);
-    if (childLayerHook) childLayerHook(sprite, layerNameAt(layerOrder(name) + 1));
+    // Children are drawn one layer above their parent, grandchildren two.
+    Entity& entity = sprite.owner();
+    if (!entity.has<ParentComponent>()) return;
+    const std::string above = layerNameAt(layerOrder(name) + 1);
+    for (auto& [groupName, group] : entity.get<ParentComponent>().groups) {
+        for (ChildComponent* child : group) {
+            if (!child) continue;
+            Entity& c = child->owner();
+            if (c.has<FontComponent>())
+                for (TextDetails& record : c.get<FontComponent>().records) record.moveToLayer(above);
+            if (c.has<Sprite>()) changeLayer(c.get<Sprite>(), above);
+        }
+    }
 }
 
 // ------------------------------------------------------------------ [draw]

@@ -7,7 +7,9 @@
 #include "engine/FrameTimer.h"
 #include "engine/JsonRead.h"
 #include "graphics/GlFunctions.h"
+#include "ecs/EntityInfo.h"
 #include "graphics/GraphicsClass.h"
+#include "graphics/FontComponent.h"
 #include "level/Level.h"
 
 namespace {
@@ -44,7 +46,7 @@ bool Sprite::isBackgroundName(const std::string& name) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-Sprite::Sprite() {
+Sprite::Sprite(Entity& owner) : Component(owner), scene_(owner.info().handle.scene) {
     std::copy(std::begin(kQuad), std::end(kQuad), vertices);
     spriteList().push_back(this);
     if (GraphicsClass* g = graphics()) g->createMesh(*this, "Objects");
@@ -72,28 +74,14 @@ Sprite::~Sprite() {
 
 const std::vector<Sprite*>& Sprite::all() { return spriteList(); }
 
-void Sprite::attach(const Scene* scene, const Placement* placement, const std::string& archetypeName) {
-    GraphicsClass* g = graphics();
-    const bool filed = g && !layerName.empty();
-    const std::string layer = layerName;
-    if (filed) g->removeMesh(*this);
-    scene_ = scene;
-    placement_ = placement;
-    archetype_ = archetypeName;
-    if (filed) {
-        layerName = layer;
-        g->addMesh(*this);
-    }
-}
-
 bool Sprite::placementForDraw(Placement& out) const {
-    if (!placement_) return false;
-    out = *placement_;
+    const Transform& t = dependency<Transform>();
+    out = {t.trans.x, t.trans.y, t.trans.z, t.rot, t.sca.x, t.sca.y, t.sca.z};
     return true;
 }
 
 bool Sprite::usesHomeCamera() const {
-    if (archetype_ == "TestBuildUI") return true;
+    if (owner().info().archetypeName == "TestBuildUI") return true;
     return scene_ && (scene_->name == "UIScene" || scene_->name == "PScene");
 }
 
@@ -178,7 +166,8 @@ void stepAllSprites() {
 
 void Sprite::setVisible(bool on) {
     visible = on;
-    // Text records of the same entity follow the sprite.
+    if (owner().has<FontComponent>())
+        for (TextDetails& record : owner().get<FontComponent>().records) record.isactive = on;
 }
 
 void Sprite::face(float velocityX) {
@@ -227,11 +216,7 @@ void Sprite::read(const Json::Value& c) {
             setAnimation(animation);
         }
     }
-    const Json::Value& color = json::member(c, "color");
-    json::readFloat(color, "r", colour.r);
-    json::readFloat(color, "g", colour.g);
-    json::readFloat(color, "b", colour.b);
-    json::readFloat(color, "a", colour.a);
+    json::readColour(c, "color", colour);
 }
 
 void Sprite::write(Json::Value& c) const {
@@ -243,10 +228,5 @@ void Sprite::write(Json::Value& c) const {
     c["faceLeft"] = faceLeft;
     c["reverse"] = reverse;
     c["layer_name_"] = layerName;
-    Json::Value color;
-    color["r"] = colour.r;
-    color["g"] = colour.g;
-    color["b"] = colour.b;
-    color["a"] = colour.a;
-    c["color"] = color;
+    c["color"] = json::colourValue(colour);
 }

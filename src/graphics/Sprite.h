@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ecs/Component.h"
+#include "ecs/Transform.h"
+#include "engine/Vec4.h"
 #include "graphics/SpriteSheet.h"
-#include "graphics/TextRenderer.h"
 
-struct Scene;
+class Scene;
 
 // One corner of the quad: 36 bytes, as the texture program reads them.
 struct QuadVertex {
@@ -31,13 +33,12 @@ struct Placement {
     float sx = 1, sy = 1, sz = 1;
 };
 
-class Sprite {
+class Sprite : public Component<Sprite, Transform> {
 public:
+    static constexpr std::string_view kName = "Sprite";
     // A new sprite shows nothing yet and sits in the layer "Objects".
-    Sprite();
+    explicit Sprite(Entity& owner);
     ~Sprite();
-    Sprite(const Sprite&) = delete;
-    Sprite& operator=(const Sprite&) = delete;
 
     // The thirteen whole pictures shown without the sheet, upright.
     static bool isBackgroundName(const std::string& name);
@@ -48,7 +49,9 @@ public:
     void setVisible(bool visible);
     // Turns the picture to the way the entity moves.
     void face(float velocityX);
-    // Prototype to new entity.
+    // Component operations: facing each frame, prototype to new entity, file.
+    void update() { face(dependency<Transform>().vel.x); }
+    void copyTo(Sprite& other) const { other.copyFrom(*this); }
     void copyFrom(const Sprite& prototype);
     void read(const Json::Value& component);
     void write(Json::Value& component) const;
@@ -57,14 +60,12 @@ public:
     static void stepAnimation(Sprite& sprite, double gameTime);
     static const std::vector<Sprite*>& all();
 
-    // False when the entity has no placement: the sprite is then not drawn.
+    // The entity's transform as the draw pass reads it.
     bool placementForDraw(Placement& out) const;
+    // The scene the quad is filed under: the entity's, fixed at creation.
     const Scene* scene() const { return scene_; }
     // Interface scenes and the build preview are seen from the home camera.
     bool usesHomeCamera() const;
-
-    // Which entity the sprite belongs to; set by its owner.
-    void attach(const Scene* scene, const Placement* placement, const std::string& archetypeName = "");
 
     bool mirrorX = false, mirrorY = false;
     std::string layerName;
@@ -85,8 +86,6 @@ public:
 
 private:
     const Scene* scene_ = nullptr;
-    const Placement* placement_ = nullptr;
-    std::string archetype_;
 };
 
 // Every sprite's animation step, in creation order.

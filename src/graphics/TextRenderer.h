@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Vec4.h"
 #include "graphics/Matrix.h"
 #include "graphics/ShaderProgram.h"
-
-struct Colour {
-    float r = 1, g = 1, b = 1, a = 1;
-};
 
 struct Glyph {
     uint32_t texture = 0;  // the font's glyph texture

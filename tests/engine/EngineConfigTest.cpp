@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ecs/ObjectFactory.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "graphics/GraphicsClass.h"
@@ -119,7 +120,7 @@ TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     engine.graphics = &graphics;
     engine.listAssets((dir.path / "*").string());
     engine.graphics = nullptr;
-    EXPECT_EQ(engine.archetypeFiles, std::vector<std::string>{"one.json"});
+    EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(engine.soundFiles, std::vector<std::string>{"two.wav"});
     EXPECT_EQ(graphics.textureFiles(), std::vector<std::string>{"three.tga"});
     EXPECT_EQ(TextRenderer::instance().fontPaths, std::vector<std::string>{(dir.path / "four.ttf").string()});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ecs/Transform.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "graphics/GraphicsClass.h"
@@ -36,28 +37,30 @@ Pixels readFrame() {
 float pixelX(float wx) { return (wx / GraphicsClass::kHalfWidth + 1.0f) * 0.5f * GlWindow::kWidth; }
 float pixelY(float wy) { return (1.0f - wy / GraphicsClass::kHalfHeight) * 0.5f * GlWindow::kHeight; }
 
-struct Entity {
-    Placement placement;
-    std::unique_ptr<Sprite> sprite;
-};
-
 struct DrawScene {
     GlWindow gl;
     ScratchGameFolder folder;
     GraphicsClass graphics;
-    Scene world{"Sce1"}, ui{"UIScene"};
-    std::vector<std::unique_ptr<Entity>> entities;
+    std::unique_ptr<Level> level;
+    Scene& world;
+    Scene& ui;
 
-    DrawScene() {
+    DrawScene() : level(makeLevel()), world(*level->sceneNamed("Sce1")), ui(*level->sceneNamed("UIScene")) {
         world.active = ui.active = true;
-        Engine::instance().graphics = &graphics;
         graphics.initialise(&gl.context, &gl.window);
     }
+    Level* makeLevel() {
+        Engine::instance().graphics = &graphics;
+        auto* l = new Level("LDraw");
+        for (const char* name : {"Sce1", "UIScene", "Sce2", "Sce3"}) l->addScene(name);
+        return l;
+    }
     ~DrawScene() {
-        entities.clear();
+        level.reset();
         graphics.release();
         Engine::instance().graphics = nullptr;
     }
+    Scene& scene(const char* name) { return *level->sceneNamed(name); }
     // A texture of w x h pixels given as RGBA; the first row is texture row 0.
     uint32_t texture(const std::string& name, int w, int h, const std::vector<uint32_t>& rgba) {
         TextureProperties p;
@@ -75,17 +78,14 @@ struct DrawScene {
         return graphics.textureId(name);
     }
     Sprite& add(Scene& scene, uint32_t tex, float x, float y, float z, float size) {
-        auto e = std::make_unique<Entity>();
-        e->placement.x = x;
-        e->placement.y = y;
-        e->placement.z = z;
-        e->placement.sx = e->placement.sy = size;
-        e->sprite = std::make_unique<Sprite>();
-        e->sprite->attach(&scene, &e->placement);
-        e->sprite->texture = tex;
-        e->sprite->setUVs(wholeTextureFrame());
-        entities.push_back(std::move(e));
-        return *entities.back()->sprite;
+        Entity& e = createEntityIn(scene, "quad").get();
+        Sprite& sprite = e.add<Sprite>();
+        Transform& t = e.get<Transform>();
+        t.trans = {x, y, z, 0};
+        t.sca = {size, size, 0, 0};
+        sprite.texture = tex;
+        sprite.setUVs(wholeTextureFrame());
+        return sprite;
     }
     Pixels frame() {
         gl.clear();
@@ -152,7 +152,8 @@ TEST_P(DrawPassTest, HiddenSpritesAndScenesThatAreNotBothActiveAndVisibleDrawNot
     ASSERT_TRUE(s.gl.ok());
     s.graphics.setBatching(GetParam());
     const uint32_t red = s.texture("Red", 1, 1, {0xFF0000FF});
-    Scene asleep{"Sce2"}, hidden{"Sce3"};
+    Scene& asleep = s.scene("Sce2");
+    Scene& hidden = s.scene("Sce3");
     asleep.active = false;
     hidden.active = true;
     hidden.visible = false;
@@ -234,7 +235,7 @@ TEST(DrawPassBatchingTest, BatchedAndOneByOneDrawTheSamePixelsWithFewerCalls) {
     std::vector<uint32_t> checker;
     for (int i = 0; i < 16; ++i) checker.push_back(i % 3 == 0 ? 0xFF8000C0 : i % 3 == 1 ? 0x2040FFFF : 0xFFFFFF80);
     const uint32_t textures[] = {s.texture("A", 4, 4, checker), s.texture("B", 1, 1, {0x80FF40FF}), 0u};
-    Scene other{"Sce2"};
+    Scene& other = s.scene("Sce2");
     other.active = true;
     seedRandom(7);
     for (int i = 0; i < 400; ++i) {
@@ -244,7 +245,7 @@ TEST(DrawPassBatchingTest, BatchedAndOneByOneDrawTheSamePixelsWithFewerCalls) {
         sprite.colour = {randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1), randomFloat(0.2f, 1)};
         sprite.mirrorX = randomBelow(2);
         sprite.setUVs(wholeTextureFrame());
-        s.entities.back()->placement.rotation = randomFloat(-1, 1);
+        sprite.owner().get<Transform>().rot = randomFloat(-1, 1);
     }
     s.graphics.setBatching(false);
     Pixels reference = s.frame();

@@ -13,7 +13,7 @@ namespace platform {
 
 // Window messages as the engine's handler expects them.
 enum class MessageKind {
-    KeyDown,        // wParam: virtual-key code
+    KeyDown,  // wParam: virtual-key code
     KeyUp,
     SysKeyDown,     // a key with Alt held, F10 or Alt itself; lParam bit 29: Alt is down
     NcLButtonDown,  // left press outside the client area (there is none: borderless)
@@ -21,8 +21,8 @@ enum class MessageKind {
     LButtonDown,
     LButtonUp,
     RButtonDown,
-    Close,          // the window's close request
-    Quit,           // the quit message: the loop ends at its next pass
+    Close,  // the window's close request
+    Quit,   // the quit message: the loop ends at its next pass
     DropFiles,
     Other,
 };
@@ -117,6 +117,13 @@ int64_t clockTicks();
 // `pattern`, e.g. "Data/Archetypes/*.json"; bare names, ascending without
 // regard to case. A folder that does not exist gives nothing.
 std::vector<std::string> listFiles(const std::string& pattern);
+
+// Replaces the file at `path` with `text` so that a crash, a kill or a full
+// disk at any moment leaves either the old file or the new one, never a
+// mixture: the text goes to a hidden temporary file beside the target, is
+// flushed to the disk, and only then renamed over the target. False (and the
+// target untouched, the temporary removed) when any step fails.
+bool replaceFile(const std::string& path, const std::string& text);
 
 // Wildcard match of a file name: '*' any run, '?' one character.
 bool wildcardMatch(const char* pattern, const char* name);
