@@ -12,6 +12,7 @@
 #include "engine/Window.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
 
@@ -137,6 +138,7 @@ bool Engine::initialise() {
     ObjectFactory& factory = ObjectFactory::instance();
     factory.loadArchetypes();
     mouseEntity = factory.archetypes.try_emplace("mouse").first->second.entity;
+    if (graphics && mouseEntity && mouseEntity->has<Sprite>()) graphics->cursor = &mouseEntity->get<Sprite>();
 
     // 13. Day-clock, combo and lease tuning files.
 
@@ -195,6 +197,7 @@ void Engine::destroyLevels() {
     if (levelState) levelState->current = levelState->next = nullptr;
     releaseLevel(currentLevel);
     mouseEntity = nullptr;
+    if (graphics) graphics->cursor = nullptr;
     releaseLevel(defaultLevel);
 }
 

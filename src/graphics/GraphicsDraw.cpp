@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <iostream>
 
+#include "ecs/Hierarchy.h"
 #include "engine/Engine.h"
+#include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
-#include "ecs/Hierarchy.h"
-#include "graphics/FontComponent.h"
 #include "level/Level.h"
 
 // ---------------------------------------------------------------- [meshes]
@@ -67,6 +67,12 @@ void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     if (name == sprite.layerName) return;
     if (!findLayer(sprite.layerName)) {
         std::cout << "Old layer not found! Cannot change layer!\n" << std::flush;
+        return;
+    }
+    // A layer the file does not define would take the quad out of every
+    // draw for good: it stays where it is.
+    if (!findLayer(name)) {
+        std::cout << "Layer not found: " << name << std::endl;
         return;
     }
     removeMesh(sprite);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iostream>
 
+#include "ecs/EntityInfo.h"
 #include "engine/Engine.h"
 #include "engine/FrameTimer.h"
 #include "engine/JsonRead.h"
-#include "graphics/GlFunctions.h"
-#include "ecs/EntityInfo.h"
-#include "graphics/GraphicsClass.h"
 #include "graphics/FontComponent.h"
+#include "graphics/GlFunctions.h"
+#include "graphics/GraphicsClass.h"
 #include "level/Level.h"
 
 namespace {
