@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "ecs/Transform.h"
+#include "engine/Engine.h"
+#include "engine/JsonRead.h"
+#include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
+#include "level/Level.h"
 #include "graphics/TextRenderer.h"
 #include "support/GlWindow.h"
 
@@ -93,4 +98,44 @@ TEST(TextRendererTest, ScaleTwentyDrawsOneWorldUnitPerGlyphPixel) {
     const float pixelsPerUnit = GlWindow::kHeight / (2.0f * GraphicsClass::kHalfHeight);
     const float rows = float(scene.text.findFont("Plain.ttf")->rowsOfA());
     EXPECT_NEAR(float(big[0].second - big[0].first + 1), rows * pixelsPerUnit, 2.0f);
+}
+
+TEST(TextRendererTest, PauseMenuTextsStayPutWhileTheWorldCameraZooms) {
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no test font";
+    TextScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    Engine::instance().graphics = &scene.graphics;
+    {
+        Level level("LText");
+        Scene& pause = level.addScene("PScene");
+        Scene& world = level.addScene("Sce1");
+        pause.active = world.active = true;
+        auto addText = [&](Scene& where, float y) {
+            Entity& e = createEntityIn(where, "t").get();
+            Json::Value records;
+            json::parseText(R"({"textdetails": {"0": {"text": "H", "scale": 4, "fontname": "Plain.ttf"}}})", records);
+            e.add<FontComponent>().read(records);
+            e.get<Transform>().trans = {10, y, 0, 0};
+            e.initComponents();
+        };
+        addText(pause, 20);
+        addText(world, -20);
+        scene.gl.clear();
+        scene.graphics.draw();
+        const auto before = litRuns();
+        scene.graphics.startCameraMove(100.0f, {0, 0, -50});
+        scene.graphics.draw();
+        ASSERT_TRUE(scene.graphics.zoomedIn());
+        scene.gl.clear();
+        scene.graphics.draw();
+        const auto after = litRuns();
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_EQ(after.size(), 2u);
+        // The pause text, above the centre, keeps its rows; the world text
+        // moves twice as far from the centre.
+        EXPECT_EQ(after[0], before[0]);
+        const float centre = GlWindow::kHeight / 2.0f;
+        EXPECT_NEAR(after[1].first - centre, 2.0f * (before[1].first - centre), 2.0f);
+    }
+    Engine::instance().graphics = nullptr;
 }
