@@ -222,6 +222,8 @@ bool Automation::writeStats(const Engine& engine) const {
     if (engine.graphics) {
         s["loadingFrames"] = engine.graphics->loadingFramesDrawn();
         s["textures"] = Json::UInt64(engine.graphics->textures().size());
+        s["drawCalls"] = engine.graphics->drawCallsLastFrame();
+        s["spritesDrawn"] = engine.graphics->spritesLastFrame();
     }
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;

@@ -130,6 +130,7 @@ public:
     void setBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
     int drawCallsLastFrame() const { return drawCalls_; }
+    int spritesLastFrame() const { return spritesDrawn_; }
 
     // Named text records (a non-empty nameid): the first record of a name stays.
     TextDetails* findText(const std::string& nameid) const;
@@ -184,6 +185,7 @@ private:
 
     bool batching_ = true;
     int drawCalls_ = 0;
+    int spritesDrawn_ = 0;
     uint32_t batchArray_ = 0, batchBuffer_ = 0;
     std::size_t batchBufferBytes_ = 0;
     std::vector<float> batch_;  // reused: never allocated per quad

@@ -117,7 +117,7 @@ void GraphicsClass::draw() {
     transition_ = pending || moving_ || zoomedIn_;
     frameHome_ = viewProjection(true);
     frameCurrent_ = viewProjection(false);
-    drawCalls_ = 0;
+    drawCalls_ = spritesDrawn_ = 0;
 
     drawOrder_.clear();
     for (auto& [name, layer] : layers_) drawOrder_.push_back(&layer);
@@ -153,6 +153,7 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
                 bound = sprite->texture;
             }
             drawMesh(*sprite, false);
+            ++spritesDrawn_;
         }
     } else {
         batch_.clear();
@@ -167,6 +168,7 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
             batchTexture = sprite->texture;
             batchHome = home;
             appendQuad(*sprite, p);
+            ++spritesDrawn_;
         }
         if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound);
     }
