@@ -1,5 +1,3 @@
-#include "graphics/FontComponent.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include "ecs/Hierarchy.h"
 #include "engine/Engine.h"
 #include "engine/JsonRead.h"
+#include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"

@@ -9,8 +9,8 @@
 #include "engine/JsonRead.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
-#include "level/Level.h"
 #include "graphics/TextRenderer.h"
+#include "level/Level.h"
 #include "support/GlWindow.h"
 
 namespace {
