@@ -122,7 +122,7 @@ public:
 
     // [draw]
     void draw();
-    // One quad the way the spec'd pass draws it: own buffer, own uniforms,
+    // One quad on its own: its own buffer, its own uniforms,
     // own draw call. With matricesOnly it stops before drawing.
     void drawMesh(Sprite& sprite, bool matricesOnly);
     // Consecutive quads of a bucket that share a texture and a camera go out
