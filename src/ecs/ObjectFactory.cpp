@@ -60,8 +60,11 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
     if (!readDocument(path, document)) return;
     const Json::Value& list = json::member(document, "Archetype");
     const std::string name = json::stringOr(json::element(list, 0), "archetypename", "read wrong");
+    // A file only ever fills the prototype of its own name: one that names
+    // another archetype would change that one and then be saved over.
+    const std::string key = fileName.substr(0, fileName.find('.'));
     auto it = archetypes.find(name);
-    if (it == archetypes.end() || !it->second.entity) {
+    if (name != key || it == archetypes.end() || !it->second.entity) {
         std::cout << path << ": \"archetypename\" " << name << " does not match the file's name; skipped" << std::endl;
         return;
     }
@@ -69,6 +72,7 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
     addComponents(prototype, list, path);
     // Every prototype is parked out of sight.
     prototype.add<Transform>().trans = {0, 100, 0, 0};
+    loaded_.insert(key);
 }
 
 Entity* ObjectFactory::instantiate(const std::string& archetypeName, const std::string& sceneName,
@@ -121,7 +125,9 @@ Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
 int ObjectFactory::saveArchetypes() {
     int failures = 0;
     for (auto& [name, handle] : archetypes) {
-        if (!handle.entity) continue;
+        // A prototype whose file did not read is not written: its file keeps
+        // what the person wrote, mistakes and all, for them to mend.
+        if (!handle.entity || !loaded_.count(name)) continue;
         // Saved under the table's name, which came from a file name in the
         // archetype folder, never under what the prototype's EntityInfo says.
         if (!safeFileName(name)) {

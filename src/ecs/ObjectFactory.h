@@ -8,6 +8,7 @@
 // override the copy's. At a normal exit the prototypes are written back.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,16 @@ public:
     // Reads a level file into the scene its "scenename" names; that scene,
     // or null when the file gives nothing.
     Scene* loadLevelFile(const std::string& fileName);
-    // Writes every prototype back to Data/Archetypes/<table name>.json, each
-    // file replaced whole or not at all. The number of files that could not
-    // be written.
+    // Writes every prototype whose file was read back to
+    // Data/Archetypes/<table name>.json, each file replaced whole or not at
+    // all. The number of files that could not be written.
     int saveArchetypes();
     // Empties the archetype table (the prototypes themselves go with the
     // default level).
-    void clearArchetypes() { archetypes.clear(); }
+    void clearArchetypes() {
+        archetypes.clear();
+        loaded_.clear();
+    }
     void addFile(const std::string& name) { fileList.push_back(name); }
 
     std::map<std::string, EntityHandle> archetypes;  // name -> prototype
@@ -53,6 +57,7 @@ private:
     ObjectFactory() = default;
     // Reads the components of one JSON array onto `entity`, by name.
     void addComponents(Entity& entity, const Json::Value& list, const std::string& file);
+    std::set<std::string> loaded_;  // archetypes whose file was read
 };
 
 // What particular levels record about the entities of particular files

@@ -34,7 +34,10 @@ bool parseNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    // A refused script adds nothing: the events are kept aside until the
+    // last line has been read.
+    std::vector<ScriptedEvent> events = out;
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -86,6 +89,7 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
     // Events run in frame order; lines of one frame keep their order.
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
     return true;
 }
 
@@ -109,8 +113,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             fixedDt = d;
         } else if (flag == "--seed") {
             if (!need(i, 1)) return false;
-            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL)
-                return error = "--seed takes 0..4294967295", false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL) return error = "--seed takes 0..4294967295", false;
             hasSeed = true;
             seed = uint32_t(n);
         } else if (flag == "--level") {

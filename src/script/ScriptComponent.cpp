@@ -5,7 +5,14 @@
 #include "ecs/EntityInfo.h"
 #include "engine/JsonRead.h"
 
-ScriptComponent::~ScriptComponent() { scripts.clear(); }
+namespace {
+// In name order, like every other pass over the scripts.
+void destroyAll(std::map<std::string, ScriptBaseWrapper>& scripts) {
+    while (!scripts.empty()) scripts.erase(scripts.begin());
+}
+}  // namespace
+
+ScriptComponent::~ScriptComponent() { destroyAll(scripts); }
 
 ScriptBase* ScriptComponent::addScript(const std::string& name) {
     ScriptFactory factory = ScriptRegistry::instance().find(name);
@@ -48,7 +55,7 @@ void ScriptComponent::init() {
 
 void ScriptComponent::exit() {
     for (auto& [name, wrapper] : scripts) wrapper.Get().Exit();
-    scripts.clear();
+    destroyAll(scripts);
 }
 
 void ScriptComponent::copyTo(ScriptComponent& other) const {

@@ -59,9 +59,14 @@ TEST(ComponentJsonTest, IntegerFieldsTakeOnlyExact32BitNumbers) {
         int32_t expected;
     };
     const Case cases[] = {
-        {R"({"size": 800})", 800},          {R"({"size": 800.0})", 800},       {R"({"size": 800.5})", 12},
-        {R"({"size": 2147483648})", 12},    {R"({"size": -2147483648})", INT32_MIN},
-        {R"({"size": true})", 12},          {R"({"size": "9"})", 12},          {R"({"size": 1e400})", 12},
+        {R"({"size": 800})", 800},
+        {R"({"size": 800.0})", 800},
+        {R"({"size": 800.5})", 12},
+        {R"({"size": 2147483648})", 12},
+        {R"({"size": -2147483648})", INT32_MIN},
+        {R"({"size": true})", 12},
+        {R"({"size": "9"})", 12},
+        {R"({"size": 1e400})", 12},
     };
     for (const Case& c : cases) {
         Entity e;

@@ -1,10 +1,9 @@
-#include "ecs/Entity.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "ecs/Entity.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
 #include "ecs/Transform.h"
@@ -45,8 +44,7 @@ TEST(EntityTest, DependenciesJoinTheChainBeforeTheirDependents) {
     Entity e;
     FixtureStation& s = e.add<FixtureStation>();
     // Transform is held twice: by the station and by the station's text.
-    EXPECT_EQ(chainOf(e),
-              (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
     EXPECT_EQ(&s.dependency<Transform>(), &e.get<Transform>());
     EXPECT_EQ(&s.dependency<FixtureText>(), &e.get<FixtureText>());
     // The station was the only holder of its dependencies: they go with it.
@@ -58,12 +56,10 @@ TEST(EntityTest, DependenciesJoinTheChainBeforeTheirDependents) {
     f.add<FixtureText>();
     f.add<FixtureStation>();
     // ...and removing it while the dependent lives only lowers its count.
-    EXPECT_EQ(chainOf(f),
-              (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 2}, {kStation, 1}}));
+    EXPECT_EQ(chainOf(f), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 2}, {kStation, 1}}));
     f.remove<FixtureText>();
     ASSERT_TRUE(f.has<FixtureText>());
-    EXPECT_EQ(chainOf(f),
-              (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
+    EXPECT_EQ(chainOf(f), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
 }
 
 TEST(EntityTest, CopyTakesOverCountsAndSettingsButKeepsItsOwnInfo) {

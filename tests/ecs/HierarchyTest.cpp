@@ -1,8 +1,7 @@
-#include "ecs/Hierarchy.h"
-
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
 #include "ecs/ObjectFactory.h"
 #include "support/GameWorld.h"
 

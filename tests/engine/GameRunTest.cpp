@@ -63,6 +63,21 @@ TEST(GameRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(twice.stats["viewport"]["height"].asInt(), 720);
 }
 
+TEST(GameRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
+    GameFolder game;
+    game.writeFile("Data/Engine/Config.json",
+                   R"({"Config": {"fullScreen_": true, "screenWidth_": 1280, "screenHeight_": 720}})");
+    GameRun full = game.run({"--frames", "4"});
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_TRUE(full.stats["fullScreen"].asBool());
+    EXPECT_EQ(full.stats["window"], full.stats["screen"]);
+    GameRun windowed = game.run({"--frames", "8"}, "3 syskey 0x0D\n");
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    EXPECT_FALSE(windowed.stats["fullScreen"].asBool());
+    EXPECT_EQ(windowed.stats["window"]["width"].asInt(), 1280);
+    EXPECT_EQ(windowed.stats["window"]["height"].asInt(), 720);
+}
+
 TEST(GameRunTest, OtherSystemKeysAreSwallowed) {
     GameFolder game;
     // Alt+F4 and F10 do nothing: the run goes to its last frame.

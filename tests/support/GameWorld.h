@@ -27,8 +27,7 @@ public:
         previous_ = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "tunnelrush-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
-        if (!fixture.empty())
-            fs::copy(fs::path(TEST_DATA_DIR) / fixture, path_, fs::copy_options::recursive);
+        if (!fixture.empty()) fs::copy(fs::path(TEST_DATA_DIR) / fixture, path_, fs::copy_options::recursive);
         fs::current_path(path_);
     }
     ~ScratchFolder() {

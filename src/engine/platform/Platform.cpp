@@ -1,18 +1,19 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -28,88 +29,49 @@ uint32_t virtualKey(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 0x70 + (sc - SDL_SCANCODE_F1);
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
     switch (sc) {
-        case SDL_SCANCODE_0:
-            return 0x30;
-        case SDL_SCANCODE_KP_0:
-            return 0x60;
-        case SDL_SCANCODE_BACKSPACE:
-            return 0x08;
-        case SDL_SCANCODE_TAB:
-            return 0x09;
+        case SDL_SCANCODE_0: return 0x30;
+        case SDL_SCANCODE_KP_0: return 0x60;
+        case SDL_SCANCODE_BACKSPACE: return 0x08;
+        case SDL_SCANCODE_TAB: return 0x09;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return 0x0D;
+        case SDL_SCANCODE_KP_ENTER: return 0x0D;
         case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT:
-            return 0x10;
+        case SDL_SCANCODE_RSHIFT: return 0x10;
         case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL:
-            return 0x11;
+        case SDL_SCANCODE_RCTRL: return 0x11;
         case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT:
-            return 0x12;
-        case SDL_SCANCODE_PAUSE:
-            return 0x13;
-        case SDL_SCANCODE_CAPSLOCK:
-            return 0x14;
-        case SDL_SCANCODE_ESCAPE:
-            return 0x1B;
-        case SDL_SCANCODE_SPACE:
-            return 0x20;
-        case SDL_SCANCODE_PAGEUP:
-            return 0x21;
-        case SDL_SCANCODE_PAGEDOWN:
-            return 0x22;
-        case SDL_SCANCODE_END:
-            return 0x23;
-        case SDL_SCANCODE_HOME:
-            return 0x24;
-        case SDL_SCANCODE_LEFT:
-            return 0x25;
-        case SDL_SCANCODE_UP:
-            return 0x26;
-        case SDL_SCANCODE_RIGHT:
-            return 0x27;
-        case SDL_SCANCODE_DOWN:
-            return 0x28;
-        case SDL_SCANCODE_INSERT:
-            return 0x2D;
-        case SDL_SCANCODE_DELETE:
-            return 0x2E;
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return 0x6A;
-        case SDL_SCANCODE_KP_PLUS:
-            return 0x6B;
-        case SDL_SCANCODE_KP_MINUS:
-            return 0x6D;
-        case SDL_SCANCODE_KP_PERIOD:
-            return 0x6E;
-        case SDL_SCANCODE_KP_DIVIDE:
-            return 0x6F;
-        case SDL_SCANCODE_SEMICOLON:
-            return 0xBA;
-        case SDL_SCANCODE_EQUALS:
-            return 0xBB;
-        case SDL_SCANCODE_COMMA:
-            return 0xBC;
-        case SDL_SCANCODE_MINUS:
-            return 0xBD;
-        case SDL_SCANCODE_PERIOD:
-            return 0xBE;
-        case SDL_SCANCODE_SLASH:
-            return 0xBF;
-        case SDL_SCANCODE_GRAVE:
-            return 0xC0;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return 0xDB;
-        case SDL_SCANCODE_BACKSLASH:
-            return 0xDC;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return 0xDD;
-        case SDL_SCANCODE_APOSTROPHE:
-            return 0xDE;
-        default:
-            return 0;
+        case SDL_SCANCODE_RALT: return 0x12;
+        case SDL_SCANCODE_PAUSE: return 0x13;
+        case SDL_SCANCODE_CAPSLOCK: return 0x14;
+        case SDL_SCANCODE_ESCAPE: return 0x1B;
+        case SDL_SCANCODE_SPACE: return 0x20;
+        case SDL_SCANCODE_PAGEUP: return 0x21;
+        case SDL_SCANCODE_PAGEDOWN: return 0x22;
+        case SDL_SCANCODE_END: return 0x23;
+        case SDL_SCANCODE_HOME: return 0x24;
+        case SDL_SCANCODE_LEFT: return 0x25;
+        case SDL_SCANCODE_UP: return 0x26;
+        case SDL_SCANCODE_RIGHT: return 0x27;
+        case SDL_SCANCODE_DOWN: return 0x28;
+        case SDL_SCANCODE_INSERT: return 0x2D;
+        case SDL_SCANCODE_DELETE: return 0x2E;
+        case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+        case SDL_SCANCODE_KP_PLUS: return 0x6B;
+        case SDL_SCANCODE_KP_MINUS: return 0x6D;
+        case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+        case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+        case SDL_SCANCODE_SEMICOLON: return 0xBA;
+        case SDL_SCANCODE_EQUALS: return 0xBB;
+        case SDL_SCANCODE_COMMA: return 0xBC;
+        case SDL_SCANCODE_MINUS: return 0xBD;
+        case SDL_SCANCODE_PERIOD: return 0xBE;
+        case SDL_SCANCODE_SLASH: return 0xBF;
+        case SDL_SCANCODE_GRAVE: return 0xC0;
+        case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+        case SDL_SCANCODE_BACKSLASH: return 0xDC;
+        case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+        case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+        default: return 0;
     }
 }
 
@@ -377,8 +339,8 @@ std::vector<std::string> listFiles(const std::string& pattern) {
     std::vector<std::string> names;
     std::string::size_type slash = pattern.find_last_of('/');
     const fs::path folder = slash == std::string::npos ? fs::path(".")
-                            : slash == 0               ? fs::path("/")
-                                                       : fs::path(pattern.substr(0, slash));
+                            : slash == 0                ? fs::path("/")
+                                                        : fs::path(pattern.substr(0, slash));
     const std::string filePart = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -13,7 +13,7 @@ namespace platform {
 
 // Window messages as the engine's handler expects them.
 enum class MessageKind {
-    KeyDown,  // wParam: virtual-key code
+    KeyDown,        // wParam: virtual-key code
     KeyUp,
     SysKeyDown,     // a key with Alt held, F10 or Alt itself; lParam bit 29: Alt is down
     NcLButtonDown,  // left press outside the client area (there is none: borderless)
@@ -21,8 +21,8 @@ enum class MessageKind {
     LButtonDown,
     LButtonUp,
     RButtonDown,
-    Close,  // the window's close request
-    Quit,   // the quit message: the loop ends at its next pass
+    Close,          // the window's close request
+    Quit,           // the quit message: the loop ends at its next pass
     DropFiles,
     Other,
 };
