@@ -291,6 +291,7 @@ void Engine::cursorMessage(platform::MessageKind kind, int, int) {
     }
 }
 
-bool Engine::screenTransitionRunning() const { return false; }
+// A zoom or a pending button action: Escape must not pause in the middle of one.
+bool Engine::screenTransitionRunning() const { return graphics && graphics->transition(); }
 
 void Engine::closeConfirmationPanels() {}
