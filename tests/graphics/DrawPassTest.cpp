@@ -278,3 +278,20 @@ TEST(DrawPassBatchingTest, ASettledFrameAllocatesNothing) {
     s.graphics.draw();
     EXPECT_EQ(allocations::stop(), 0);
 }
+
+TEST(DrawPassCursorTest, TheCursorIsDrawnLastAndNotWhileATransitionRuns) {
+    DrawScene s;
+    ASSERT_TRUE(s.gl.ok());
+    const uint32_t red = s.texture("Red", 1, 1, {0xFF0000FF});
+    const uint32_t green = s.texture("Green", 1, 1, {0x00FF00FF});
+    s.add(s.world, green, 0, 0, 0, 6);
+    Sprite& cursor = s.add(s.scene("Sce2"), red, 0, 0, 9, 1);  // its scene is never drawn
+    s.graphics.cursor = &cursor;
+    EXPECT_TRUE(near(s.frame().at(int(pixelX(0)), int(pixelY(0))), kRed));  // over everything
+    s.graphics.startCameraMove(1.0f, {0, 0, -97});
+    std::vector<bool> shown;
+    for (int i = 0; i < 5; ++i) shown.push_back(near(s.frame().at(int(pixelX(0)), int(pixelY(0))), kRed));
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, false, false}));  // moving, then zoomed in
+    s.graphics.resetCamera();
+    EXPECT_TRUE(near(s.frame().at(int(pixelX(0)), int(pixelY(0))), kRed));
+}
