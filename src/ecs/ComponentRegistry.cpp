@@ -6,6 +6,8 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
 #include "ecs/Transform.h"
+#include "graphics/FontComponent.h"
+#include "graphics/Sprite.h"
 #include "script/ScriptComponent.h"
 
 // One line per component type the game has built. The order here does not
@@ -18,6 +20,8 @@ ComponentRegistry::ComponentRegistry() {
     enter<ParentComponent>();
     enter<RelativeTransform>();
     enter<SoundComponent>();
+    enter<Sprite>();
+    enter<FontComponent>();
 }
 
 void ComponentRegistry::enterConcept(const std::string& name, const WrapComponent::Concept* wrapper) {

@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Window.h"
 #include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
 #include "graphics/PngWriter.h"
 #include "level/Level.h"
 
@@ -143,6 +144,11 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!need(i, 1)) return false;
             if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
             audioSeconds = d;
+        } else if (flag == "--loading-screenshot") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--loading-screenshot takes K PATH", false;
+            loadingScreenshots.emplace_back(n, argv[i + 2]);
+            i += 2;
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
             statsPath = argv[++i];
@@ -169,13 +175,11 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
         platform::Message m;
         switch (e.kind) {
             case ScriptedEvent::Kind::Move: {
-                // Game position back to window pixels through the interface
-                // view: the inverse of the cursor mapping.
+                // Game position back to window pixels through the home view:
+                // the inverse of GraphicsClass::screenToWorld.
                 GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
                 if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
-                const float halfHeight = std::tan(GlContext::kFieldOfView / 2.0f) * 100.0f;
-                const float halfWidth = halfHeight * GlContext::kAspect;
-                float nx = e.x / halfWidth, ny = -e.y / halfHeight;
+                float nx = e.x / GraphicsClass::kHalfWidth, ny = -e.y / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
                 lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
                 m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
@@ -226,10 +230,26 @@ void Automation::afterDraw(int64_t frame, Engine& engine) {
     }
 }
 
+void Automation::afterLoadingFrame(int loadingFrame, Engine& engine) {
+    for (const auto& [shotFrame, path] : loadingScreenshots) {
+        if (shotFrame != loadingFrame) continue;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
+            std::cout << "screenshot: could not write " << path << std::endl;
+    }
+}
+
 bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
     Json::Value s(Json::objectValue);
     s["frames"] = Json::Int64(engine.frameCount);
+    if (engine.graphics) {
+        s["loadingFrames"] = engine.graphics->loadingFramesDrawn();
+        s["textures"] = Json::UInt64(engine.graphics->textures().size());
+        s["drawCalls"] = engine.graphics->drawCallsLastFrame();
+        s["spritesDrawn"] = engine.graphics->spritesLastFrame();
+    }
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;

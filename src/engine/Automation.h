@@ -1,7 +1,9 @@
 #pragma once
 // The flags that let tests, benchmarks and reviewers drive the real game:
 // --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
-// --screenshot FRAME PATH (repeatable), --stats PATH, --sound FRAME NAME
+// --screenshot FRAME PATH (repeatable), --loading-screenshot K PATH
+// (repeatable: the K-th frame of the loading screen), --stats PATH,
+// --sound FRAME NAME
 // (repeatable: plays the effect NAME in the voice group at that frame, the
 // way the interface plays its sounds), --audio-seconds S (with --frames, the
 // run also goes on until the mixer has put out S seconds of sound, so that a
@@ -42,6 +44,7 @@ public:
     // window pixels the cursor mapping turns back.
     void feedFrame(int64_t frame, Engine& engine);
     void afterDraw(int64_t frame, Engine& engine);
+    void afterLoadingFrame(int loadingFrame, Engine& engine);
     bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
     bool audioTimeReached(const Engine& engine) const;
     bool writeStats(const Engine& engine) const;
@@ -55,6 +58,8 @@ public:
     std::string inputPath;
     std::vector<std::pair<int64_t, std::string>> screenshots;
     std::vector<std::pair<int64_t, std::string>> sounds;
+    // --loading-screenshot K PATH: the K-th frame of the loading screen.
+    std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;
     std::vector<ScriptedEvent> events;
 

@@ -12,6 +12,9 @@
 #include "engine/PageHeaderList.h"
 #include "engine/Window.h"
 #include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextRenderer.h"
 #include "level/Level.h"
 
 std::atomic<bool> engineStopped{false};
@@ -58,10 +61,10 @@ void Engine::listAssets(const std::string& pattern) {
                 if (sound) sound->addFileName(name);
                 break;
             case AssetKind::Tga:
-                textureFiles.push_back(name);
+                if (graphics) graphics->textureFiles().push_back(name);
                 break;
             case AssetKind::Ttf:
-                fontFiles.push_back(folder + name);
+                TextRenderer::instance().fontPaths.push_back(folder + name);
                 break;
             case AssetKind::Other:
                 break;
@@ -69,7 +72,7 @@ void Engine::listAssets(const std::string& pattern) {
     }
 }
 
-void Engine::initialise() {
+bool Engine::initialise() {
     // 1. Configuration.
     EngineConfig config = readEngineConfig("Data/Engine/Config.json");
     displayConsole = config.displayConsole;
@@ -93,7 +96,8 @@ void Engine::initialise() {
     std::cerr.clear();
     std::cin.clear();
 
-    // 3. Graphics object: construction.
+    // 3. Graphics object: construction (reads the layer file).
+    graphics = poolNew<GraphicsClass>();
 
     // 4. The default level holds the archetype prototypes; the first level
     // is named by the configuration.
@@ -113,18 +117,25 @@ void Engine::initialise() {
     if (!window->create(width, height)) platform::showMessageBox("Error", "Could not initialize the window.");
 
     // 8. Graphics set-up with the context (shaders), then the text renderer.
-    if (window->context()) window->context()->buildProjection();
+    // Without a window there is nothing to draw with, and the game runs on
+    // blind, as it does when the window fails.
+    const bool drawing = window->context() && window->native().hasContext();
+    if (drawing) {
+        if (!graphics->initialise(window->context(), &window->native())) return false;
+        TextRenderer::instance().initialiseText();
+    }
 
     // 9. Frame timer.
     timer = poolNew<FrameTimer>();
 
     // 10. Loading phase: textures and sounds on a worker, uploads and the
     // loading screen on the main thread.
-    listAssets("Assets/*.tga");
-    listAssets("Data/Font/*.ttf");
-    // Sounds load after the textures. Until the loading worker exists this
-    // runs here on the main thread; it moves onto the worker as its last job.
-    sound->loadAllSounds();
+    // The sounds are the worker's last job; without a window there is no
+    // loading screen, and they load here.
+    if (drawing)
+        graphics->runLoadingPhase([this] { sound->loadAllSounds(); });
+    else
+        sound->loadAllSounds();
 
     // 11. Shop construction subscribes to the built event.
 
@@ -132,11 +143,13 @@ void Engine::initialise() {
     ObjectFactory& factory = ObjectFactory::instance();
     factory.loadArchetypes();
     mouseEntity = factory.archetypes.try_emplace("mouse").first->second.entity;
+    if (graphics && mouseEntity && mouseEntity->has<Sprite>()) graphics->cursor = &mouseEntity->get<Sprite>();
 
     // 13. Day-clock, combo and lease tuning files.
 
     // 14. The level state, then the first level is loaded and initialised.
     startLevels();
+    return true;
 }
 
 void Engine::createLevels() {
@@ -189,6 +202,7 @@ void Engine::destroyLevels() {
     if (levelState) levelState->current = levelState->next = nullptr;
     releaseLevel(currentLevel);
     mouseEntity = nullptr;
+    if (graphics) graphics->cursor = nullptr;
     releaseLevel(defaultLevel);
 }
 
@@ -205,7 +219,13 @@ void Engine::shutdown() {
     poolDelete(levelState);
     levelState = nullptr;
 
-    // 4. Graphics: GPU objects, then the object itself.
+    // 4. Graphics: GPU objects, then the object itself; the layer file is
+    // written back.
+    if (graphics) {
+        graphics->release();
+        poolDelete(graphics);
+        graphics = nullptr;
+    }
 
     // 5. The OpenGL context.
     if (window && window->context()) window->context()->shutdown();
@@ -279,6 +299,7 @@ void Engine::cursorMessage(platform::MessageKind kind, int, int) {
     }
 }
 
-bool Engine::screenTransitionRunning() const { return false; }
+// A zoom or a pending button action: Escape must not pause in the middle of one.
+bool Engine::screenTransitionRunning() const { return graphics && graphics->transition(); }
 
 void Engine::closeConfirmationPanels() {}

@@ -47,12 +47,18 @@ class Engine {
 public:
     static Engine& instance();
 
-    void initialise();
+    // False when start-up cannot go on (the texture program failed).
+    bool initialise();
     void run();
     void shutdown();
 
     // One pass of the main loop; false once the run state is quit.
     bool runFrame();
+    // The end of every drawn frame, the loading frames included: measures the
+    // frame and advances the real and the game clock.
+    void finishFrameTime();
+    // Automation's look at a loading frame just drawn (screenshots).
+    void afterLoadingFrame(int loadingFrame);
 
     // The level machinery on its own, as initialise, the main loop and
     // shutdown use it: the default and first levels (initialise step 4), the
@@ -102,10 +108,6 @@ public:
 
     // The cursor: the prototype of the archetype "mouse", or null without one.
     Entity* mouseEntity = nullptr;
-
-    // What the asset listing found, by owner, until those owners exist.
-    std::vector<std::string> textureFiles;
-    std::vector<std::string> fontFiles;
 
     // Frames run so far and the names of the levels the run went through.
     int64_t frameCount = 0;

@@ -6,6 +6,8 @@
 #include "engine/FrameTimer.h"
 #include "engine/InputState.h"
 #include "engine/Window.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
 #include "level/Level.h"
 
 void Engine::run() {
@@ -25,9 +27,10 @@ bool Engine::runFrame() {
     timer->frameStartTicks = platform::clockTicks();
 
     // 3. Clear with the renderer's clear colour.
-    const bool drawing = window && window->native().hasContext();
+    const bool drawing = window && window->native().hasContext() && graphics && graphics->textureProgram();
     if (drawing) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        const float* c = graphics->clearColour;
+        glClearColor(c[0], c[1], c[2], c[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
@@ -49,8 +52,10 @@ bool Engine::runFrame() {
     levelState->current->postUpdate();
 
     // 8. Sprite animation step.
+    stepAllSprites();
 
     // 9. Draw pass.
+    if (drawing) graphics->draw();
     if (automation && drawing) automation->afterDraw(frameCount, *this);
 
     // 10. Audio update.
@@ -60,9 +65,7 @@ bool Engine::runFrame() {
     if (drawing) window->native().swapBuffers();
 
     // 12, 13. Frame and game time.
-    double measured = double(platform::clockTicks() - timer->frameStartTicks) / 10000000.0;
-    if (automation && automation->fixedDt >= 0) measured = automation->fixedDt;
-    timer->advance(measured, currentLevel && currentLevel->paused());
+    finishFrameTime();
 
     // 14.
     ++frameCount;
@@ -72,4 +75,14 @@ bool Engine::runFrame() {
         levelState->changePending = false;
     }
     return true;
+}
+
+void Engine::finishFrameTime() {
+    double measured = double(platform::clockTicks() - timer->frameStartTicks) / 10000000.0;
+    if (automation && automation->fixedDt >= 0) measured = automation->fixedDt;
+    timer->advance(measured, currentLevel && currentLevel->paused());
+}
+
+void Engine::afterLoadingFrame(int loadingFrame) {
+    if (automation) automation->afterLoadingFrame(loadingFrame, *this);
 }

@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
         platform::setAutomation(true);
         engine.automation = &automation;
     }
-    engine.initialise();
+    if (!engine.initialise()) {
+        engine.shutdown();
+        return 1;
+    }
     engine.run();
     automation.writeStats(engine);
     engine.shutdown();

@@ -14,11 +14,11 @@ TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_DEFINE_GL)
 }  // namespace gl
 
 bool GlContext::loadExtensions() {
-#define TUNNELRUSH_FETCH_GL(type, name)                                              \
-    gl::name = reinterpret_cast<type>(platform::glProcAddress(#name));               \
-    if (!gl::name) {                                                                 \
-        std::cout << "OpenGL entry point missing: " #name << std::endl;             \
-        return false;                                                                \
+#define TUNNELRUSH_FETCH_GL(type, name)                                 \
+    gl::name = reinterpret_cast<type>(platform::glProcAddress(#name));  \
+    if (!gl::name) {                                                    \
+        std::cout << "OpenGL entry point missing: " #name << std::endl; \
+        return false;                                                   \
     }
     TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_FETCH_GL)
 #undef TUNNELRUSH_FETCH_GL

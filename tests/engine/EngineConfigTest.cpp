@@ -7,6 +7,8 @@
 #include "ecs/ObjectFactory.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/TextRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -116,11 +118,14 @@ TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     for (const char* name : {"one.json", "two.wav", "three.tga", "four.ttf", "five.png"}) dir.write(name, "");
     Engine& engine = Engine::instance();
     SoundManager sound;
+    GraphicsClass graphics;
     engine.sound = &sound;
+    engine.graphics = &graphics;
     engine.listAssets((dir.path / "*").string());
     engine.sound = nullptr;
+    engine.graphics = nullptr;
     EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(sound.fileNames(), std::vector<std::string>{"two.wav"});
-    EXPECT_EQ(engine.textureFiles, std::vector<std::string>{"three.tga"});
-    EXPECT_EQ(engine.fontFiles, std::vector<std::string>{(dir.path / "four.ttf").string()});
+    EXPECT_EQ(graphics.textureFiles(), std::vector<std::string>{"three.tga"});
+    EXPECT_EQ(TextRenderer::instance().fontPaths, std::vector<std::string>{(dir.path / "four.ttf").string()});
 }

@@ -28,6 +28,8 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     fs::create_directories(dir / "Data/Engine");
     std::ofstream(dir / "Data/Engine/Config.json")
         << R"({"Config": {"defaultLevel_": "LSplashScr", "screenWidth_": 640, "screenHeight_": 360}})";
+    // The renderer cannot start without its shader programs.
+    fs::copy(fs::path(GAME_DIR) / "Data/ShaderFiles", dir / "Data/ShaderFiles", fs::copy_options::recursive);
     fs::current_path(dir);
 
     static Automation automation;

@@ -24,8 +24,11 @@ TEST(GameRunTest, RunsTheAskedFramesWritesStatsAndAScreenshotOfTheWindow) {
     GameRun run = game.run({"--frames", "120", "--fixed-dt", "0.016", "--screenshot", "60", shot});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.stats["frames"].asInt(), 120);
-    EXPECT_NEAR(run.stats["realSeconds"].asDouble(), 1.92, 1e-9);
-    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), 1.92, 1e-9);
+    // The loading screen's frames are timed like every other frame.
+    const int loading = run.stats["loadingFrames"].asInt();
+    EXPECT_GE(loading, 1);
+    EXPECT_NEAR(run.stats["realSeconds"].asDouble(), (120 + loading) * 0.016, 1e-9);
+    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), (120 + loading) * 0.016, 1e-9);
     EXPECT_EQ(run.stats["levels"][0].asString(), "LSplashScr");
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(pngSize(shot, w, h));
@@ -37,7 +40,7 @@ TEST(GameRunTest, FixedStepsAboveTheClampCountAsTheClamp) {
     GameFolder game;
     GameRun run = game.run({"--frames", "10", "--fixed-dt", "0.5"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), 0.64, 1e-9);
+    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), (10 + run.stats["loadingFrames"].asInt()) * 0.064, 1e-9);
 }
 
 TEST(GameRunTest, AltEnterTogglesFullScreenAndBack) {

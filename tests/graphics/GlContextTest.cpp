@@ -1,8 +1,8 @@
-#include "graphics/GlContext.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "graphics/GlContext.h"
 
 TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
     struct Case {
@@ -10,11 +10,9 @@ TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
         GlContext::Viewport expected;
     };
     const Case cases[] = {
-        {1920, 1080, {0, 0, 1920, 1080}},
-        {1280, 1024, {0, 152, 1280, 720}},   // bars top and bottom
-        {2560, 1080, {320, 0, 1920, 1080}},  // too wide: bars left and right
-        {1280, 720, {0, 0, 1280, 720}},
-        {1024, 768, {0, 96, 1024, 576}},
+        {1920, 1080, {0, 0, 1920, 1080}},   {1280, 1024, {0, 152, 1280, 720}},  // bars top and bottom
+        {2560, 1080, {320, 0, 1920, 1080}},                                     // too wide: bars left and right
+        {1280, 720, {0, 0, 1280, 720}},     {1024, 768, {0, 96, 1024, 576}},
     };
     for (const Case& c : cases) {
         GlContext::Viewport v = GlContext::fitFor(c.w, c.h);

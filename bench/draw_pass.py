@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Frames per second of the draw pass with N textured, tinted sprites in one
+layer at 1280 x 720, measured on the real game from outside.
+
+For each N a scratch game folder gets a level of N sprites (32 x 32 pixel
+quads, random places, depths and tints, one texture); the game runs it twice
+with --frames (a short and a long run) and --fixed-dt, and the difference of
+the two wall times over the difference of the frame counts gives the time of
+a frame with start-up and shut-down taken out.
+
+    bench/draw_pass.py [--game build/game] [--counts 500,2000,10000]
+
+Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...).
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def tga(width, height):
+    # Uncompressed 32-bit true colour: a light disc on a transparent square.
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            dx, dy = x - width / 2 + 0.5, y - height / 2 + 0.5
+            inside = dx * dx + dy * dy <= (width / 2) ** 2
+            pixels += bytes((230, 230, 230, 255 if inside else 0))
+    return header + bytes(pixels)
+
+
+def make_folder(game, count, seed):
+    folder = tempfile.mkdtemp(prefix="tunnelrush-bench-")
+    shutil.copytree(os.path.join(game, "Data"), os.path.join(folder, "Data"))
+    os.makedirs(os.path.join(folder, "Assets"))
+    os.makedirs(os.path.join(folder, "Log"))
+    with open(os.path.join(folder, "Assets", "BenchQuad.tga"), "wb") as f:
+        f.write(tga(32, 32))
+    with open(os.path.join(folder, "Data", "Engine", "Config.json"), "w") as f:
+        json.dump({"Config": {"displayConsole_": False, "fullScreen_": False, "screenWidth_": 1280,
+                              "screenHeight_": 720, "defaultLevel_": "LBench"}}, f)
+    os.makedirs(os.path.join(folder, "Data", "Archetypes"), exist_ok=True)
+    with open(os.path.join(folder, "Data", "Archetypes", "BenchQuad.json"), "w") as f:
+        json.dump({"Archetype": [
+            {"componentname": "EntityInfo", "archetypename": "BenchQuad"},
+            {"componentname": "Transform", "sca": {"x": 1.84, "y": 1.84, "z": 0, "w": 0}},
+            {"componentname": "Sprite", "currAnimation": "BenchQuad", "layer_name_": "Objects"}]}, f)
+    rng = random.Random(seed)
+    entities = []
+    for i in range(count):
+        entity = {"componentlist": [
+            {"componentname": "EntityInfo", "archetypename": "BenchQuad"},
+            {"componentname": "Transform",
+             "trans": {"x": rng.uniform(-72, 72), "y": rng.uniform(-40, 40), "z": float(rng.randrange(4)), "w": 0},
+             "sca": {"x": 1.84, "y": 1.84, "z": 0, "w": 0}},
+            {"componentname": "Sprite",
+             "color": {"r": rng.uniform(0.3, 1), "g": rng.uniform(0.3, 1), "b": rng.uniform(0.3, 1),
+                       "a": rng.uniform(0.5, 1)}}]}
+        if i == 0:
+            entity.update({"levelname": "LBench", "scenename": "Sce1", "isactive": True, "draw_": True})
+        entities.append(entity)
+    os.makedirs(os.path.join(folder, "Data", "Level"), exist_ok=True)
+    with open(os.path.join(folder, "Data", "Level", "LBench_Sce1.json"), "w") as f:
+        json.dump({"Level": entities}, f)
+    return folder
+
+
+def run(exe, folder, frames):
+    start = time.perf_counter()
+    result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.016", "--stats", "stats.json"],
+                            cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    elapsed = time.perf_counter() - start
+    if result.returncode != 0:
+        sys.exit("game failed:\n" + result.stdout[-2000:])
+    with open(os.path.join(folder, "stats.json")) as f:
+        stats = json.load(f)
+    return elapsed, stats
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", default=os.path.join(here, "..", "build", "game"))
+    parser.add_argument("--counts", default="500,2000,10000")
+    parser.add_argument("--frames", type=int, default=0, help="frames of the long run (default: by count)")
+    args = parser.parse_args()
+    exe = os.path.join(args.game, "tunnelrush")
+    print("sprites  frames/s  ms/frame")
+    for count in [int(c) for c in args.counts.split(",")]:
+        folder = make_folder(args.game, count, seed=count)
+        try:
+            long_frames = args.frames or max(100, 200000 // count)
+            short_frames = long_frames // 5
+            t_short, _ = run(exe, folder, short_frames)
+            t_long, stats = run(exe, folder, long_frames)
+            drawn = stats.get("spritesDrawn", -1)
+            per_frame = (t_long - t_short) / (long_frames - short_frames)
+            print(f"{count:7d}  {1.0 / per_frame:8.1f}  {per_frame * 1000:8.2f}   (sprites in the level: {drawn})")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,184 @@
+#include "graphics/FontComponent.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "ecs/EntityInfo.h"
+#include "engine/Engine.h"
+#include "engine/JsonRead.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextRenderer.h"
+#include "level/Level.h"
+
+namespace {
+GraphicsClass* graphics() { return Engine::instance().graphics; }
+
+std::vector<FontComponent*>& fontComponents() {
+    static std::vector<FontComponent*> list;
+    return list;
+}
+}  // namespace
+
+TextDetails::TextDetails(const TextDetails& o)
+    : nameid(o.nameid),
+      text(o.text),
+      offset(o.offset),
+      scale(o.scale),
+      colour(o.colour),
+      layer(o.layer),
+      isactive(o.isactive),
+      fontname(o.fontname) {}
+
+TextDetails& TextDetails::operator=(const TextDetails& o) {
+    if (this == &o) return *this;
+    nameid = o.nameid;
+    text = o.text;
+    offset = o.offset;
+    scale = o.scale;
+    colour = o.colour;
+    if (!filedLayer) layer = o.layer;
+    isactive = o.isactive;
+    fontname = o.fontname;
+    return *this;
+}
+
+TextDetails::~TextDetails() {
+    if (engineStopped) return;
+    unfile();
+    GraphicsClass* g = graphics();
+    if (g && owner && !nameid.empty() && g->findText(nameid)) g->forgetText(nameid);
+}
+
+void TextDetails::attach(FontComponent& component) {
+    owner = &component;
+    Entity& entity = component.owner();
+    const std::string name = entity.has<Sprite>() ? entity.get<Sprite>().layerName : std::string("UIDisplay");
+    unfile();
+    fileInLayer(name);
+    if (GraphicsClass* g = graphics(); g && !nameid.empty()) g->registerText(nameid, this);
+}
+
+void TextDetails::fileInLayer(const std::string& name) {
+    GraphicsClass* g = graphics();
+    if (!g) return;
+    Layer* found = g->findLayer(name);
+    layer = name;
+    if (!found) {
+        std::cout << "Layer not found: " << name << std::endl;
+        return;
+    }
+    filedLayer = found;
+    filedScene = owner ? owner->scene() : nullptr;
+    found->buckets[filedScene].texts.push_back(this);
+}
+
+void TextDetails::unfile() {
+    if (!filedLayer) return;
+    auto it = filedLayer->buckets.find(filedScene);
+    if (it != filedLayer->buckets.end()) {
+        auto& texts = it->second.texts;
+        texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
+        if (it->second.empty()) filedLayer->buckets.erase(it);
+    }
+    filedLayer = nullptr;
+    filedScene = nullptr;
+}
+
+void TextDetails::moveToLayer(const std::string& name) {
+    if (name == layer) return;
+    unfile();
+    layer.clear();
+    fileInLayer(name);
+}
+
+void TextDetails::read(const Json::Value& r) {
+    json::readVec4(r, "offset", offset);
+    json::readColour(r, "color", colour);
+    json::readString(r, "text", text);
+    json::readString(r, "nameid", nameid);
+    json::readFloat(r, "scale", scale);
+    json::readString(r, "fontname", fontname);
+    json::readString(r, "layer", layer);
+    json::readBool(r, "isactive", isactive);
+}
+
+Json::Value TextDetails::write() const {
+    Json::Value r(Json::objectValue);
+    r["offset"] = json::vec4Value(offset);
+    r["color"] = json::colourValue(colour);
+    r["text"] = text;
+    r["nameid"] = nameid;
+    r["scale"] = json::floatValue(scale);
+    r["fontname"] = fontname;
+    r["layer"] = layer;
+    r["isactive"] = isactive;
+    return r;
+}
+
+FontComponent::FontComponent(Entity& owner) : Component(owner) { fontComponents().push_back(this); }
+
+FontComponent::~FontComponent() {
+    auto& list = fontComponents();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+const std::vector<FontComponent*>& FontComponent::all() { return fontComponents(); }
+
+const Scene* FontComponent::scene() const { return owner().info().handle.scene; }
+
+void FontComponent::read(const Json::Value& json) {
+    const Json::Value& list = json::member(json, "textdetails");
+    if (!list.isObject()) return;
+    records.clear();
+    for (int i = 0;; ++i) {
+        const Json::Value& r = json::member(list, std::to_string(i).c_str());
+        if (!r.isObject()) break;
+        records.emplace_back().read(r);
+    }
+    // Records read after the first init are filed at once, as the first
+    // init would have done.
+    if (attached)
+        for (TextDetails& r : records) r.attach(*this);
+}
+
+void FontComponent::write(Json::Value& json) const {
+    Json::Value list(Json::objectValue);
+    int i = 0;
+    for (const TextDetails& r : records) list[std::to_string(i++)] = r.write();
+    json["textdetails"] = list;
+}
+
+void FontComponent::copyTo(FontComponent& other) const {
+    other.records.clear();
+    for (const TextDetails& r : records) other.records.emplace_back(r);
+    if (other.attached)
+        for (TextDetails& r : other.records) r.attach(other);
+}
+
+void FontComponent::init() {
+    if (attached) return;
+    attached = true;
+    for (TextDetails& r : records) r.attach(*this);
+}
+
+void drawTextDetails(const TextDetails& record) {
+    if (!record.owner) {
+        std::cout << "FONT:Not from font component!\n" << std::flush;
+        return;
+    }
+    const float glyphScale = record.scale / 20.0f;
+    TextRenderer& renderer = TextRenderer::instance();
+    const Font* font = renderer.findFont(record.fontname);
+    if (!font) std::cout << "Font not found!!" << std::endl;
+    const Transform& t = record.owner->dependency<Transform>();
+    const float x = record.offset.x + t.trans.x, y = record.offset.y + t.trans.y;
+    if (record.text.empty()) return;
+    // The pause scene is an interface scene too: its texts must not drift
+    // while the world camera is zoomed.
+    const Scene* scene = record.owner->scene();
+    const bool home = scene && (scene->name == "UIScene" || scene->name == "PScene");
+    GraphicsClass* g = graphics();
+    if (!g) return;
+    renderer.drawLines(font, record.text, x, y, glyphScale, record.colour, g->frameViewProjection(home));
+}

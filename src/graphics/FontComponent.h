@@ -1,0 +1,75 @@
+#pragma once
+// Texts of an entity. A FontComponent holds any number of text records
+// (TextDetails), each drawn at an offset from the entity's position in the
+// layer of the entity's sprite ("UIDisplay" without one), and findable by its
+// nameid so that game code can change what a label says.
+
+#include <json/json.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ecs/Component.h"
+#include "ecs/Transform.h"
+#include "engine/Vec4.h"
+
+class Scene;
+class FontComponent;
+struct Layer;
+
+struct TextDetails {
+    TextDetails() = default;
+    // A copy carries the settings only: it is not filed and has no owner.
+    TextDetails(const TextDetails& other);
+    TextDetails& operator=(const TextDetails& other);
+    ~TextDetails();
+
+    std::string nameid;
+    std::string text;  // the grave accent separates lines
+    Vec4 offset;
+    float scale = 1.0f;
+    Colour colour{1, 1, 1, 1};
+    std::string layer;
+    bool isactive = true;
+    std::string fontname = "ROCKEB.ttf";
+
+    FontComponent* owner = nullptr;
+    Layer* filedLayer = nullptr;
+    const Scene* filedScene = nullptr;
+
+    // Files the record for its component: in the layer of the entity's
+    // sprite, or "UIDisplay", and under its nameid.
+    void attach(FontComponent& component);
+    void fileInLayer(const std::string& name);
+    void moveToLayer(const std::string& name);
+
+    void read(const Json::Value& record);
+    Json::Value write() const;
+
+private:
+    void unfile();
+};
+
+class FontComponent : public Component<FontComponent, Transform> {
+public:
+    static constexpr std::string_view kName = "FontComponent";
+    explicit FontComponent(Entity& owner);
+    ~FontComponent();
+
+    std::list<TextDetails> records;  // records stay where they are: buckets point at them
+    bool attached = false;
+
+    void read(const Json::Value& json);
+    void write(Json::Value& json) const;
+    void copyTo(FontComponent& other) const;
+    // The first init files every record; later ones change nothing.
+    void init();
+
+    const Scene* scene() const;
+    static const std::vector<FontComponent*>& all();
+};
+
+// Draws one record: through the home camera for the interface and pause
+// scenes, through the current camera otherwise.
+void drawTextDetails(const TextDetails& record);

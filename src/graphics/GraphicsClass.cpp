@@ -1,0 +1,353 @@
+#include "graphics/GraphicsClass.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "engine/JsonRead.h"
+#include "engine/PageHeaderList.h"
+#include "engine/Window.h"
+#include "graphics/GlContext.h"
+#include "graphics/GlFunctions.h"
+#include "graphics/SharedQueue.h"
+#include "graphics/SpriteSheet.h"
+#include "graphics/TextRenderer.h"
+
+GraphicsClass::GraphicsClass() {
+    GlContext projectionSource;
+    projectionSource.buildProjection();
+    projection_ = projectionSource.projectionMatrix();
+    loadLayers();
+}
+
+GraphicsClass::~GraphicsClass() = default;
+
+bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* window) {
+    context_ = context;
+    window_ = window;
+    if (context_) {
+        context_->buildProjection();
+        projection_ = context_->projectionMatrix();
+    }
+    textureProgram_ = poolNew<ShaderProgram>();
+    if (!textureProgram_->initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", context, window)) {
+        std::cout << "Shader cannot init\n" << std::flush;
+        platform::showMessageBox("Error", "Could not initialize the texture shader object.");
+        return false;
+    }
+    gl::glGenVertexArrays(1, &batchArray_);
+    gl::glGenBuffers(1, &batchBuffer_);
+    gl::glBindVertexArray(batchArray_);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, batchBuffer_);
+    // A batch vertex has the size of a quad vertex, but its fourth colour
+    // value is the quad's tint alpha, so the colour goes in as four values.
+    gl::glEnableVertexAttribArray(0);
+    gl::glEnableVertexAttribArray(1);
+    gl::glEnableVertexAttribArray(2);
+    gl::glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+    gl::glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+    gl::glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(28));
+    gl::glBindVertexArray(0);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void GraphicsClass::release() {
+    if (textureProgram_) {
+        if (context_) textureProgram_->release();
+        poolDelete(textureProgram_);
+        textureProgram_ = nullptr;
+    }
+    if (context_ && batchBuffer_) gl::glDeleteBuffers(1, &batchBuffer_);
+    if (context_ && batchArray_) gl::glDeleteVertexArrays(1, &batchArray_);
+    batchBuffer_ = batchArray_ = 0;
+    saveLayers();
+}
+
+// ---------------------------------------------------------------- [layers]
+
+void GraphicsClass::loadLayers(const std::string& path) {
+    if (!std::ifstream(path)) {
+        std::cout << "Cannot open layer file " << path << std::endl;
+        return;
+    }
+    Json::Value document;
+    if (!json::parseFile(path, document)) return;
+    const Json::Value& list = json::member(document, "Layer");
+    if (!list.isArray()) return;
+    int32_t order = 0;
+    for (const Json::Value& entry : list) {
+        std::string name;
+        json::readString(entry, "Layername", name);
+        const Json::Value& o = json::member(entry, "Layerorder");
+        if (o.isInt()) order = o.asInt();
+        addLayer(order, name);
+    }
+}
+
+bool GraphicsClass::saveLayers(const std::string& path) const {
+    Json::Value list(Json::arrayValue);
+    for (const auto& [name, layer] : layers_) {
+        Json::Value entry;
+        entry["Layername"] = name;
+        entry["Layerorder"] = layer.order;
+        list.append(entry);
+    }
+    Json::Value document;
+    document["Layer"] = list;
+    // Written beside the target and renamed over it: a crash or a full disk
+    // never leaves half a layer file.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << json::write(document) << '\n';
+        out.flush();
+        if (!out) {
+            std::cout << "Cannot write layer file " << path << std::endl;
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::cout << "Cannot write layer file " << path << std::endl;
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+void GraphicsClass::addLayer(int32_t order, const std::string& name) {
+    bool taken = false;
+    for (const auto& [n, layer] : layers_) taken = taken || layer.order == order;
+    if (taken)
+        for (auto& [n, layer] : layers_)
+            if (layer.order >= order) ++layer.order;
+    auto [it, inserted] = layers_.try_emplace(name);
+    if (inserted) {
+        it->second.name = name;
+        it->second.order = order;
+    }
+}
+
+Layer* GraphicsClass::findLayer(const std::string& name) {
+    auto it = layers_.find(name);
+    return it == layers_.end() ? nullptr : &it->second;
+}
+
+int32_t GraphicsClass::layerOrder(const std::string& name) const {
+    auto it = layers_.find(name);
+    return it == layers_.end() ? -1 : it->second.order;
+}
+
+std::string GraphicsClass::layerNameAt(int32_t order) const {
+    for (const auto& [name, layer] : layers_)
+        if (layer.order == order) return name;
+    return "Not found";
+}
+
+// -------------------------------------------------------------- [textures]
+
+void GraphicsClass::uploadTexture(TextureProperties& p) {
+    if (!p.loaded) {
+        writeErrorLog(p.name + "." + p.type + "failed to load");
+        return;
+    }
+    gl::glActiveTexture(GL_TEXTURE0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<uint8_t>().swap(p.pixels);
+    const std::string key = textureKey(p.name);
+    textures_.try_emplace(key, texture);
+    if (key.find("Spritesheet") != std::string::npos)
+        SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+}
+
+uint32_t GraphicsClass::textureId(const std::string& key) const {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    std::cout << "Texture not found! " << key << std::endl;
+    return 0;
+}
+
+void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
+    const std::size_t first = textureFiles_.size();
+    Engine::instance().listAssets("Assets/*.tga");
+    for (std::size_t i = first; i < textureFiles_.size(); ++i) {
+        const std::string& name = textureFiles_[i];
+        TgaImage image = loadTga("Assets/" + name);
+        TextureProperties p;
+        p.name = name;
+        p.width = image.width;
+        p.height = image.height;
+        p.loaded = image.ok;
+        p.pixels = std::move(image.pixels);
+        queue.push(std::move(p));
+    }
+}
+
+void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures) {
+    SharedQueue<TextureProperties> queue;
+    std::atomic<bool> done{false};
+    PageHeaderList::instance().setShared(true);
+    std::thread worker([this, &queue, &done, &afterTextures] {
+        loadAllTextures(queue);
+        if (afterTextures) afterTextures();
+        done.store(true);
+    });
+    for (;;) {
+        // The flag is read before the queue: it is set after the last push,
+        // so when it was already set, this pass sees every picture there is.
+        const bool finished = done.load();
+        std::optional<TextureProperties> p = queue.pop();
+        if (p) uploadTexture(*p);
+        drawLoadingFrame();
+        if (finished && !p) break;
+    }
+    worker.join();
+    queue.clear();
+    PageHeaderList::instance().setShared(false);
+}
+
+void GraphicsClass::drawLoadingFrame() {
+    Engine& engine = Engine::instance();
+    FrameTimer* timer = engine.timer;
+    if (timer) timer->frameStartTicks = platform::clockTicks();
+    const bool drawing = context_ && window_ && window_->hasContext();
+    if (drawing) {
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const double now = timer ? timer->realTime : 0.0;
+    if (now - lastCaptionChange_ > captionInterval_) {
+        switch (step_++) {
+            case 0:
+                caption_ = "Now Loading";
+                break;
+            case 1:
+                caption_ = "Now Loading.";
+                break;
+            case 2:
+                caption_ = "Now Loading..";
+                break;
+            case 3:
+                caption_ = "Now Loading...";
+                step_ = 0;
+                break;
+            default:
+                step_ = 0;
+                captionInterval_ = 0.1;
+                break;
+        }
+        lastCaptionChange_ = now;
+    }
+    if (drawing) {
+        TextRenderer::instance().drawText("ROCKEB.ttf", Colour{1, 1, 1, 1}, caption_, kRightEdge - 30.0f,
+                                          kBottomEdge + 5.0f, 1.0f, viewProjection(false));
+        engine.afterLoadingFrame(loadingFrames_);
+        window_->swapBuffers();
+    }
+    ++loadingFrames_;
+    if (timer) engine.finishFrameTime();
+}
+
+// ---------------------------------------------------------------- [camera]
+
+void GraphicsClass::startCameraMove(float speed, Vec3 target) {
+    Vec3 d{target.x - camera_.position.x, target.y - camera_.position.y, target.z - camera_.position.z};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length > 0) d = {d.x / length, d.y / length, d.z / length};
+    target_ = target;
+    direction_ = d;
+    speed_ = speed;
+    moving_ = true;
+    // The cursor's carried entity, if any, is dropped here.
+}
+
+void GraphicsClass::stepCameraMove() {
+    if (!moving_) return;
+    Vec3& p = camera_.position;
+    p = {p.x + speed_ * direction_.x, p.y + speed_ * direction_.y, p.z + speed_ * direction_.z};
+    const float ahead =
+        (target_.x - p.x) * direction_.x + (target_.y - p.y) * direction_.y + (target_.z - p.z) * direction_.z;
+    if (ahead <= 0) {
+        zoomedIn_ = target_.z != home_.z;
+        p = target_;
+        moving_ = false;
+        direction_ = {};
+    }
+}
+
+void GraphicsClass::resetCamera() {
+    camera_.position = home_;
+    moving_ = pending = zoomedIn_ = transition_ = false;
+}
+
+Vec3 GraphicsClass::screenToWorld(int x, int y) const {
+    GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    if (v.width <= 0 || v.height <= 0) return {home_.x, home_.y, 0};
+    const float nx = float(x - v.x) * 2.0f / float(v.width) - 1.0f;
+    const float ny = float(y - v.y) * 2.0f / float(v.height) - 1.0f;
+    return {nx * kHalfWidth + home_.x, ny * -kHalfHeight + home_.y, 0};
+}
+
+Mat4 GraphicsClass::lookAtView(const Vec3& eye, const Vec3& rotation) {
+    const float toRadians = 0.0174532925f;
+    const float pitch = rotation.x * toRadians, yaw = rotation.y * toRadians, roll = rotation.z * toRadians;
+    // Roll, then pitch, then yaw, for row vectors.
+    const float cp = std::cos(pitch), sp = std::sin(pitch), cy = std::cos(yaw), sy = std::sin(yaw), cr = std::cos(roll),
+                sr = std::sin(roll);
+    const Mat4 rz{cr, sr, 0, 0, -sr, cr, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Mat4 rx{1, 0, 0, 0, 0, cp, sp, 0, 0, -sp, cp, 0, 0, 0, 0, 1};
+    const Mat4 ry{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+    const Mat4 r = multiply(multiply(rz, rx), ry);
+    auto rowTimes = [&](float x, float y, float z) {
+        return Vec3{x * r[0] + y * r[4] + z * r[8], x * r[1] + y * r[5] + z * r[9], x * r[2] + y * r[6] + z * r[10]};
+    };
+    auto normalise = [](Vec3 v) {
+        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return l > 0 ? Vec3{v.x / l, v.y / l, v.z / l} : v;
+    };
+    auto cross = [](Vec3 a, Vec3 b) {
+        return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    auto dot = [](Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const Vec3 forward = rowTimes(0, 0, 1), up = rowTimes(0, 1, 0);
+    const Vec3 zAxis = normalise(forward);  // target - eye, with target = eye + forward
+    const Vec3 xAxis = normalise(cross(up, zAxis));
+    const Vec3 yAxis = cross(zAxis, xAxis);
+    return {xAxis.x, yAxis.x, zAxis.x, 0, xAxis.y,          yAxis.y,          zAxis.y,          0,
+            xAxis.z, yAxis.z, zAxis.z, 0, -dot(xAxis, eye), -dot(yAxis, eye), -dot(zAxis, eye), 1};
+}
+
+Mat4 GraphicsClass::viewProjection(bool home) const {
+    const Mat4 view = lookAtView(home ? home_ : camera_.position, camera_.rotation);
+    return transpose(multiply(view, projection_));
+}
+
+// ------------------------------------------------------------ [named texts]
+
+TextDetails* GraphicsClass::findText(const std::string& nameid) const {
+    auto it = namedTexts_.find(nameid);
+    return it == namedTexts_.end() ? nullptr : it->second;
+}
+
+void GraphicsClass::registerText(const std::string& nameid, TextDetails* record) {
+    if (!nameid.empty()) namedTexts_.try_emplace(nameid, record);
+}
+
+void GraphicsClass::forgetText(const std::string& nameid, const TextDetails*) { namedTexts_.erase(nameid); }

@@ -1,0 +1,195 @@
+#pragma once
+#include <functional>
+// The renderer. Sections of GraphicsClass.cpp:
+//   [layers]   the layer file, addLayer and the lookups by name and order
+//   [textures] the texture table, uploads and the loading phase
+//   [camera]   home position, zoom moves, view matrices, screenToWorld
+//   [meshes]   the quads of sprites filed in layers by scene
+//   [draw]     one frame: layers in order, batched quads, texts, cursor
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/Matrix.h"
+#include "graphics/ShaderProgram.h"
+#include "graphics/Texture.h"
+
+class GlContext;
+class Sprite;
+struct Placement;
+struct TextDetails;
+class Scene;
+template <class T>
+class SharedQueue;
+namespace platform {
+class NativeWindow;
+}
+
+// What one layer holds for one scene.
+struct LayerBucket {
+    std::vector<Sprite*> sprites;
+    std::vector<TextDetails*> texts;
+    bool empty() const { return sprites.empty() && texts.empty(); }
+};
+
+struct Layer {
+    std::string name;
+    int32_t order = 0;
+    std::map<const Scene*, LayerBucket> buckets;
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+struct Camera {
+    float eye[4] = {0, 0, -100, 0};
+    Vec3 position{0, 0, -100};
+    Vec3 rotation{0, 0, 0};  // pitch, yaw, roll in degrees
+    Mat4 view = identityMatrix();
+};
+
+class GraphicsClass {
+public:
+    // The view at the plane z = 0 seen from the home camera: 100 x tan(pi/8)
+    // high and 16:9 of that wide, each way from the centre.
+    static constexpr float kHalfHeight = 41.42f;
+    static constexpr float kHalfWidth = 73.64f;
+    static constexpr float kRightEdge = 73.64f;
+    static constexpr float kBottomEdge = -41.42f;
+    static constexpr const char* kLayerFile = "Data/Layer/layer.json";
+
+    // Reads the layer file.
+    GraphicsClass();
+    ~GraphicsClass();
+
+    // With the window's context: the projection and the texture program.
+    // False (with the start-up messages) when the texture program fails.
+    bool initialise(GlContext* context, platform::NativeWindow* window);
+    // GPU objects of the renderer; the layer file is written back.
+    void release();
+
+    // [layers]
+    void loadLayers(const std::string& path = kLayerFile);
+    bool saveLayers(const std::string& path = kLayerFile) const;
+    void addLayer(int32_t order, const std::string& name);
+    Layer* findLayer(const std::string& name);
+    int32_t layerOrder(const std::string& name) const;
+    std::string layerNameAt(int32_t order) const;
+    std::map<std::string, Layer>& layers() { return layers_; }
+
+    // [textures]
+    void uploadTexture(TextureProperties& properties);
+    // The texture name of a key, or 0 with "Texture not found!".
+    uint32_t textureId(const std::string& key) const;
+    bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
+    const std::map<std::string, uint32_t>& textures() const { return textures_; }
+    std::vector<std::string>& textureFiles() { return textureFiles_; }
+    // Worker side of the loading phase: lists Assets/*.tga and pushes each
+    // decoded picture.
+    void loadAllTextures(SharedQueue<TextureProperties>& queue);
+    // Worker and uploads until every picture is on the GPU, one upload per
+    // drawn loading frame.
+    // `afterTextures` runs on the worker once every picture is decoded (the
+    // sounds load there).
+    void runLoadingPhase(const std::function<void()>& afterTextures = {});
+    void drawLoadingFrame();
+    const std::string& loadingCaption() const { return caption_; }
+    int loadingFramesDrawn() const { return loadingFrames_; }
+
+    // [camera]
+    void startCameraMove(float speed, Vec3 target);
+    void stepCameraMove();
+    void resetCamera();
+    Vec3 screenToWorld(int x, int y) const;
+    const Camera& camera() const { return camera_; }
+    Camera& camera() { return camera_; }
+    Vec3 homePosition() const { return home_; }
+    bool cameraMoving() const { return moving_; }
+    bool zoomedIn() const { return zoomedIn_; }
+    bool transition() const { return transition_; }
+    // transpose(view x projection) from the home or the current position.
+    Mat4 viewProjection(bool home) const;
+    static Mat4 lookAtView(const Vec3& eye, const Vec3& rotation);
+    // The same, as fixed at the start of the frame being drawn.
+    const Mat4& frameViewProjection(bool home) const { return home ? frameHome_ : frameCurrent_; }
+
+    // [meshes]
+    void createMesh(Sprite& sprite, const std::string& layerName);
+    void addMesh(Sprite& sprite);
+    void removeMesh(Sprite& sprite);
+    void changeLayer(Sprite& sprite, const std::string& name);
+
+    // [draw]
+    void draw();
+    // One quad on its own: its own buffer, its own uniforms,
+    // own draw call. With matricesOnly it stops before drawing.
+    void drawMesh(Sprite& sprite, bool matricesOnly);
+    // Consecutive quads of a bucket that share a texture and a camera go out
+    // in one draw call; off, every quad is drawn on its own (the reference).
+    void setBatching(bool on) { batching_ = on; }
+    bool batching() const { return batching_; }
+    int drawCallsLastFrame() const { return drawCalls_; }
+    int spritesLastFrame() const { return spritesDrawn_; }
+
+    // Named text records (a non-empty nameid): the first record of a name stays.
+    TextDetails* findText(const std::string& nameid) const;
+    void registerText(const std::string& nameid, TextDetails* record);
+    void forgetText(const std::string& nameid, const TextDetails* record = nullptr);
+
+    float clearColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GlContext* context() const { return context_; }
+    ShaderProgram* textureProgram() const { return textureProgram_; }
+
+    // The entity named "mouse": drawn last, on top of everything.
+    Sprite* cursor = nullptr;
+    // A button action that waits for the camera move to end.
+    void* pendingAction = nullptr;
+    bool pending = false;
+    // Runs the pending action once the camera has arrived (set by the buttons).
+    void (*runPendingAction)(void* action) = nullptr;
+
+private:
+    void drawBucket(LayerBucket& bucket);
+    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture);
+    void appendQuad(const Sprite& sprite, const Placement& placement);
+    void sortBucket(std::vector<Sprite*>& sprites);
+    Mat4 frameHome_ = identityMatrix(), frameCurrent_ = identityMatrix();
+
+    GlContext* context_ = nullptr;
+    platform::NativeWindow* window_ = nullptr;
+    ShaderProgram* textureProgram_ = nullptr;
+
+    std::map<std::string, Layer> layers_;
+    std::vector<Layer*> drawOrder_;  // reused each frame
+
+    std::map<std::string, uint32_t> textures_;
+    std::vector<std::string> textureFiles_;
+
+    std::string caption_ = "Now Loading";
+    int step_ = 4;
+    double lastCaptionChange_ = 0.0;
+    double captionInterval_ = -1.0;
+    int loadingFrames_ = 0;
+
+    Mat4 projection_{};
+    Camera camera_;
+    Vec3 home_{0, 0, -100};
+    bool moving_ = false;
+    Vec3 target_, direction_;
+    float speed_ = 0;
+    bool zoomedIn_ = false;
+    bool transition_ = false;
+
+    std::map<std::string, TextDetails*> namedTexts_;
+
+    bool batching_ = true;
+    int drawCalls_ = 0;
+    int spritesDrawn_ = 0;
+    uint32_t batchArray_ = 0, batchBuffer_ = 0;
+    std::size_t batchBufferBytes_ = 0;
+    std::vector<float> batch_;  // reused: never allocated per quad
+};

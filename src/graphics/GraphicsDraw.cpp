@@ -1,0 +1,230 @@
+// The quads of the sprites, filed by layer and scene, and the frame's draw.
+//
+// Every quad could be drawn on its own: its buffer refreshed, the program's
+// four uniforms set, one draw call (drawMesh). On a software renderer, and on
+// any driver, the cost per call dominates long before the pixels do, so the
+// pass gathers consecutive quads of a bucket that share a texture and a
+// camera into one buffer and draws them at once. The order of the quads, the
+// blending and the tint stay exactly as they would be one by one: each
+// vertex carries its quad's tint, and the placement is applied on the CPU.
+#include <algorithm>
+#include <iostream>
+
+#include "ecs/Hierarchy.h"
+#include "engine/Engine.h"
+#include "graphics/FontComponent.h"
+#include "graphics/GlContext.h"
+#include "graphics/GlFunctions.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+
+// ---------------------------------------------------------------- [meshes]
+
+void GraphicsClass::createMesh(Sprite& sprite, const std::string& layerName) {
+    if (context_) {
+        gl::glGenVertexArrays(1, &sprite.vertexArray);
+        gl::glBindVertexArray(sprite.vertexArray);
+        gl::glGenBuffers(1, &sprite.vertexBuffer);
+        gl::glBindBuffer(GL_ARRAY_BUFFER, sprite.vertexBuffer);
+        gl::glBufferData(GL_ARRAY_BUFFER, sizeof(sprite.vertices), sprite.vertices, GL_DYNAMIC_DRAW);
+        gl::glEnableVertexAttribArray(0);
+        gl::glEnableVertexAttribArray(1);
+        gl::glEnableVertexAttribArray(2);
+        gl::glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+        gl::glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+        gl::glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(28));
+        gl::glBindVertexArray(0);
+        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    sprite.layerName = layerName;
+    addMesh(sprite);
+}
+
+void GraphicsClass::addMesh(Sprite& sprite) {
+    Layer* layer = findLayer(sprite.layerName);
+    if (!layer) {
+        std::cout << "Layer not found: " << sprite.layerName << std::endl;
+        return;
+    }
+    layer->buckets[sprite.scene()].sprites.push_back(&sprite);
+}
+
+void GraphicsClass::removeMesh(Sprite& sprite) {
+    if (sprite.layerName.empty()) return;
+    if (Layer* layer = findLayer(sprite.layerName)) {
+        auto it = layer->buckets.find(sprite.scene());
+        if (it != layer->buckets.end()) {
+            auto& list = it->second.sprites;
+            list.erase(std::remove(list.begin(), list.end(), &sprite), list.end());
+            if (it->second.empty()) layer->buckets.erase(it);
+        }
+    }
+    sprite.layerName.clear();
+}
+
+void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
+    if (name == sprite.layerName) return;
+    if (!findLayer(sprite.layerName)) {
+        std::cout << "Old layer not found! Cannot change layer!\n" << std::flush;
+        return;
+    }
+    // A layer the file does not define would take the quad out of every
+    // draw for good: it stays where it is.
+    if (!findLayer(name)) {
+        std::cout << "Layer not found: " << name << std::endl;
+        return;
+    }
+    removeMesh(sprite);
+    sprite.layerName = name;
+    addMesh(sprite);
+    // Children are drawn one layer above their parent, grandchildren two.
+    Entity& entity = sprite.owner();
+    if (!entity.has<ParentComponent>()) return;
+    const std::string above = layerNameAt(layerOrder(name) + 1);
+    for (auto& [groupName, group] : entity.get<ParentComponent>().groups) {
+        for (ChildComponent* child : group) {
+            if (!child) continue;
+            Entity& c = child->owner();
+            if (c.has<FontComponent>())
+                for (TextDetails& record : c.get<FontComponent>().records) record.moveToLayer(above);
+            if (c.has<Sprite>()) changeLayer(c.get<Sprite>(), above);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ [draw]
+
+void GraphicsClass::sortBucket(std::vector<Sprite*>& sprites) {
+    // Farther quads first; among equal depths, by texture so that neighbours
+    // share the bound texture. Kept in the list, so a settled scene costs one
+    // pass to check.
+    auto depth = [](const Sprite* s) {
+        Placement p;
+        return s->placementForDraw(p) ? p.z : 0.0f;
+    };
+    auto before = [&](const Sprite* a, const Sprite* b) {
+        const float za = depth(a), zb = depth(b);
+        if (za != zb) return za > zb;
+        return a->texture < b->texture;
+    };
+    if (!std::is_sorted(sprites.begin(), sprites.end(), before))
+        std::stable_sort(sprites.begin(), sprites.end(), before);
+}
+
+void GraphicsClass::draw() {
+    if (moving_) stepCameraMove();
+    transition_ = pending || moving_ || zoomedIn_;
+    frameHome_ = viewProjection(true);
+    frameCurrent_ = viewProjection(false);
+    drawCalls_ = spritesDrawn_ = 0;
+
+    drawOrder_.clear();
+    for (auto& [name, layer] : layers_) drawOrder_.push_back(&layer);
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Layer* a, const Layer* b) { return a->order < b->order; });
+
+    for (Layer* layer : drawOrder_) {
+        for (auto& [scene, bucket] : layer->buckets) {
+            if (!scene || !scene->active || !scene->visible) continue;
+            drawBucket(bucket);
+        }
+    }
+
+    if (!moving_ && pending && runPendingAction) {
+        pending = false;
+        runPendingAction(pendingAction);
+    }
+
+    if (cursor) {
+        glBindTexture(GL_TEXTURE_2D, cursor->texture);
+        drawMesh(*cursor, transition_);
+    }
+    // The cursor's collider follows the transition: no clicks while it runs.
+}
+
+void GraphicsClass::drawBucket(LayerBucket& bucket) {
+    sortBucket(bucket.sprites);
+    uint32_t bound = 0xFFFFFFFFu;  // nothing bound yet in this bucket
+    if (!batching_) {
+        for (Sprite* sprite : bucket.sprites) {
+            if (!sprite->visible) continue;
+            if (sprite->texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, sprite->texture);
+                bound = sprite->texture;
+            }
+            drawMesh(*sprite, false);
+            ++spritesDrawn_;
+        }
+    } else {
+        batch_.clear();
+        uint32_t batchTexture = 0;
+        bool batchHome = false;
+        Placement p;
+        for (Sprite* sprite : bucket.sprites) {
+            if (!sprite->visible || !sprite->placementForDraw(p)) continue;
+            const bool home = sprite->usesHomeCamera();
+            if (!batch_.empty() && (sprite->texture != batchTexture || home != batchHome))
+                flushBatch(batchTexture, batchHome, bound);
+            batchTexture = sprite->texture;
+            batchHome = home;
+            appendQuad(*sprite, p);
+            ++spritesDrawn_;
+        }
+        if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound);
+    }
+    for (TextDetails* record : bucket.texts)
+        if (record->isactive && record->owner) drawTextDetails(*record);
+}
+
+void GraphicsClass::appendQuad(const Sprite& sprite, const Placement& p) {
+    const Mat4 model = modelMatrix(p.x, p.y, p.z, p.rotation, p.sx, p.sy, p.sz);
+    const Colour& tint = sprite.colour;
+    for (const QuadVertex& v : sprite.vertices) {
+        float world[3];
+        transformPoint(model, v.x, v.y, v.z, world);
+        const float out[9] = {world[0], world[1], world[2], v.r * tint.r, v.g * tint.g, v.b * tint.b, tint.a, v.u, v.v};
+        batch_.insert(batch_.end(), out, out + 9);
+    }
+}
+
+void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound) {
+    if (texture != bound) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
+    }
+    const ShaderProgram& program = *textureProgram_;
+    gl::glUseProgram(program.program());
+    gl::glUniformMatrix4fv(program.projectionMatrixLocation, 1, GL_FALSE, frameViewProjection(home).data());
+    gl::glUniform1i(program.shaderTextureLocation, 0);
+    gl::glUniform1i(program.setTextureLocation, texture ? 1 : 0);
+    gl::glUniform4f(program.tintColorLocation, 1, 1, 1, 1);  // the tint rides in the vertices
+    gl::glBindVertexArray(batchArray_);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, batchBuffer_);
+    const std::size_t bytes = batch_.size() * sizeof(float);
+    // A fresh store each time: the driver need not wait for the last draw.
+    if (bytes > batchBufferBytes_) batchBufferBytes_ = std::max(bytes, batchBufferBytes_ * 2);
+    gl::glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferBytes_), nullptr, GL_STREAM_DRAW);
+    gl::glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), batch_.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 9));
+    ++drawCalls_;
+    batch_.clear();
+}
+
+void GraphicsClass::drawMesh(Sprite& sprite, bool matricesOnly) {
+    Placement p;
+    if (!sprite.placementForDraw(p)) return;
+    const Mat4 model = modelMatrix(p.x, p.y, p.z, p.rotation, p.sx, p.sy, p.sz);
+    const Mat4 combined = multiply(viewProjection(sprite.usesHomeCamera()), model);
+    if (matricesOnly || !textureProgram_) return;
+    gl::glBindVertexArray(sprite.vertexArray);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, sprite.vertexBuffer);
+    gl::glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(sprite.vertices), sprite.vertices);
+    const ShaderProgram& program = *textureProgram_;
+    gl::glUseProgram(program.program());
+    gl::glUniformMatrix4fv(program.projectionMatrixLocation, 1, GL_FALSE, combined.data());
+    gl::glUniform1i(program.shaderTextureLocation, 0);
+    gl::glUniform1i(program.setTextureLocation, sprite.texture ? 1 : 0);
+    gl::glUniform4f(program.tintColorLocation, sprite.colour.r, sprite.colour.g, sprite.colour.b, sprite.colour.a);
+    glDrawArrays(sprite.primitiveMode, 0, 6);
+    ++drawCalls_;
+}

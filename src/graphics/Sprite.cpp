@@ -1,0 +1,232 @@
+#include "graphics/Sprite.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "ecs/EntityInfo.h"
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "engine/JsonRead.h"
+#include "graphics/FontComponent.h"
+#include "graphics/GlFunctions.h"
+#include "graphics/GraphicsClass.h"
+#include "level/Level.h"
+
+namespace {
+std::vector<Sprite*>& spriteList() {
+    static std::vector<Sprite*> list;
+    return list;
+}
+
+const QuadVertex kQuad[6] = {
+    {-1, 1, 0, 1, 1, 1, 0, 0, 0}, {1, 1, 0, 1, 1, 1, 0, 1, 0},  {-1, -1, 0, 1, 1, 1, 0, 0, 1},
+    {1, 1, 0, 1, 1, 1, 0, 1, 0},  {1, -1, 0, 1, 1, 1, 0, 1, 1}, {-1, -1, 0, 1, 1, 1, 0, 0, 1},
+};
+
+// Names whose texture is swapped in place by setAnimation, keeping the
+// corners they were read with.
+bool keepsCorners(const std::string& name) {
+    static const char* names[] = {"LevelBG",  "CMSBG",     "NDPBG",     "ExteriorBackground",
+                                  "CutScene", "CutScene2", "CutScene3", "EndDayBG"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+GraphicsClass* graphics() { return Engine::instance().graphics; }
+
+uint32_t textureOf(const std::string& key) {
+    GraphicsClass* g = graphics();
+    return g ? g->textureId(key) : 0;
+}
+}  // namespace
+
+bool Sprite::isBackgroundName(const std::string& name) {
+    static const char* names[] = {"LevelBG",    "CMSBG",     "NDPBG",      "StartScreen", "ExteriorBackground",
+                                  "CutScene",   "CutScene2", "CutScene3",  "EndDayBG",    "KestrelLogo",
+                                  "Sc3BGClean", "NDPSC3",    "HalvardLogo"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+Sprite::Sprite(Entity& owner) : Component(owner), scene_(owner.info().handle.scene) {
+    std::copy(std::begin(kQuad), std::end(kQuad), vertices);
+    spriteList().push_back(this);
+    if (GraphicsClass* g = graphics()) g->createMesh(*this, "Objects");
+}
+
+Sprite::~Sprite() {
+    auto& list = spriteList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (engineStopped) return;  // the context is gone; so are the buffers
+    GraphicsClass* g = graphics();
+    if (g && !layerName.empty() && g->findLayer(layerName)) {
+        if (g->context()) {
+            if (vertexBuffer) gl::glDeleteBuffers(1, &vertexBuffer);
+            if (vertexArray) gl::glDeleteVertexArrays(1, &vertexArray);
+        }
+        g->removeMesh(*this);
+    } else if (g && !layerName.empty()) {
+        std::cout << "Checking Layer... Layer not found!\n"
+                  << "Cannot remove mesh... Layer not found.\n"
+                  << std::flush;
+    }
+    vertexBuffer = vertexArray = 0;
+    visible = false;
+}
+
+const std::vector<Sprite*>& Sprite::all() { return spriteList(); }
+
+bool Sprite::placementForDraw(Placement& out) const {
+    const Transform& t = dependency<Transform>();
+    out = {t.trans.x, t.trans.y, t.trans.z, t.rot, t.sca.x, t.sca.y, t.sca.z};
+    return true;
+}
+
+bool Sprite::usesHomeCamera() const {
+    if (owner().info().archetypeName == "TestBuildUI") return true;
+    return scene_ && (scene_->name == "UIScene" || scene_->name == "PScene");
+}
+
+void Sprite::setUVs(const AnimationFrame& frame) {
+    const TexCorner& tl = frame.corners[0];
+    const TexCorner& tr = frame.corners[1];
+    const TexCorner& br = frame.corners[2];
+    const TexCorner& bl = frame.corners[3];
+    // Corners per vertex: TL, TR, BL, TR, BR, BL.
+    const TexCorner* plain[6] = {&tl, &tr, &bl, &tr, &br, &bl};
+    // A mirror takes each corner's u (or v) from the one across the picture.
+    const TexCorner* acrossX[6] = {&tr, &tl, &br, &tl, &bl, &br};
+    const TexCorner* acrossY[6] = {&bl, &br, &tl, &br, &tr, &tl};
+    for (int i = 0; i < 6; ++i) {
+        vertices[i].u = mirrorX ? acrossX[i]->u : plain[i]->u;
+        vertices[i].v = mirrorY ? acrossY[i]->v : plain[i]->v;
+    }
+}
+
+void Sprite::setAnimation(const std::string& name) {
+    if (keepsCorners(name)) {
+        texture = textureOf(name);
+        currAnimation = name;
+        return;
+    }
+    if (const Animation* animation = SpriteSheetRegistry::instance().find(name)) {
+        texture = animation->texture;
+        currAnimation = name;
+        if (animation->frameCount <= 0 || animation->frames.empty()) return;
+        FrameChoice choice = selectFrame(currFrameIndex, animation->frameCount, reverse);
+        if (choice.frame < 0 || choice.frame >= int32_t(animation->frames.size())) return;
+        currFrameIndex = choice.nextIndex;
+        setUVs(animation->frames[std::size_t(choice.frame)]);
+        // A paused sprite keeps showing the frame it stands on.
+        if (!isPlaying) currFrameIndex = choice.frame;
+        return;
+    }
+    if (!name.empty()) {
+        texture = textureOf(name);
+        SpriteSheetRegistry::instance().addWholeTexture(texture, name);
+        currAnimation = name;
+        return;
+    }
+    currAnimation.clear();
+}
+
+void Sprite::showLastFrame() {
+    isPlaying = false;
+    const Animation* animation = SpriteSheetRegistry::instance().find(currAnimation);
+    if (!animation || animation->frames.empty()) return;
+    setUVs(animation->frames.back());
+    currFrameIndex = animation->frameCount;
+}
+
+void Sprite::stepAnimation(Sprite& s, double gameTime) {
+    if (s.animationSpeedModifier == 0) return;
+    if (!(gameTime - s.lastStepTime > 1.0 / s.animationSpeedModifier)) return;
+    const Animation* animation = SpriteSheetRegistry::instance().find(s.currAnimation);
+    if (animation && s.isPlaying && !animation->frames.empty()) {
+        const int32_t n = int32_t(animation->frames.size());
+        if (s.playingOnce && ((!s.reverse && s.currFrameIndex == n - 1) || (s.reverse && s.currFrameIndex == 0))) {
+            s.setUVs(s.reverse ? animation->frames.front() : animation->frames.back());
+            s.playingOnce = false;
+            s.isPlaying = false;
+        }
+        if (s.isPlaying) {
+            FrameChoice choice = selectFrame(s.currFrameIndex, n, s.reverse);
+            if (choice.frame >= 0 && choice.frame < n) {
+                s.currFrameIndex = choice.nextIndex;
+                s.setUVs(animation->frames[std::size_t(choice.frame)]);
+            }
+        }
+    }
+    s.lastStepTime = gameTime;
+}
+
+void stepAllSprites() {
+    const FrameTimer* timer = Engine::instance().timer;
+    if (!timer) return;
+    for (Sprite* s : Sprite::all()) Sprite::stepAnimation(*s, timer->gameTime);
+}
+
+void Sprite::setVisible(bool on) {
+    visible = on;
+    if (owner().has<FontComponent>())
+        for (TextDetails& record : owner().get<FontComponent>().records) record.isactive = on;
+}
+
+void Sprite::face(float velocityX) {
+    if (faceLeft && velocityX > 0) {
+        faceLeft = false;
+        mirrorX = !mirrorX;
+    } else if (!faceLeft && velocityX < 0) {
+        faceLeft = true;
+        mirrorX = !mirrorX;
+    }
+}
+
+void Sprite::copyFrom(const Sprite& p) {
+    animationSpeedModifier = p.animationSpeedModifier;
+    currAnimation = p.currAnimation;
+    currFrameIndex = p.currFrameIndex;
+    playingOnce = p.playingOnce;
+    isPlaying = p.isPlaying;
+    faceLeft = p.faceLeft;
+    reverse = p.reverse;
+    setAnimation(currAnimation);
+    visible = p.visible;
+    colour = p.colour;
+    if (GraphicsClass* g = graphics(); g && !p.layerName.empty()) g->changeLayer(*this, p.layerName);
+}
+
+void Sprite::read(const Json::Value& c) {
+    json::readInt32(c, "currFrameIndex", currFrameIndex);
+    if (currFrameIndex < 0) currFrameIndex = 0;
+    json::readDouble(c, "animationSpeedModifier", animationSpeedModifier);
+    json::readBool(c, "playingOnce", playingOnce);
+    json::readBool(c, "isPlaying", isPlaying);
+    json::readBool(c, "faceLeft", faceLeft);
+    json::readBool(c, "reverse", reverse);
+    std::string layer;
+    if (json::readString(c, "layer_name_", layer))
+        if (GraphicsClass* g = graphics()) g->changeLayer(*this, layer);
+    std::string animation;
+    if (json::readString(c, "currAnimation", animation)) {
+        if (isBackgroundName(animation)) {
+            texture = textureOf(animation);
+            mirrorY = !mirrorY;
+            setUVs(wholeTextureFrame());
+            currAnimation = animation;
+        } else {
+            setAnimation(animation);
+        }
+    }
+    json::readColour(c, "color", colour);
+}
+
+void Sprite::write(Json::Value& c) const {
+    c["currFrameIndex"] = currFrameIndex;
+    c["animationSpeedModifier"] = animationSpeedModifier;
+    c["currAnimation"] = currAnimation;
+    c["playingOnce"] = playingOnce;
+    c["isPlaying"] = isPlaying;
+    c["faceLeft"] = faceLeft;
+    c["reverse"] = reverse;
+    c["layer_name_"] = layerName;
+    c["color"] = json::colourValue(colour);
+}

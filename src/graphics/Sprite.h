@@ -1,0 +1,92 @@
+#pragma once
+// A picture on screen: a textured 2 x 2 quad in one layer of the draw pass,
+// showing a whole texture or one frame of a named animation. All sprites are
+// kept in one list in creation order, which is the order of the per-frame
+// animation step.
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ecs/Component.h"
+#include "ecs/Transform.h"
+#include "engine/Vec4.h"
+#include "graphics/SpriteSheet.h"
+
+class Scene;
+
+// One corner of the quad: 36 bytes, as the texture program reads them.
+struct QuadVertex {
+    float x, y, z;
+    float r, g, b;
+    float w;  // always 0; not fed to the program
+    float u, v;
+};
+static_assert(sizeof(QuadVertex) == 36, "the draw pass relies on 36-byte vertices");
+
+// Where the sprite's entity stands, as the draw pass reads it.
+struct Placement {
+    float x = 0, y = 0, z = 0;
+    float rotation = 0;  // radians about z
+    float sx = 1, sy = 1, sz = 1;
+};
+
+class Sprite : public Component<Sprite, Transform> {
+public:
+    static constexpr std::string_view kName = "Sprite";
+    // A new sprite shows nothing yet and sits in the layer "Objects".
+    explicit Sprite(Entity& owner);
+    ~Sprite();
+
+    // The thirteen whole pictures shown without the sheet, upright.
+    static bool isBackgroundName(const std::string& name);
+
+    void setAnimation(const std::string& name);
+    void showLastFrame();
+    void setUVs(const AnimationFrame& frame);
+    void setVisible(bool visible);
+    // Turns the picture to the way the entity moves.
+    void face(float velocityX);
+    // Component operations: facing each frame, prototype to new entity, file.
+    void update() { face(dependency<Transform>().vel.x); }
+    void copyTo(Sprite& other) const { other.copyFrom(*this); }
+    void copyFrom(const Sprite& prototype);
+    void read(const Json::Value& component);
+    void write(Json::Value& component) const;
+
+    // The per-frame animation step on the game clock.
+    static void stepAnimation(Sprite& sprite, double gameTime);
+    static const std::vector<Sprite*>& all();
+
+    // The entity's transform as the draw pass reads it.
+    bool placementForDraw(Placement& out) const;
+    // The scene the quad is filed under: the entity's, fixed at creation.
+    const Scene* scene() const { return scene_; }
+    // Interface scenes and the build preview are seen from the home camera.
+    bool usesHomeCamera() const;
+
+    bool mirrorX = false, mirrorY = false;
+    std::string layerName;
+    QuadVertex vertices[6];
+    uint32_t vertexArray = 0, vertexBuffer = 0;
+    uint32_t texture = 0;
+    uint32_t primitiveMode = 0x0004;  // GL_TRIANGLES
+    bool visible = true;
+    Colour colour{1, 1, 1, 1};
+    double lastStepTime = 0.0;
+    int32_t currFrameIndex = 0;
+    double animationSpeedModifier = 1.0;
+    std::string currAnimation;
+    bool playingOnce = false;
+    bool isPlaying = true;
+    bool faceLeft = false;
+    bool reverse = false;
+
+private:
+    const Scene* scene_ = nullptr;
+};
+
+// Every sprite's animation step, in creation order.
+void stepAllSprites();

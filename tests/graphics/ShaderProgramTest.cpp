@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "graphics/ShaderProgram.h"
+#include "support/GlWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(ShaderProgramTest, TheGameProgramsBuild) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    ShaderProgram texture;
+    EXPECT_TRUE(
+        texture.initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
+    EXPECT_NE(texture.tintColorLocation, -1);
+    // The font program has none of the texture program's uniforms: it reports
+    // failure, yet it is linked and usable.
+    ShaderProgram font;
+    EXPECT_FALSE(font.initialise("Data/ShaderFiles/font.vs", "Data/ShaderFiles/font.ps", &gl.context, &gl.window));
+    EXPECT_TRUE(font.linked());
+    texture.release();
+    font.release();
+}
+
+TEST(ShaderProgramTest, ReadingAndCompilingFailuresAreReportedWhereTheyBelong) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    testing::internal::CaptureStdout();
+    ShaderProgram p;
+    EXPECT_FALSE(p.initialise("missing.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
+    EXPECT_FALSE(p.initialise("Data/ShaderFiles/texture.vs", "missing.ps", &gl.context, &gl.window));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "vertex shader not working\npixel shader not working\n");
+
+    // An empty shader is handed to the compiler, which refuses it.
+    folder.write("empty.vs", "");
+    EXPECT_EQ(readShaderFile("empty.vs"), std::string());
+    EXPECT_FALSE(p.initialise("empty.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
+    EXPECT_FALSE(readAll(ShaderProgram::kCompileLog).empty());
+    EXPECT_FALSE(fs::exists(ShaderProgram::kLinkLog));
+}
+
+TEST(ShaderProgramTest, ALinkFailureWritesOnlyTheLinkLogOneFolderUp) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    // Both compile, but the fragment shader has no main.
+    folder.write(
+        "a.vs", "#version 330 core\nin vec3 inputPosition;\nvoid main() { gl_Position = vec4(inputPosition, 1.0); }\n");
+    folder.write("a.ps", "#version 330 core\nout vec4 c;\nvoid helper() { c = vec4(1.0); }\n");
+    ShaderProgram p;
+    EXPECT_FALSE(p.initialise("a.vs", "a.ps", &gl.context, &gl.window));
+    EXPECT_FALSE(p.linked());
+    EXPECT_FALSE(fs::exists(ShaderProgram::kCompileLog));
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()).parent_path() / "Log" / "linker-error.txt"));
+}

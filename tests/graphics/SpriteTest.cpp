@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ecs/Transform.h"
+#include "engine/Engine.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+#include "support/GlWindow.h"
+
+namespace {
+// Four frames told apart by their top-left u: frame i has u = i / 10.
+void registerFourFrames() {
+    SpriteSheetRegistry& r = SpriteSheetRegistry::instance();
+    if (r.find("Four")) return;
+    r.addWholeTexture(5, "Four");
+    auto& a = const_cast<Animation&>(*r.find("Four"));
+    a.frames.clear();
+    for (int i = 0; i < 4; ++i) {
+        AnimationFrame f = wholeTextureFrame();
+        f.corners[0].u = float(i) / 10.0f;
+        a.frames.push_back(f);
+    }
+    a.frameCount = 4;
+}
+
+int shownFrame(const Sprite& s) { return int(s.vertices[0].u * 10.0f + 0.5f); }
+
+struct SpriteWorld {
+    ScratchGameFolder folder{false};
+    std::unique_ptr<Level> level = std::make_unique<Level>("LSprite");
+    Scene& scene = level->addScene("Sce1");
+    Sprite& make() {
+        Entity& e = createEntityIn(scene, "s").get();
+        return e.add<Sprite>();
+    }
+};
+
+// The frames a sprite shows over `steps` steps, one second apart.
+std::vector<int> play(Sprite& s, int steps) {
+    std::vector<int> shown;
+    double t = s.lastStepTime;
+    for (int i = 0; i < steps; ++i) {
+        t += 1.01;
+        Sprite::stepAnimation(s, t);
+        shown.push_back(shownFrame(s));
+    }
+    return shown;
+}
+}  // namespace
+
+TEST(SpriteTest, FramesPlayForwardBackwardAndOnce) {
+    registerFourFrames();
+    struct Case {
+        bool reverse, once;
+        std::vector<int> shown;
+        bool playingAfter;
+    };
+    const Case cases[] = {
+        {false, false, {0, 1, 2, 3, 0, 1}, true},
+        {false, true, {0, 1, 2, 3, 3, 3}, false},
+        {true, false, {0, 3, 2, 1, 0, 3}, true},
+    };
+    SpriteWorld w;
+    for (const Case& c : cases) {
+        Sprite& s = w.make();
+        s.currAnimation = "Four";
+        s.reverse = c.reverse;
+        s.playingOnce = c.once;
+        EXPECT_EQ(play(s, 6), c.shown) << c.reverse << c.once;
+        EXPECT_EQ(s.isPlaying, c.playingAfter);
+    }
+}
+
+TEST(SpriteTest, StepsFollowTheGameClockAndItsSpeed) {
+    registerFourFrames();
+    SpriteWorld w;
+    Sprite& s = w.make();
+    s.currAnimation = "Four";
+    s.animationSpeedModifier = 2.0;  // at most two frames a second
+    std::vector<int> indices;
+    for (double t : {0.3, 0.6, 0.9, 1.2, 1.2, 1.2, 1.71}) {
+        Sprite::stepAnimation(s, t);
+        indices.push_back(s.currFrameIndex);
+    }
+    // A step comes when more than half a second has passed since the last
+    // look; a paused clock (1.2 three times) stands still.
+    EXPECT_EQ(indices, (std::vector<int>{0, 1, 1, 2, 2, 2, 3}));
+    s.animationSpeedModifier = 0;
+    Sprite::stepAnimation(s, 100.0);
+    EXPECT_EQ(s.currFrameIndex, 3);
+}
+
+TEST(SpriteTest, SetAnimationOnAPausedSpriteKeepsItsFrame) {
+    registerFourFrames();
+    SpriteWorld w;
+    Sprite& s = w.make();
+    s.isPlaying = false;
+    s.currFrameIndex = 2;
+    s.setAnimation("Four");
+    EXPECT_EQ(shownFrame(s), 2);
+    EXPECT_EQ(s.currFrameIndex, 2);
+    EXPECT_EQ(s.texture, 5u);
+    Sprite& playing = w.make();
+    playing.currFrameIndex = 2;
+    playing.setAnimation("Four");
+    EXPECT_EQ(playing.currFrameIndex, 3);
+    playing.showLastFrame();
+    EXPECT_EQ(shownFrame(playing), 3);
+    EXPECT_EQ(playing.currFrameIndex, 4);
+    EXPECT_FALSE(playing.isPlaying);
+}
+
+TEST(SpriteTest, MirrorsAndFacing) {
+    SpriteWorld w;
+    Sprite& s = w.make();
+    AnimationFrame f{{{0.1f, 0.2f}, {0.3f, 0.2f}, {0.3f, 0.4f}, {0.1f, 0.4f}}};
+    s.setUVs(f);
+    EXPECT_FLOAT_EQ(s.vertices[0].u, 0.1f);
+    EXPECT_FLOAT_EQ(s.vertices[4].v, 0.4f);
+    // A velocity that changes sign every frame flips the picture every frame.
+    std::vector<bool> mirrors;
+    for (float v : {-1.0f, 1.0f, -1.0f, 0.0f, 2.0f}) {
+        s.face(v);
+        mirrors.push_back(s.mirrorX);
+    }
+    EXPECT_EQ(mirrors, (std::vector<bool>{true, false, true, true, false}));
+    s.mirrorX = s.mirrorY = true;
+    s.setUVs(f);
+    EXPECT_FLOAT_EQ(s.vertices[0].u, 0.3f);  // top-left takes the right u and the bottom v
+    EXPECT_FLOAT_EQ(s.vertices[0].v, 0.4f);
+    EXPECT_FLOAT_EQ(s.vertices[4].u, 0.1f);  // bottom-right takes the left u and the top v
+    EXPECT_FLOAT_EQ(s.vertices[4].v, 0.2f);
+}
+
+TEST(SpriteTest, ReadingTakesItsKeysInOrder) {
+    SpriteWorld w;
+    Sprite& s = w.make();
+    Json::Value c;
+    c["currFrameIndex"] = -3;
+    c["isPlaying"] = "no";  // wrong type: kept
+    c["currAnimation"] = "CutScene";
+    c["color"]["g"] = 0.5;
+    s.read(c);
+    EXPECT_EQ(s.currFrameIndex, 0);
+    EXPECT_TRUE(s.isPlaying);
+    EXPECT_TRUE(s.mirrorY);  // backgrounds are stored bottom row first
+    EXPECT_FLOAT_EQ(s.vertices[0].v, 1.0f);
+    EXPECT_FLOAT_EQ(s.colour.g, 0.5f);
+    EXPECT_FLOAT_EQ(s.colour.r, 1.0f);
+    s.setAnimation("CutScene2");  // swaps the picture, keeps mirror and corners
+    EXPECT_EQ(s.currAnimation, "CutScene2");
+    EXPECT_TRUE(s.mirrorY);
+    EXPECT_FLOAT_EQ(s.vertices[0].v, 1.0f);
+    Json::Value out;
+    s.write(out);
+    EXPECT_EQ(out["currAnimation"].asString(), "CutScene2");
+    EXPECT_EQ(out["layer_name_"].asString(), "");
+}
+
+TEST(SpriteTest, SpritesStepInCreationOrderAndLeaveTheListWhenDestroyed) {
+    SpriteWorld w;
+    const std::size_t before = Sprite::all().size();
+    Sprite& a = w.make();
+    Sprite& b = w.make();
+    ASSERT_EQ(Sprite::all().size(), before + 2);
+    EXPECT_EQ(Sprite::all()[before], &a);
+    EXPECT_EQ(Sprite::all()[before + 1], &b);
+    a.owner().remove<Sprite>();
+    EXPECT_EQ(Sprite::all().size(), before + 1);
+    EXPECT_EQ(Sprite::all().back(), &b);
+}
+
+TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
+    ScratchGameFolder folder(false);
+    folder.write("Data/Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0},
+        {"Layername": "Top", "Layerorder": 1}, {"Layername": "Above", "Layerorder": 2}]})");
+    GraphicsClass graphics;
+    Engine::instance().graphics = &graphics;
+    {
+        auto level = std::make_unique<Level>("LSprite");
+        Scene& scene = level->addScene("Sce1");
+        Entity& e = createEntityIn(scene, "s").get();
+        Sprite& s = e.add<Sprite>();
+        EXPECT_EQ(s.layerName, "Objects");
+        EXPECT_EQ(graphics.findLayer("Objects")->buckets[&scene].sprites.size(), 1u);
+        Json::Value c;
+        c["layer_name_"] = "Top";
+        s.read(c);
+        EXPECT_EQ(graphics.findLayer("Objects")->buckets.count(&scene), 0u);  // an empty bucket goes
+        EXPECT_EQ(graphics.findLayer("Top")->buckets[&scene].sprites.size(), 1u);
+
+        // A copy lands in its prototype's layer.
+        Entity& copy = createEntityIn(scene, "c").get();
+        copy.copyFrom(e);
+        EXPECT_EQ(copy.get<Sprite>().layerName, "Top");
+
+        testing::internal::CaptureStdout();
+        graphics.changeLayer(s, "Nowhere");
+        graphics.changeLayer(s, "Top");
+        s.layerName = "Gone";
+        graphics.changeLayer(s, "Above");
+        e.remove<Sprite>();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Layer not found: Nowhere\nOld layer not found! Cannot change layer!\n"
+                  "Checking Layer... Layer not found!\nCannot remove mesh... Layer not found.\n");
+    }
+    Engine::instance().graphics = nullptr;
+}

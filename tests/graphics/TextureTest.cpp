@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/SpriteSheet.h"
+#include "graphics/Texture.h"
+#include "support/GlWindow.h"
+
+namespace {
+// An uncompressed true-colour TGA header and `pixelBytes` bytes of pixels.
+std::string tga(int width, int height, int depth, std::size_t pixelBytes) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = char(width & 0xFF);
+    bytes[13] = char(width >> 8);
+    bytes[14] = char(height & 0xFF);
+    bytes[15] = char(height >> 8);
+    bytes[16] = char(depth);
+    for (std::size_t i = 0; i < pixelBytes; ++i) bytes.push_back(char(i * 7));
+    return bytes;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(TgaTest, ReadsThirtyTwoBitPicturesAndRefusesEverythingElse) {
+    ScratchGameFolder folder(false);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"good.tga", tga(3, 2, 32, 24), true},
+        {"deep24.tga", tga(3, 2, 24, 18), false},
+        {"truncated.tga", tga(3, 2, 32, 23), false},
+        {"huge.tga", tga(65535, 65535, 32, 64), false},  // claims 16 GiB in a 82-byte file
+        {"header.tga", std::string(10, '\0'), false},
+        {"empty.tga", tga(0, 0, 32, 0), true},
+    };
+    for (const Case& c : cases) {
+        folder.write(c.name, c.bytes);
+        TgaImage image = loadTga(c.name);
+        EXPECT_EQ(image.ok, c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_TRUE(image.pixels.empty()) << c.name;
+        }
+    }
+    EXPECT_FALSE(loadTga("missing.tga").ok);
+
+    TgaImage good = loadTga("good.tga");
+    ASSERT_EQ(good.pixels.size(), 24u);
+    EXPECT_EQ(good.width, 3);
+    EXPECT_EQ(good.height, 2);
+    // Bytes stay in file order: blue, green, red, alpha, bottom row first.
+    EXPECT_EQ(good.pixels[5], char(5 * 7) & 0xFF);
+}
+
+TEST(TgaTest, TextureKeysDropOnlyTheLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.b.tga", "a.b"}, {"Bench.tga", "Bench"}, {"Assets/x/Sheet.tga", "Sheet"}, {"noext", "noext"}, {".tga", ""}};
+    for (const auto& [name, key] : cases) EXPECT_EQ(textureKey(name), key) << name;
+}
+
+TEST(TgaTest, AFailedPictureLeavesOneLineInTheErrorLogAndNoTexture) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    std::filesystem::remove_all("Log");  // the log and its folder are made when missing
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    TextureProperties bad;
+    bad.name = "Bench.tga";
+    graphics.uploadTexture(bad);
+    TextureProperties good;
+    good.name = "a.b.tga";
+    good.width = good.height = 1;
+    good.pixels = {1, 2, 3, 4};
+    good.loaded = true;
+    graphics.uploadTexture(good);
+    EXPECT_EQ(readAll("Log/Error.txt"), "Bench.tga.tgafailed to load\n");
+    EXPECT_FALSE(graphics.hasTexture("Bench"));
+    EXPECT_NE(graphics.textureId("a.b"), 0u);
+    EXPECT_EQ(graphics.textureId("Bench"), 0u);
+    graphics.release();
+}
+
+TEST(TgaTest, TheSheetPictureReadsItsDescriptionOnce) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    folder.write("Assets/Spritesheet.json",
+                 R"({"frames": [{"filename": "Blink%01", "frame": {"x": 0, "y": 0, "w": 2, "h": 2}}],
+                     "meta": {"size": {"w": 4, "h": 4}}})");
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    TextureProperties sheet;
+    sheet.name = "Spritesheet.tga";
+    sheet.width = sheet.height = 4;
+    sheet.pixels.assign(64, 255);
+    sheet.loaded = true;
+    graphics.uploadTexture(sheet);
+    const Animation* blink = SpriteSheetRegistry::instance().find("Blink");
+    ASSERT_NE(blink, nullptr);
+    EXPECT_EQ(blink->texture, graphics.textureId("Spritesheet"));
+    EXPECT_EQ(blink->frameCount, 1);
+    EXPECT_FLOAT_EQ(blink->frames[0].corners[2].u, 0.5f);
+    graphics.release();
+}
+
+TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchGameFolder folder;
+    const char* names[] = {"A.tga", "b.tga", "C.tga", "broken.tga", "upper.TGA"};
+    for (const char* name : names)
+        folder.write(std::string("Assets/") + name,
+                     std::string(name) == "broken.tga" ? tga(1, 1, 24, 3) : tga(2, 2, 32, 16));
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    Engine& engine = Engine::instance();
+    engine.graphics = &graphics;
+    graphics.runLoadingPhase();
+    engine.graphics = nullptr;
+    // Only names ending exactly in ".tga" are pictures.
+    EXPECT_EQ(graphics.textureFiles(), (std::vector<std::string>{"A.tga", "b.tga", "broken.tga", "C.tga"}));
+    EXPECT_EQ(graphics.textures().size(), 3u);
+    for (const char* key : {"A", "b", "C"}) EXPECT_TRUE(graphics.hasTexture(key)) << key;
+    // One upload per frame, and a last frame that found the queue empty.
+    EXPECT_GE(graphics.loadingFramesDrawn(), 5);
+    EXPECT_EQ(readAll("Log/Error.txt"), "broken.tga.tgafailed to load\n");
+    graphics.release();
+}
