@@ -151,6 +151,10 @@ std::string write(const Json::Value& document) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "    ";
     builder["precision"] = 15;
+    // Text goes out byte for byte: escaping would turn bytes that are no
+    // UTF-8 into U+FFFD, and a name saved that way would no longer match
+    // the name it was read as.
+    builder["emitUTF8"] = true;
     return Json::writeString(builder, document);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/JsonRead.h"
 #include "engine/PageHeaderList.h"
 #include "engine/Window.h"
+#include "engine/platform/Platform.h"
 #include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
 #include "graphics/SharedQueue.h"
@@ -80,11 +81,26 @@ void GraphicsClass::loadLayers(const std::string& path) {
     const Json::Value& list = json::member(document, "Layer");
     if (!list.isArray()) return;
     int32_t order = 0;
+    uint32_t count = 0;
     for (const Json::Value& entry : list) {
+        // Each layer added shifts those above it, so the list is held to a
+        // size no game needs rather than let a huge file stall the start.
+        if (++count > kMaxLayers) {
+            std::cout << path << ": more than " << kMaxLayers << " layers; the rest are ignored" << std::endl;
+            break;
+        }
         std::string name;
         json::readString(entry, "Layername", name);
         const Json::Value& o = json::member(entry, "Layerorder");
-        if (o.isInt()) order = o.asInt();
+        if (o.isInt()) {
+            // Far-off orders are refused: shifting the layers above one must
+            // never run past the largest order there is.
+            if (o.asInt() < -kLayerOrderLimit || o.asInt() > kLayerOrderLimit)
+                std::cout << path << ": layer \"" << name << "\" has order " << o.asInt() << ", beyond "
+                          << kLayerOrderLimit << "; it keeps the order before it" << std::endl;
+            else
+                order = o.asInt();
+        }
         addLayer(order, name);
     }
 }
@@ -99,25 +115,9 @@ bool GraphicsClass::saveLayers(const std::string& path) const {
     }
     Json::Value document;
     document["Layer"] = list;
-    // Written beside the target and renamed over it: a crash or a full disk
-    // never leaves half a layer file.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json::write(document) << '\n';
-        out.flush();
-        if (!out) {
-            std::cout << "Cannot write layer file " << path << std::endl;
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::cout << "Cannot write layer file " << path << std::endl;
-        std::filesystem::remove(temporary, ec);
+    // A crash, a kill or a full disk never leaves half a layer file.
+    if (!platform::replaceFile(path, json::write(document) + "\n")) {
+        std::cout << "Layer file " << path << " not saved: cannot write it; the old file stays" << std::endl;
         return false;
     }
     return true;

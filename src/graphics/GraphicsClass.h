@@ -61,6 +61,10 @@ public:
     static constexpr float kRightEdge = 73.64f;
     static constexpr float kBottomEdge = -41.42f;
     static constexpr const char* kLayerFile = "Data/Layer/layer.json";
+    // The layer file holds at most this many layers, each ordered within
+    // plus or minus kLayerOrderLimit.
+    static constexpr uint32_t kMaxLayers = 4096;
+    static constexpr int32_t kLayerOrderLimit = 1000000;
 
     // Reads the layer file.
     GraphicsClass();

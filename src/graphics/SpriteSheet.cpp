@@ -1,5 +1,6 @@
 #include "graphics/SpriteSheet.h"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -32,11 +33,13 @@ bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     const Json::Value& size = json::member(json::member(document, "meta"), "size");
     json::readFloat(size, "w", width);
     json::readFloat(size, "h", height);
-    // A sheet of size 0 would divide by zero: its corners stay unscaled.
-    if (width == 0) width = 1;
-    if (height == 0) height = 1;
+    // A sheet of size 0 would divide by zero: its corners stay unscaled. So
+    // do those of a size no picture has (negative, endless, not a number).
+    if (!(width > 0 && std::isfinite(width))) width = 1;
+    if (!(height > 0 && std::isfinite(height))) height = 1;
 
     std::string name, previous;
+    bool first = true;
     const Json::Value& frames = json::member(document, "frames");
     if (!frames.isArray()) return true;
     for (const Json::Value& element : frames) {
@@ -44,7 +47,10 @@ bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
         json::readString(element, "filename", fileName);
         std::string::size_type percent = fileName.find('%');
         if (percent != std::string::npos) name = fileName.substr(0, percent);
-        if (name != previous) {
+        // The first frame always names its sheet, also when it has no name
+        // of its own (it then joins the animation "").
+        if (name != previous || first) {
+            first = false;
             animations_[name].texture = texture;  // an existing entry stays and gains frames
             previous = name;
         }
@@ -55,10 +61,20 @@ bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
         json::readFloat(frame, "w", w);
         json::readFloat(frame, "h", h);
         Animation& animation = animations_[name];
-        animation.frames.push_back(AnimationFrame{{{x / width, y / height},
-                                                   {(x + w) / width, y / height},
-                                                   {(x + w) / width, (y + h) / height},
-                                                   {x / width, (y + h) / height}}});
+        AnimationFrame cut{{{x / width, y / height},
+                            {(x + w) / width, y / height},
+                            {(x + w) / width, (y + h) / height},
+                            {x / width, (y + h) / height}}};
+        bool finite = true;
+        for (const TexCorner& c : cut.corners) finite = finite && std::isfinite(c.u) && std::isfinite(c.v);
+        if (!finite) {
+            // Numbers beyond any picture: the frame keeps its place in the
+            // animation and shows the whole sheet.
+            std::cout << path << ": frame \"" << fileName << "\" lies outside any picture; it shows the whole sheet"
+                      << std::endl;
+            cut = wholeTextureFrame();
+        }
+        animation.frames.push_back(cut);
         ++animation.frameCount;
     }
     return true;

@@ -93,7 +93,8 @@ TEST(ComponentJsonTest, WrittenComponentsReadBackToTheSameValues) {
     r.relrot = 0.75f;
     r.relsca = {2, 2, 0, 0};
     FixtureText& text = source.add<FixtureText>();
-    text.text = "line`two";
+    // Hand-edited names may hold any bytes, UTF-8 or not; they come back as they were.
+    text.text = "line`two \xc3\xa9 \xff\xfe";
     text.size = -4;
     text.scale = 0.3f;
 
@@ -121,7 +122,7 @@ TEST(ComponentJsonTest, WrittenComponentsReadBackToTheSameValues) {
     EXPECT_EQ(q.reltrans, r.reltrans);
     EXPECT_EQ(q.relrot, r.relrot);
     EXPECT_EQ(q.relsca, r.relsca);
-    EXPECT_EQ(copy.get<FixtureText>().text, "line`two");
+    EXPECT_EQ(copy.get<FixtureText>().text, text.text);
     EXPECT_EQ(copy.get<FixtureText>().size, -4);
     EXPECT_EQ(copy.get<FixtureText>().scale, 0.3f);
 }

@@ -34,12 +34,27 @@ TEST(LayersTest, EqualOrdersShiftTheEarlierLayersUp) {
         {R"({"Layer": [{"Layername": "A", "Layerorder": 1}, {"Layername": "B", "Layerorder": 2},
                        {"Layername": "A", "Layerorder": 1}]})",
          {{"A", 2}, {"B", 3}}},
+        // Orders far off are refused like a wrong type, so that shifting
+        // never runs past the largest order there is.
+        {R"({"Layer": [{"Layername": "A", "Layerorder": 2147483647}, {"Layername": "B", "Layerorder": 2147483647},
+                       {"Layername": "C", "Layerorder": -2147483648}, {"Layername": "D", "Layerorder": 1000000}]})",
+         {{"A", 2}, {"B", 1}, {"C", 0}, {"D", 1000000}}},
     };
     for (const Case& c : cases) {
         folder.write("Data/Layer/layer.json", c.file);
         GraphicsClass g;
         EXPECT_EQ(ordersOf(g), c.orders) << c.file;
     }
+    // A file of endless layers is cut at the most a game needs, with a line saying so.
+    std::string many = R"({"Layer": [)";
+    for (uint32_t i = 0; i <= GraphicsClass::kMaxLayers; ++i)
+        many += (i ? "," : "") + std::string(R"({"Layername": "L)") + std::to_string(i) + R"(", "Layerorder": 0})";
+    folder.write("Data/Layer/layer.json", many + "]}");
+    testing::internal::CaptureStdout();
+    GraphicsClass g;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g.layers().size(), GraphicsClass::kMaxLayers);
+    EXPECT_NE(out.find("Data/Layer/layer.json: more than 4096 layers"), std::string::npos) << out;
 }
 
 TEST(LayersTest, LookupsAndTheRewrittenFile) {
@@ -53,7 +68,7 @@ TEST(LayersTest, LookupsAndTheRewrittenFile) {
     EXPECT_EQ(g.layerNameAt(7), "Not found");
     EXPECT_EQ(g.findLayer("Nowhere"), nullptr);
     ASSERT_TRUE(g.saveLayers());
-    EXPECT_FALSE(std::filesystem::exists("Data/Layer/layer.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("Data/Layer/.layer.json.tmp"));
     Json::Value saved;
     ASSERT_TRUE(json::parseFile("Data/Layer/layer.json", saved));
     // Name order, with the orders as shifted at load.

@@ -52,6 +52,31 @@ TEST(SpriteSheetTest, BrokenOrMissingSheetsAddNothing) {
     folder.write("zero.json", R"({"frames": [{"filename": "Z%01", "frame": {"x": 1, "y": 1, "w": 1, "h": 1}}]})");
     ASSERT_TRUE(registry.loadSheet(1, "zero.json"));
     EXPECT_FLOAT_EQ(registry.find("Z")->frames[0].corners[2].u, 2.0f);
+    // Nor does a negative size; and a frame whose corners
+    // come out beyond any number keeps its place, showing the whole sheet.
+    folder.write("odd.json", R"({"frames": [{"filename": "Q%01", "frame": {"x": 2, "y": 0, "w": 2, "h": 1}},
+        {"filename": "Q%02", "frame": {"x": 3e38, "y": 0, "w": 3e38, "h": 1}}],
+        "meta": {"size": {"w": -4, "h": -0.5}}})");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(registry.loadSheet(1, "odd.json"));
+    const std::string odd = testing::internal::GetCapturedStdout();
+    const Animation* q = registry.find("Q");
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->frameCount, 2);
+    EXPECT_FLOAT_EQ(q->frames[0].corners[2].u, 4.0f);
+    EXPECT_FLOAT_EQ(q->frames[0].corners[2].v, 1.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q->frames[1].corners[i].u, wholeTextureFrame().corners[i].u);
+        EXPECT_EQ(q->frames[1].corners[i].v, wholeTextureFrame().corners[i].v);
+    }
+    EXPECT_NE(odd.find("odd.json: frame \"Q%02\" lies outside any picture"), std::string::npos) << odd;
+    // Frames before the first name make the animation "", on this sheet's texture.
+    folder.write("nameless.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})");
+    SpriteSheetRegistry fresh;
+    ASSERT_TRUE(fresh.loadSheet(5, "nameless.json"));
+    ASSERT_NE(fresh.find(""), nullptr);
+    EXPECT_EQ(fresh.find("")->texture, 5u);
+    EXPECT_EQ(fresh.find("")->frameCount, 1);
 }
 
 TEST(SpriteSheetTest, FrameSelectionForwardBackward) {

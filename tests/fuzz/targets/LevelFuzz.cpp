@@ -1,0 +1,47 @@
+// A level file, as a level reads it when it loads: its scene's entities
+// copied from the archetypes and overridden by the file, then initialised,
+// run for a frame and destroyed.
+#include "ecs/ObjectFactory.h"
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "engine/PageHeaderList.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzTarget.h"
+#include "level/Level.h"
+
+namespace {
+// Two archetypes for the level's entities to name, one of each kind the
+// real data has: a picture and a text.
+const char* const kCrate = R"({"Archetype": [
+ {"componentname": "EntityInfo", "archetypename": "Crate", "name": "Crate"},
+ {"componentname": "Transform", "trans": {"x": 1, "y": 2, "z": 0, "w": 0}},
+ {"componentname": "Sprite", "currAnimation": "Crate", "layer_name_": "Objects", "isPlaying": true}]})";
+const char* const kLabel = R"({"Archetype": [
+ {"componentname": "EntityInfo", "archetypename": "Label", "name": "Label"},
+ {"componentname": "Transform"},
+ {"componentname": "FontComponent", "textdetails": {"0": {"text": "hello", "fontname": "ROCKEB.ttf", "scale": 1}}}]})";
+}  // namespace
+
+FUZZ_TARGET(Level) {
+    FuzzGameFolder folder({"Data/Archetypes", "Data/Level"});
+    FuzzGameFolder::write("Data/Archetypes/Crate.json", kCrate);
+    FuzzGameFolder::write("Data/Archetypes/Label.json", kLabel);
+    FuzzGameFolder::write("Data/Level/LFuzz_Main.json", data, size);
+
+    Engine& engine = Engine::instance();
+    FrameTimer* timer = poolNew<FrameTimer>();
+    engine.timer = timer;
+    engine.defaultLevelName = "LFuzz";
+    engine.createLevels();
+    ObjectFactory::instance().loadArchetypes();
+    engine.startLevels();
+    engine.levelState->current->update();
+    engine.levelState->current->postUpdate();
+    ObjectFactory::instance().clearArchetypes();
+    engine.destroyLevels();
+    poolDelete(engine.levelState);
+    engine.levelState = nullptr;
+    poolDelete(timer);
+    engine.timer = nullptr;
+    return 0;
+}
