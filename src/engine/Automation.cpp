@@ -11,6 +11,7 @@
 #include "engine/FrameTimer.h"
 #include "engine/JsonRead.h"
 #include "engine/Random.h"
+#include "engine/StateHash.h"
 #include "engine/Window.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
@@ -149,6 +150,10 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--loading-screenshot takes K PATH", false;
             loadingScreenshots.emplace_back(n, argv[i + 2]);
             i += 2;
+        } else if (flag == "--hash-every") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 1) return error = "--hash-every takes a number of frames", false;
+            hashEvery = n;
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
             statsPath = argv[++i];
@@ -209,6 +214,10 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
         }
         platform::postMessage(m);
     }
+}
+
+void Automation::afterFrame(int64_t frame, const Engine& engine) {
+    if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash(engine));
 }
 
 bool Automation::audioTimeReached(const Engine& engine) const {
@@ -301,6 +310,17 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["dspClock"] = Json::UInt64(clock);
         sound["playingChannels"] = system.playingChannels();
         s["sound"] = sound;
+    }
+    if (hashEvery > 0) {
+        s["hashEvery"] = Json::Int64(hashEvery);
+        Json::Value hashes(Json::arrayValue);
+        for (const auto& [frame, hash] : stateHashes) {
+            Json::Value h;
+            h["frame"] = Json::Int64(frame);
+            h["hash"] = hashText(hash);
+            hashes.append(h);
+        }
+        s["stateHashes"] = hashes;
     }
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';

@@ -7,7 +7,9 @@
 // (repeatable: plays the effect NAME in the voice group at that frame, the
 // way the interface plays its sounds), --audio-seconds S (with --frames, the
 // run also goes on until the mixer has put out S seconds of sound, so that a
-// recording of it holds what was played however fast the frames run). With
+// recording of it holds what was played however fast the frames run),
+// --hash-every N (the stats gain the state digest of every N-th frame, from
+// frame 0: two runs with the same seed, fixed step and input agree). With
 // none of them the game runs exactly as a player starts it.
 
 #include <cstdint>
@@ -47,6 +49,9 @@ public:
     void afterLoadingFrame(int loadingFrame, Engine& engine);
     bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
     bool audioTimeReached(const Engine& engine) const;
+    // The end of a frame's work, before the next begins: the state digest
+    // is taken here.
+    void afterFrame(int64_t frame, const Engine& engine);
     bool writeStats(const Engine& engine) const;
 
     int64_t frames = -1;
@@ -61,6 +66,8 @@ public:
     // --loading-screenshot K PATH: the K-th frame of the loading screen.
     std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;
+    int64_t hashEvery = -1;
+    std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
     std::vector<ScriptedEvent> events;
 
 private:

@@ -67,7 +67,8 @@ bool Engine::runFrame() {
     // 12, 13. Frame and game time.
     finishFrameTime();
 
-    // 14.
+    // 14. The frame's state is final: a replay digest may be taken.
+    if (automation) automation->afterFrame(frameCount, *this);
     ++frameCount;
     if (automation && automation->frameLimitReached(frameCount) && automation->audioTimeReached(*this)) quitSeen = true;
     if (quitSeen) {
