@@ -37,12 +37,14 @@ float sampleAt(const uint8_t* p, const WavFormat& f) {
             uint64_t bits = uint64_t(u32(p)) | (uint64_t(u32(p + 4)) << 32);
             double d;
             std::memcpy(&d, &bits, sizeof d);
-            return std::isfinite(d) ? float(d) : 0.0f;
+            // Beyond full scale clips here, so that the resampler never
+            // meets a value outside a float's range.
+            return std::isfinite(d) ? float(std::clamp(d, -1.0, 1.0)) : 0.0f;
         }
         uint32_t bits = u32(p);
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        return std::isfinite(v) ? v : 0.0f;
+        return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     }
     switch (f.bitsPerSample) {
         case 8:

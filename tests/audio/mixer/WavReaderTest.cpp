@@ -103,6 +103,13 @@ TEST(WavReaderTest, AnotherRateIsResampledOnceToTheOutputRate) {
         EXPECT_EQ(out.samples[2 * j], out.samples[2 * j + 1]);
     }
     EXPECT_LT(worst, 16000.0 * 0.01);
+
+    // Float samples far beyond full scale clip before they are resampled:
+    // a steady full-scale run stays at full scale.
+    std::vector<uint8_t> loud = wavBytes(3, 1, 8000, 32, floatBytes(std::vector<float>(16, 3e38f)));
+    ASSERT_TRUE(mixer::decodeWav(loud.data(), loud.size(), outRate, out, why)) << why;
+    ASSERT_GT(out.frames, 16u);
+    for (int16_t v : out.samples) ASSERT_EQ(v, 32767);
 }
 
 TEST(WavReaderTest, BrokenFilesAreRefusedWithAReason) {
