@@ -10,7 +10,7 @@
 
 namespace json {
 
-bool parseText(const std::string& text, Json::Value& out, ParseReport report) {
+bool parseText(const std::string& text, Json::Value& out, ParseReport report, const std::string& source) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     // Deep nesting is refused rather than recursed into without bound.
@@ -26,7 +26,9 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report) {
     }
     if (!ok) {
         out = Json::Value();
-        if (report == ParseReport::Loud) std::cout << "Failed to parse configuration\n" << errors << std::flush;
+        if (report == ParseReport::Loud)
+            std::cout << "Failed to parse configuration\n"
+                      << (source.empty() ? "" : source + ":\n") << errors << std::flush;
     }
     return ok;
 }
@@ -36,7 +38,7 @@ bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
-    return parseText(text.str(), out, report);
+    return parseText(text.str(), out, report, path);
 }
 
 const Json::Value& member(const Json::Value& object, const char* key) {

@@ -16,10 +16,12 @@ enum class ParseReport { Silent, Loud };
 
 // Reads and parses a file. A file that does not open gives false silently; one
 // that does not parse gives false and, when loud, prints "Failed to parse
-// configuration" and the parser's messages.
+// configuration", then the file's path and the parser's messages (line,
+// column and what is wrong there).
 bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud);
-// The same for text already in memory.
-bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud);
+// The same for text already in memory; `source`, when given, names it in the report.
+bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,
+               const std::string& source = "");
 
 // The member `key` of `object`, or null when `object` is no object or lacks it.
 const Json::Value& member(const Json::Value& object, const char* key);

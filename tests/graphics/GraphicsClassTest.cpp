@@ -95,7 +95,9 @@ TEST(LayersTest, BrokenOrMissingLayerFilesGiveNoLayers) {
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Data/Layer/layer.json"), std::string::npos);
-    EXPECT_NE(out.find("Failed to parse configuration\n"), std::string::npos);
+    // The report names the file, then the place and what is wrong there.
+    EXPECT_NE(out.find("Failed to parse configuration\nData/Layer/layer.json:\n* Line 1, Column 12"), std::string::npos)
+        << out;
     // A file that cannot be written over is reported, and nothing is lost.
     GraphicsClass g;
     EXPECT_FALSE(g.saveLayers("Data/NoSuchFolder/layer.json"));

@@ -45,7 +45,7 @@ TEST(SpriteSheetTest, BrokenOrMissingSheetsAddNothing) {
     EXPECT_FALSE(registry.loadSheet(1, "broken.json"));
     EXPECT_FALSE(registry.loadSheet(1, "missing.json"));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Failed to parse configuration\n"), std::string::npos);
+    EXPECT_NE(out.find("Failed to parse configuration\nbroken.json:\n* Line 1"), std::string::npos) << out;
     EXPECT_NE(out.find("missing.json"), std::string::npos);
     EXPECT_TRUE(registry.animations().empty());
     // A sheet of size 0 divides by nothing.
