@@ -92,8 +92,8 @@ struct Line {
 // Runs espeak-ng without a shell, so no text of ours is ever read as a command.
 bool speak(const Speaker& s, const std::string& text, const std::string& wavPath, std::string& error) {
     std::vector<std::string> args = {
-        "espeak-ng", "-q",    "-v", s.espeakVoice, "-s", std::to_string(s.speed), "-p", std::to_string(s.pitch),
-        "-w",        wavPath, "--", text};
+        "espeak-ng", "-v",    s.espeakVoice, "-s", std::to_string(s.speed), "-p", std::to_string(s.pitch),
+        "-w",        wavPath, "--",          text};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

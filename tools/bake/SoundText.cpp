@@ -1,5 +1,6 @@
 #include "bake/SoundText.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -13,8 +14,11 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 std::string stripComment(const std::string& line) {
-    const auto hash = line.find('#');
-    return hash == std::string::npos ? line : line.substr(0, hash);
+    // "#" inside a word is a sharp (f#4); a comment starts a line or follows a blank.
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
+    return line;
 }
 
 bool toNumber(const std::string& text, double& value) {

@@ -5,8 +5,8 @@
 
 namespace bake {
 
-// The small text conventions shared by scores and effect recipes: "#" starts
-// a comment, words are split on blanks, settings are key=value.
+// The small text conventions shared by scores and effect recipes: "#" at the
+// start of a word starts a comment, words are split on blanks, settings are key=value.
 std::vector<std::string> splitWords(const std::string& line);
 std::string stripComment(const std::string& line);
 // Reads key=value words from `words[first]` on into `out`; false naming the
