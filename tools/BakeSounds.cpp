@@ -174,6 +174,11 @@ int bakeVoices(const std::string& linesPath, const std::string& outDir) {
         lines.push_back(l);
     }
 
+    // espeak-ng writes its raw take straight into the folder, so it must exist.
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) return fail(outDir + ": " + ec.message());
+
     std::atomic<size_t> next{0};
     std::mutex failureLock;
     std::string failure;
