@@ -33,7 +33,10 @@ bool parseNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    // A refused script adds nothing: the events are kept aside until the
+    // last line has been read.
+    std::vector<ScriptedEvent> events = out;
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -85,6 +88,7 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
     // Events run in frame order; lines of one frame keep their order.
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
     return true;
 }
 
@@ -224,6 +228,8 @@ bool Automation::writeStats(const Engine& engine) const {
         platform::Rect client = engine.window->native().clientRect();
         s["window"]["width"] = client.width();
         s["window"]["height"] = client.height();
+        s["screen"]["width"] = engine.window->screenSize().width;
+        s["screen"]["height"] = engine.window->screenSize().height;
     }
     if (engine.currentLevel) {
         s["currentLevel"] = engine.currentLevel->name();
@@ -234,6 +240,7 @@ bool Automation::writeStats(const Engine& engine) const {
             sc["name"] = scene.name;
             sc["active"] = scene.active;
             sc["visible"] = scene.visible;
+            sc["entities"] = Json::UInt64(scene.entities.size());
             scenes.append(sc);
         }
         s["scenes"] = scenes;

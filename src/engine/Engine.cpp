@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "ecs/ObjectFactory.h"
 #include "engine/Automation.h"
 #include "engine/FrameTimer.h"
 #include "engine/InputState.h"
@@ -50,7 +51,7 @@ void Engine::listAssets(const std::string& pattern) {
     for (const std::string& name : platform::listFiles(pattern)) {
         switch (assetKindOf(name)) {
             case AssetKind::Json:
-                if (pattern != "Data/Level/*.json") archetypeFiles.push_back(name);
+                if (pattern != "Data/Level/*.json") ObjectFactory::instance().addFile(name);
                 break;
             case AssetKind::Wav:
                 // Sound manager: register the file with it once it exists.
@@ -96,10 +97,7 @@ void Engine::initialise() {
 
     // 4. The default level holds the archetype prototypes; the first level
     // is named by the configuration.
-    defaultLevel = poolNew<Level>("Level_Default");
-    currentLevel = poolNew<Level>(defaultLevelName);
-    defaultLevel->addScene("Scene_Default");
-    defaultLevel->addScene("Fac_Default");
+    createLevels();
 
     // 5. Input record.
     input = poolNew<InputState>();
@@ -128,11 +126,24 @@ void Engine::initialise() {
     // 11. Shop construction subscribes to the built event.
 
     // 12. Archetypes, then the mouse entity from the "mouse" archetype.
-    listAssets("Data/Archetypes/*.json");
+    ObjectFactory& factory = ObjectFactory::instance();
+    factory.loadArchetypes();
+    mouseEntity = factory.archetypes.try_emplace("mouse").first->second.entity;
 
     // 13. Day-clock, combo and lease tuning files.
 
     // 14. The level state, then the first level is loaded and initialised.
+    startLevels();
+}
+
+void Engine::createLevels() {
+    defaultLevel = poolNew<Level>("Level_Default");
+    currentLevel = poolNew<Level>(defaultLevelName);
+    defaultLevel->addScene("Scene_Default");
+    defaultLevel->addScene("Fac_Default");
+}
+
+void Engine::startLevels() {
     levelState = poolNew<LevelState>();
     levelState->state = LevelState::Running;
     levelState->current = currentLevel;
@@ -142,19 +153,50 @@ void Engine::initialise() {
     defaultLevel->init();
 }
 
+void Engine::takeUpLevelChange() {
+    if (!levelState || !levelState->changePending) return;
+    Level* previous = levelState->current;
+    previous->free();
+    previous->unload();
+    levelState->current = levelState->next;
+    levelState->next = nullptr;
+    // A level that never loaded a scene never became the engine's current
+    // level, so no scene load will destroy it: it goes here.
+    if (previous != currentLevel && previous != pendingLevel && previous != levelState->current) poolDelete(previous);
+    levelState->current->load();
+    levelState->current->init();
+    noteLevel(levelState->current);
+    levelState->changePending = false;
+    levelState->state = LevelState::Running;
+}
+
 void Engine::releaseLevel(Level*& level) {
     poolDelete(level);
     level = nullptr;
 }
 
+void Engine::destroyLevels() {
+    // Every level object that is still around, each once: the current one,
+    // a requested one not yet taken up, one the main loop runs without
+    // scenes of its own, and last the default level with the prototypes.
+    Level* running = levelState ? levelState->current : nullptr;
+    if (pendingLevel && pendingLevel != currentLevel) poolDelete(pendingLevel);
+    if (running && running != currentLevel && running != pendingLevel) poolDelete(running);
+    pendingLevel = nullptr;
+    if (levelState) levelState->current = levelState->next = nullptr;
+    releaseLevel(currentLevel);
+    mouseEntity = nullptr;
+    releaseLevel(defaultLevel);
+}
+
 void Engine::shutdown() {
     // 1. Archetype prototypes back to their files.
+    ObjectFactory& factory = ObjectFactory::instance();
+    factory.saveArchetypes();
+    factory.clearArchetypes();
 
     // 2. Levels and their entities.
-    if (pendingLevel && pendingLevel != currentLevel) releaseLevel(pendingLevel);
-    pendingLevel = nullptr;
-    releaseLevel(currentLevel);
-    releaseLevel(defaultLevel);
+    destroyLevels();
 
     // 3. Level state.
     poolDelete(levelState);
@@ -186,8 +228,10 @@ void Engine::shutdown() {
 }
 
 void Engine::changeLevel(const std::string& name) {
-    // A second request before the next frame replaces the first.
-    if (pendingLevel && pendingLevel != currentLevel) poolDelete(pendingLevel);
+    // A second request before the next frame replaces the first, whose level
+    // object goes unless the main loop already runs it.
+    if (pendingLevel && pendingLevel != currentLevel && (!levelState || pendingLevel != levelState->current))
+        poolDelete(pendingLevel);
     pendingLevel = poolNew<Level>(name);
     levelState->next = pendingLevel;
     levelState->changePending = true;

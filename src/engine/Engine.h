@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 
 class Level;
+class Entity;
 class Window;
 struct InputState;
 class SoundManager;
@@ -53,6 +54,16 @@ public:
     // One pass of the main loop; false once the run state is quit.
     bool runFrame();
 
+    // The level machinery on its own, as initialise, the main loop and
+    // shutdown use it: the default and first levels (initialise step 4), the
+    // level state with the first level loaded and initialised (step 14), a
+    // pending level change taken up (the top of each frame), and every level
+    // destroyed (shutdown step 2).
+    void createLevels();
+    void startLevels();
+    void takeUpLevelChange();
+    void destroyLevels();
+
     void changeLevel(const std::string& name);
     void pauseLevel();
     void resumeLevel();
@@ -89,8 +100,10 @@ public:
     // runs as a player starts it.
     Automation* automation = nullptr;
 
+    // The cursor: the prototype of the archetype "mouse", or null without one.
+    Entity* mouseEntity = nullptr;
+
     // What the asset listing found, by owner, until those owners exist.
-    std::vector<std::string> archetypeFiles;
     std::vector<std::string> textureFiles;
     std::vector<std::string> fontFiles;
     std::vector<std::string> soundFiles;

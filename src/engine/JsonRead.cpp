@@ -1,6 +1,8 @@
 #include "engine/JsonRead.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -86,9 +88,69 @@ bool readDouble(const Json::Value& object, const char* key, double& field) {
     return true;
 }
 
+bool readVec4(const Json::Value& object, const char* key, Vec4& field) {
+    const Json::Value& v = member(object, key);
+    if (!v.isObject()) return false;
+    readFloat(v, "x", field.x);
+    readFloat(v, "y", field.y);
+    readFloat(v, "z", field.z);
+    readFloat(v, "w", field.w);
+    return true;
+}
+
+bool readColour(const Json::Value& object, const char* key, Colour& field) {
+    const Json::Value& v = member(object, key);
+    if (!v.isObject()) return false;
+    readFloat(v, "r", field.r);
+    readFloat(v, "g", field.g);
+    readFloat(v, "b", field.b);
+    readFloat(v, "a", field.a);
+    return true;
+}
+
+const Json::Value& element(const Json::Value& array, Json::ArrayIndex i) {
+    static const Json::Value none;
+    if (!array.isArray() || i >= array.size()) return none;
+    return array[i];
+}
+
+std::string stringOr(const Json::Value& object, const char* key, const std::string& fallback) {
+    const Json::Value& v = member(object, key);
+    return v.isString() ? v.asString() : fallback;
+}
+
+Json::Value floatValue(float f) {
+    if (!std::isfinite(f)) return Json::Value(0.0);
+    // The shortest text of the float, read back as a double: the writer's 15
+    // significant digits then print exactly that text.
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text - 1, f);
+    *result.ptr = '\0';
+    return Json::Value(std::strtod(text, nullptr));
+}
+
+Json::Value vec4Value(const Vec4& v) {
+    Json::Value o(Json::objectValue);
+    o["x"] = floatValue(v.x);
+    o["y"] = floatValue(v.y);
+    o["z"] = floatValue(v.z);
+    o["w"] = floatValue(v.w);
+    return o;
+}
+
+Json::Value colourValue(const Colour& c) {
+    Json::Value o(Json::objectValue);
+    o["r"] = floatValue(c.r);
+    o["g"] = floatValue(c.g);
+    o["b"] = floatValue(c.b);
+    o["a"] = floatValue(c.a);
+    return o;
+}
+
 std::string write(const Json::Value& document) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "    ";
+    builder["precision"] = 15;
     return Json::writeString(builder, document);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Vec4.h"
+
 namespace json {
 
 enum class ParseReport { Silent, Loud };
@@ -31,6 +33,25 @@ bool readFloat(const Json::Value& object, const char* key, float& field);
 bool readDouble(const Json::Value& object, const char* key, double& field);
 
 bool isExactInt32(const Json::Value& v);
+
+// Vectors are objects with "x", "y", "z", "w" and colours objects with "r",
+// "g", "b", "a"; each member is taken on its own, only when it is a number,
+// so {"x": 5} moves x and leaves the other three. False when the member is
+// no object.
+bool readVec4(const Json::Value& object, const char* key, Vec4& field);
+bool readColour(const Json::Value& object, const char* key, Colour& field);
+
+// Element i of `array`, or null when it is no array or too short.
+const Json::Value& element(const Json::Value& array, Json::ArrayIndex i);
+// The member `key` when it is a string, else `fallback`.
+std::string stringOr(const Json::Value& object, const char* key, const std::string& fallback);
+
+// The writing side, for the files the game rewrites: a float is written with
+// the fewest digits that read back to the same float (0.3, not
+// 0.30000001192092896), so a file that is saved unchanged stays unchanged.
+Json::Value floatValue(float f);
+Json::Value vec4Value(const Vec4& v);
+Json::Value colourValue(const Colour& c);
 
 // Writes a document the way every file the game rewrites looks.
 std::string write(const Json::Value& document);

@@ -18,16 +18,7 @@ bool Engine::runFrame() {
     // 1. Level step, before the frame is timed: loading never reaches the
     // frame time.
     if (levelState->state == LevelState::Quit) return false;
-    if (levelState->changePending) {
-        levelState->current->free();
-        levelState->current->unload();
-        levelState->current = levelState->next;
-        levelState->current->load();
-        levelState->current->init();
-        noteLevel(levelState->current);
-        levelState->changePending = false;
-        levelState->state = LevelState::Running;
-    }
+    takeUpLevelChange();
 
     // 2.
     timer->frameStartTicks = platform::clockTicks();

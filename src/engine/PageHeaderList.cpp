@@ -73,6 +73,12 @@ int PageHeaderList::headerBlockCount() const {
     return n;
 }
 
+int PageHeaderList::entryCount() const {
+    int n = 0;
+    for (HeaderBlock* h = current_; h; h = h->next) n += h->count;
+    return n;
+}
+
 int PageHeaderList::classOf(std::size_t n) {
     if (n > kPageSize) return -1;
     if (n <= 4) return 0;

@@ -54,6 +54,8 @@ public:
     };
     const ClassRecord& classRecord(int k) const { return classes_[k]; }
     int headerBlockCount() const;
+    // Entries handed out over all header blocks (pages and large blocks).
+    int entryCount() const;
 
 
 private:

@@ -130,6 +130,9 @@ void Window::toggleFullScreen() {
         native_.moveResize(0, 0, screen_.width, screen_.height);
         if (context_) context_->setViewport(0, 0, screen_.width, screen_.height);
     } else {
+        // A game started in full screen holds the desktop full-screen state,
+        // which would keep the window from taking its windowed size.
+        native_.setFullScreenDisplayMode(false);
         native_.moveResize((screen_.width - engine.screenWidth) / 2, (screen_.height - engine.screenHeight) / 2,
                            engine.screenWidth, engine.screenHeight);
         if (context_) context_->fitViewport(engine.screenWidth, engine.screenHeight);

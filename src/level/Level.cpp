@@ -1,46 +1,82 @@
 #include "level/Level.h"
 
 #include <iostream>
-#include <map>
 
-namespace {
-LevelHooks registered() {
-    LevelHooks h;
-    h.hasLoad = h.hasInit = h.hasUpdate = h.hasPostUpdate = h.hasFree = h.hasUnload = true;
-    auto nothing = [](Level&) {};
-    h.onLoad = h.onInit = h.onUpdate = h.onPostUpdate = h.onFree = h.onUnload = nothing;
-    return h;
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "ecs/ObjectFactory.h"
+#include "engine/Engine.h"
+#include "engine/PageHeaderList.h"
+#include "engine/platform/Platform.h"
+
+// ---------------------------------------------------------------- Scene
+
+void Scene::load() {
+    Engine& engine = Engine::instance();
+    // The previous level lives until the first scene of the next one loads:
+    // its hooks have run free and unload by now, and nothing reaches it any more.
+    if (engine.pendingLevel) {
+        Level* previous = engine.currentLevel;
+        engine.currentLevel = engine.pendingLevel;
+        engine.pendingLevel = nullptr;
+        if (previous && previous != engine.currentLevel && previous != engine.defaultLevel) poolDelete(previous);
+    }
+    if (!engine.currentLevel) return;
+    ObjectFactory::instance().loadLevelFile(engine.currentLevel->name() + "_" + name + ".json");
 }
 
-std::map<std::string, LevelHooks>& hookTable() {
-    static std::map<std::string, LevelHooks> table = {
-        {"LSplashScr", registered()}, {"LM", registered()}, {"LM2", registered()},
-        {"LT", registered()},         {"L1", registered()},
-    };
-    return table;
+void Scene::init() {
+    for (Entity& e : entities)
+        if (!e.has<ChildComponent>()) e.initComponents();
 }
-}  // namespace
 
-LevelHooks* findLevelHooks(const std::string& levelName) {
-    auto it = hookTable().find(levelName);
-    return it == hookTable().end() ? nullptr : &it->second;
+void Scene::update() {
+    for (Entity& e : entities) e.updateComponents();
 }
+
+void Scene::queueDestroy(const EntityHandle& handle) {
+    if (!queuedIds_.insert(handle.id).second) return;
+    destroyQueue.push_back(handle);
+}
+
+// ---------------------------------------------------------------- Level
 
 Level::Level(std::string name) : name_(std::move(name)) {
     if (LevelHooks* h = findLevelHooks(name_)) hooks_ = *h;
 }
 
+Level::~Level() { destroyAllEntities(); }
+
 void Level::load() {
+    // "LM2_UIScene.json" belongs to "LM2" only: the level's name must be
+    // followed by "_", so "LM" never takes it.
+    const std::string prefix = name_ + "_";
+    const std::string suffix = ".json";
+    std::vector<std::string> sceneNames;
+    for (const std::string& file : platform::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
+        if (file.size() < prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        sceneNames.push_back(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
+    }
     if (hooks_.hasLoad) hooks_.onLoad(*this);
+    for (const std::string& sceneName : sceneNames) addScene(sceneName);
+    for (Scene& scene : scenes_) scene.load();
 }
 
 void Level::init() {
     if (hooks_.hasInit) hooks_.onInit(*this);
+    for (Scene& scene : scenes_) scene.init();
 }
 
 void Level::update() {
-    if (paused_) return;
-    if (hooks_.hasUpdate) hooks_.onUpdate(*this);
+    if (paused_) {
+        Scene* pause = sceneNamed("PScene");
+        if (pause && pause->active) pause->update();
+    } else {
+        if (hooks_.hasUpdate) hooks_.onUpdate(*this);
+        for (Scene& scene : scenes_)
+            if (scene.active) scene.update();
+    }
+    flushDestroyed();
 }
 
 void Level::postUpdate() {
@@ -55,17 +91,69 @@ void Level::unload() {
     if (hooks_.hasUnload) hooks_.onUnload(*this);
 }
 
-Scene& Level::addScene(const std::string& name) { return scenes_.emplace_back(name); }
+void Level::flushDestroyed() {
+    // An entity queued in two scenes' queues still goes once.
+    std::unordered_set<int32_t> gone;
+    for (Scene& scene : scenes_) {
+        if (scene.destroyQueue.empty()) continue;
+        std::vector<EntityHandle> batch;
+        batch.swap(scene.destroyQueue);
+        scene.queuedIds_.clear();
+        for (const EntityHandle& h : batch) {
+            if (!h.entity || !h.scene || !gone.insert(h.id).second) continue;
+            // Exit operations still find the entity's name, scene and level.
+            h.entity->clear(false);
+            h.scene->entities.erase(h.position);  // unlinks it; the EntityInfo goes last
+        }
+    }
+}
 
-Scene* Level::findScene(const std::string& name) {
+void Level::destroyAllEntities() {
+    for (Scene& scene : scenes_) {
+        for (Entity& e : scene.entities) e.clear(false);
+        scene.entities.clear();
+        scene.destroyQueue.clear();
+        scene.queuedIds_.clear();
+    }
+}
+
+Scene& Level::addScene(const std::string& name) { return scenes_.emplace_back(name, this); }
+
+Scene* Level::sceneNamed(const std::string& name) {
     for (Scene& s : scenes_)
         if (s.name == name) return &s;
-    std::cout << "Scene not found" << std::endl;
     return nullptr;
+}
+
+Scene* Level::findScene(const std::string& name) {
+    Scene* s = sceneNamed(name);
+    if (!s) std::cout << "Scene not found" << std::endl;
+    return s;
 }
 
 bool Level::hasScene(const std::string& name) const {
     for (const Scene& s : scenes_)
         if (s.name == name) return true;
     return false;
+}
+
+// ---------------------------------------------------------------- creation
+
+EntityHandle createEntityIn(Scene& scene, const std::string& entityName) {
+    EntityList::iterator it = scene.entities.emplace(scene.entities.end());
+    EntityInfo& info = it->info();
+    info.name = entityName;
+    info.handle.scene = &scene;
+    info.handle.level = scene.level;
+    info.handle.position = it;
+    info.handle.entity = &*it;
+    return info.handle;
+}
+
+EntityHandle createEntity(const std::string& sceneName, bool inDefaultLevel, const std::string& entityName) {
+    Engine& engine = Engine::instance();
+    Level* level = inDefaultLevel ? engine.defaultLevel : engine.currentLevel;
+    Scene* scene = level ? level->sceneNamed(sceneName) : nullptr;
+    if (!scene) programError("Scene not found");
+    return createEntityIn(*scene, entityName);
 }

@@ -118,6 +118,13 @@ int64_t clockTicks();
 // regard to case. A folder that does not exist gives nothing.
 std::vector<std::string> listFiles(const std::string& pattern);
 
+// Replaces the file at `path` with `text` so that a crash, a kill or a full
+// disk at any moment leaves either the old file or the new one, never a
+// mixture: the text goes to a hidden temporary file beside the target, is
+// flushed to the disk, and only then renamed over the target. False (and the
+// target untouched, the temporary removed) when any step fails.
+bool replaceFile(const std::string& path, const std::string& text);
+
 // Wildcard match of a file name: '*' any run, '?' one character.
 bool wildcardMatch(const char* pattern, const char* name);
 

@@ -1,0 +1,29 @@
+#include "ecs/ComponentRegistry.h"
+
+#include <iostream>
+
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "ecs/Transform.h"
+#include "script/ScriptComponent.h"
+
+// One line per component type the game has built. The order here does not
+// matter: type ids come from kComponentTypeNames in ComponentTypes.h.
+ComponentRegistry::ComponentRegistry() {
+    enter<ScriptComponent>();
+    enter<ChildComponent>();
+    enter<Transform>();
+    enter<EntityInfo>();
+    enter<ParentComponent>();
+    enter<RelativeTransform>();
+}
+
+void ComponentRegistry::enterConcept(const std::string& name, const WrapComponent::Concept* wrapper) {
+    if (!byName_.emplace(name, wrapper).second)
+        std::cout << "Component \"" << name << "\" registered twice" << std::endl;
+}
+
+const WrapComponent::Concept* ComponentRegistry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "ecs/Entity.h"
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "ecs/Transform.h"
+#include "support/FixtureComponents.h"
+
+namespace {
+// The chain as (type id, count) pairs, first to last.
+std::vector<std::pair<int, int>> chainOf(const Entity& e) {
+    std::vector<std::pair<int, int>> out;
+    for (BaseComponentRef* r = e.first; r; r = r->next) out.emplace_back(r->typeId, r->count);
+    return out;
+}
+
+constexpr int kInfo = componentTypeId<EntityInfo>();
+constexpr int kTransform = componentTypeId<Transform>();
+constexpr int kText = componentTypeId<FixtureText>();
+constexpr int kStation = componentTypeId<FixtureStation>();
+}  // namespace
+
+TEST(EntityTest, AddCountsAndRemoveDestroysOnlyAtZero) {
+    Entity e;
+    const std::size_t before = ComponentStore<Transform>::items().size();
+    Transform& t = e.add<Transform>();
+    EXPECT_EQ(&e.add<Transform>(), &t);
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}}));
+    e.remove<Transform>();
+    ASSERT_TRUE(e.has<Transform>());
+    EXPECT_EQ(&e.get<Transform>(), &t);
+    e.remove<Transform>();
+    EXPECT_FALSE(e.has<Transform>());
+    EXPECT_EQ(ComponentStore<Transform>::items().size(), before);
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
+    e.remove<Transform>();  // nothing left to remove: nothing happens
+    EXPECT_EQ(e.first, e.last);
+}
+
+TEST(EntityTest, DependenciesJoinTheChainBeforeTheirDependents) {
+    Entity e;
+    FixtureStation& s = e.add<FixtureStation>();
+    // Transform is held twice: by the station and by the station's text.
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
+    EXPECT_EQ(&s.dependency<Transform>(), &e.get<Transform>());
+    EXPECT_EQ(&s.dependency<FixtureText>(), &e.get<FixtureText>());
+    // The station was the only holder of its dependencies: they go with it.
+    e.remove<FixtureStation>();
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
+
+    // A dependency added on its own first outlives the removal of its dependent...
+    Entity f;
+    f.add<FixtureText>();
+    f.add<FixtureStation>();
+    // ...and removing it while the dependent lives only lowers its count.
+    EXPECT_EQ(chainOf(f), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 2}, {kStation, 1}}));
+    f.remove<FixtureText>();
+    ASSERT_TRUE(f.has<FixtureText>());
+    EXPECT_EQ(chainOf(f), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 2}, {kText, 1}, {kStation, 1}}));
+}
+
+TEST(EntityTest, CopyTakesOverCountsAndSettingsButKeepsItsOwnInfo) {
+    Entity prototype;
+    prototype.info().archetypeName = "Crate";
+    prototype.info().name = "Crate7";
+    prototype.add<FixtureText>();  // Transform count 1, from the text
+    prototype.add<Transform>();    // count 2
+    prototype.get<FixtureText>().text = "hello";
+    prototype.get<Transform>().trans = {1, 2, 3, 4};
+
+    Entity copy;
+    copy.info().name = "mine";
+    const int32_t id = copy.info().handle.id;
+    copy.add<FixtureStation>();  // whatever the copy had goes first
+    copy.copyFrom(prototype);
+
+    // The clones keep the source's chain order (the text's Transform came
+    // first); the text's own acquisition adds one to the two taken over.
+    EXPECT_EQ(chainOf(copy), (std::vector<std::pair<int, int>>{{kInfo, 1}, {kTransform, 3}, {kText, 1}}));
+    EXPECT_EQ(copy.info().name, "mine");
+    EXPECT_EQ(copy.info().handle.id, id);
+    EXPECT_EQ(copy.get<FixtureText>().text, "hello");
+    EXPECT_EQ(copy.get<Transform>().trans, (Vec4{1, 2, 3, 4}));
+    EXPECT_EQ(&copy.get<FixtureText>().dependency<Transform>(), &copy.get<Transform>());
+    copy.get<FixtureText>().text = "changed";
+    EXPECT_EQ(prototype.get<FixtureText>().text, "hello");
+}
+
+TEST(EntityTest, ClearExitsLastAddedFirstAndKeepsTheInfoUnlessAsked) {
+    Entity lone;
+    lone.clear(false);
+    EXPECT_EQ(chainOf(lone), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
+    lone.clear(true);
+    EXPECT_EQ(lone.first, nullptr);
+    EXPECT_EQ(lone.last, nullptr);
+    EXPECT_FALSE(lone.has<EntityInfo>());
+
+    Entity e;
+    e.info().name = "P";
+    e.add<FixtureProbe>();
+    e.add<Transform>();
+    e.add<Transform>();  // a count of 2 does not keep it alive through clear
+    probeLog().clear();
+    e.clear(false);
+    EXPECT_EQ(probeLog(), std::vector<std::string>{"exit P"});
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
+    EXPECT_FALSE(e.has<Transform>());
+    EXPECT_EQ(e.info().name, "P");
+}
+
+TEST(EntityTest, IdsAreConsecutiveUnlessAnotherHandleIsMadeBetween) {
+    Entity a;
+    Entity b;
+    EXPECT_EQ(b.info().handle.id, a.info().handle.id + 1);
+    // A child link is a handle of its own and takes the next id.
+    b.add<ChildComponent>();
+    Entity c;
+    EXPECT_EQ(c.info().handle.id, b.info().handle.id + 2);
+    EXPECT_EQ(peekNextEntityId(), c.info().handle.id + 1);
+}
+
+// Programming errors print their fixed text on standard output and stop.
+TEST(EntityDeathTest, MissingComponentAndEmptyHandleStopWithTheirTexts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            Entity e;
+            e.get<Transform>();
+        },
+        "Entity:: Component not found");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            EntityHandle h;
+            h.get();
+        },
+        "EntityHandle:: dereferencing nullptr ");
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ecs/EntityInfo.h"
+#include "ecs/ObjectFactory.h"
+#include "support/GameWorld.h"
+
+namespace {
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<int> chainIds(const Entity& e) {
+    std::vector<int> out;
+    for (BaseComponentRef* r = e.first; r; r = r->next) out.push_back(r->typeId);
+    return out;
+}
+}  // namespace
+
+TEST(ObjectFactoryTest, ArchetypeFilesBecomeParkedPrototypes) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    testing::internal::CaptureStdout();
+    ObjectFactory::instance().loadArchetypes();
+    const std::string out = testing::internal::GetCapturedStdout();
+    auto& table = ObjectFactory::instance().archetypes;
+
+    // Broken.json does not parse and Impostor.json names another archetype:
+    // both keep their empty entries and give nothing.
+    EXPECT_NE(out.find("Failed to parse configuration\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Broken.json"), std::string::npos) << out;
+    EXPECT_NE(out.find("Impostor.json"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"Sprocket\""), std::string::npos) << "unknown components are named: " << out;
+    ASSERT_TRUE(table.count("Broken"));
+    EXPECT_EQ(table.at("Broken").entity->first, table.at("Broken").entity->last);
+
+    Entity& crate = *table.at("Crate").entity;
+    EXPECT_EQ(crate.info().archetypeName, "Crate");
+    EXPECT_EQ(crate.info().name, "Crate" + std::to_string(crate.info().handle.id));
+    EXPECT_EQ(crate.get<Transform>().trans, (Vec4{0, 100, 0, 0}));
+    EXPECT_EQ(crate.get<Transform>().rot, 0.5f);
+    EXPECT_EQ(crate.get<FixtureText>().text, "crate") << "the impostor file did not overwrite it";
+    EXPECT_EQ(crate.info().handle.scene, Engine::instance().defaultLevel->sceneNamed("Fac_Default"));
+
+    // Listed before its Transform, the station still comes after its dependencies.
+    Entity& station = *table.at("Station").entity;
+    EXPECT_EQ(chainIds(station), (std::vector<int>{componentTypeId<EntityInfo>(), componentTypeId<Transform>(),
+                                                   componentTypeId<FixtureText>(), componentTypeId<FixtureStation>()}));
+    EXPECT_EQ(station.get<Transform>().speed, 2.0f);
+    EXPECT_EQ(station.get<FixtureStation>().capacity, 40);
+
+    // Elements of every wrong type are passed over.
+    Entity& odd = *table.at("Oddities").entity;
+    EXPECT_EQ(odd.get<Transform>().sca, (Vec4{1, 4, 0, 0}));
+    EXPECT_EQ(odd.get<Transform>().speed, 1.0f);
+    EXPECT_TRUE(ObjectFactory::instance().fileList.empty());
+}
+
+TEST(ObjectFactoryTest, LevelFileValuesOverrideTheArchetype) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    Scene& alpha = world.scene("Alpha");
+
+    std::vector<Entity*> crates = entitiesOf(alpha, "Crate");
+    ASSERT_EQ(crates.size(), 2u);
+    const Transform& t = crates[0]->get<Transform>();
+    EXPECT_EQ(t.trans, (Vec4{5, 6, 0, 0})) << "placed by the file after instantiate reset it to the origin";
+    EXPECT_EQ(t.rot, 0.5f);
+    EXPECT_EQ(t.sca, (Vec4{2, 3, 0, 0}));
+    EXPECT_EQ(t.speed, 4.0f);
+    EXPECT_EQ(crates[1]->get<Transform>().trans, (Vec4{}));
+    EXPECT_EQ(crates[0]->info().name, "Crate" + std::to_string(crates[0]->info().handle.id));
+
+    // "capacity": "lots" leaves the archetype's value.
+    EXPECT_EQ(entitiesOf(alpha, "Station")[0]->get<FixtureStation>().capacity, 40);
+
+    // An archetype without a file: its EntityInfo, a Transform and what the file adds.
+    std::vector<Entity*> ghosts = entitiesOf(alpha, "Ghost");
+    ASSERT_EQ(ghosts.size(), 1u);
+    EXPECT_EQ(chainIds(*ghosts[0]), (std::vector<int>{componentTypeId<EntityInfo>(), componentTypeId<Transform>(),
+                                                      componentTypeId<FixtureText>()}));
+    EXPECT_EQ(ghosts[0]->get<FixtureText>().text, "boo");
+    EXPECT_TRUE(ObjectFactory::instance().archetypes.count("Ghost"));
+    EXPECT_EQ(ObjectFactory::instance().archetypes.at("Ghost").entity, nullptr);
+}
+
+TEST(ObjectFactoryTest, InstantiatedNamesCarryTheIdAndUnknownNamesStop) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    const int32_t next = peekNextEntityId();
+    Entity& e = *ObjectFactory::instance().instantiate("Crate", "Beta", false);
+    EXPECT_EQ(e.info().name, "Crate" + std::to_string(next));
+    EXPECT_EQ(e.get<Transform>().trans, (Vec4{}));
+    EXPECT_EQ(e.get<FixtureText>().text, "crate");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            ObjectFactory::instance().instantiate("Nonesuch", "Beta", false);
+        },
+        "archtypename not found");
+}
+
+TEST(ObjectFactoryTest, SavedArchetypesReadBackAndStayInTheirFolder) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    ObjectFactory& factory = ObjectFactory::instance();
+    Entity& crate = *factory.archetypes.at("Crate").entity;
+    crate.get<FixtureText>().text = "saved";
+    // Whatever the prototype calls itself, it is saved under its table name.
+    crate.info().archetypeName = "../../Escaped";
+    EXPECT_EQ(factory.saveArchetypes(), 0);
+    EXPECT_FALSE(fs::exists("Escaped.json"));
+    EXPECT_FALSE(fs::exists("../Escaped.json"));
+
+    Json::Value doc;
+    ASSERT_TRUE(json::parseFile("Data/Archetypes/Crate.json", doc));
+    const Json::Value& list = doc["Archetype"];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1]["componentname"].asString(), "Transform");
+    EXPECT_EQ(list[1]["trans"]["y"].asDouble(), 100.0) << "the parked position is what is saved";
+    EXPECT_EQ(list[2]["text"].asString(), "saved");
+    // Files that did not read are left exactly as they were.
+    for (const char* name : {"Broken.json", "Impostor.json"})
+        EXPECT_EQ(slurp(fs::path("Data/Archetypes") / name),
+                  slurp(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
+    for (const auto& entry : fs::directory_iterator("Data/Archetypes"))
+        EXPECT_EQ(entry.path().extension(), ".json") << "no temporary left: " << entry.path();
+}
+
+// A writer that dies or runs out of room part way leaves the previous file whole.
+TEST(ObjectFactoryTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    const std::string before = slurp("Data/Archetypes/Crate.json");
+    Entity& crate = *ObjectFactory::instance().archetypes.at("Crate").entity;
+    crate.get<FixtureText>().text = std::string(4096, 'x');  // far more than the writer may put down
+
+    for (bool killed : {true, false}) {
+        std::cout.flush();
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit core{0, 0};
+            setrlimit(RLIMIT_CORE, &core);
+            rlimit size{512, 512};
+            setrlimit(RLIMIT_FSIZE, &size);
+            // Killed by the size limit in the middle of the write, or told
+            // the disk is full and left to go on.
+            signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            int failures = ObjectFactory::instance().saveArchetypes();
+            _exit(failures > 0 ? 3 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+            EXPECT_FALSE(fs::exists("Data/Archetypes/.Crate.json.tmp")) << "a failed write cleans up";
+        }
+        EXPECT_EQ(slurp("Data/Archetypes/Crate.json"), before);
+    }
+    // A temporary left by the killed writer is never taken for an archetype.
+    ObjectFactory::instance().fileList.clear();
+    Engine::instance().listAssets("Data/Archetypes/*.json");
+    for (const std::string& f : ObjectFactory::instance().fileList) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+    ObjectFactory::instance().fileList.clear();
+}

@@ -1,0 +1,137 @@
+// The real executable, driven by its automation flags.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/GameRun.h"
+
+namespace {
+// Width and height from a PNG's header.
+bool pngSize(const std::string& path, uint32_t& w, uint32_t& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), 24)) return false;
+    if (b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return false;
+    w = uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19];
+    h = uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23];
+    return true;
+}
+}  // namespace
+
+TEST(GameRunTest, RunsTheAskedFramesWritesStatsAndAScreenshotOfTheWindow) {
+    GameFolder game;
+    const std::string shot = game.path() + "/shot.png";
+    GameRun run = game.run({"--frames", "120", "--fixed-dt", "0.016", "--screenshot", "60", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.stats["frames"].asInt(), 120);
+    EXPECT_NEAR(run.stats["realSeconds"].asDouble(), 1.92, 1e-9);
+    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), 1.92, 1e-9);
+    EXPECT_EQ(run.stats["levels"][0].asString(), "LSplashScr");
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(pngSize(shot, w, h));
+    EXPECT_EQ(w, run.stats["window"]["width"].asUInt());
+    EXPECT_EQ(h, run.stats["window"]["height"].asUInt());
+}
+
+TEST(GameRunTest, FixedStepsAboveTheClampCountAsTheClamp) {
+    GameFolder game;
+    GameRun run = game.run({"--frames", "10", "--fixed-dt", "0.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), 0.64, 1e-9);
+}
+
+TEST(GameRunTest, AltEnterTogglesFullScreenAndBack) {
+    GameFolder game;
+    GameRun once = game.run({"--frames", "10"}, "3 syskey 0x0D\n");
+    ASSERT_EQ(once.exitCode, 0) << once.output;
+    EXPECT_TRUE(once.stats["fullScreen"].asBool());
+    EXPECT_EQ(once.stats["window"], once.stats["screen"]);
+    // Full screen takes the whole screen for the viewport, without bars.
+    EXPECT_EQ(once.stats["viewport"]["width"], once.stats["screen"]["width"]);
+    EXPECT_EQ(once.stats["viewport"]["height"], once.stats["screen"]["height"]);
+    EXPECT_NE(once.output.find("alt-enter\ntest fullscreen\n"), std::string::npos) << once.output;
+
+    GameRun twice = game.run({"--frames", "10"}, "3 syskey 0x0D\n6 syskey 0x0D\n");
+    ASSERT_EQ(twice.exitCode, 0) << twice.output;
+    EXPECT_FALSE(twice.stats["fullScreen"].asBool());
+    EXPECT_EQ(twice.stats["window"]["width"].asInt(), 1280);
+    EXPECT_EQ(twice.stats["window"]["height"].asInt(), 720);
+    EXPECT_EQ(twice.stats["viewport"]["width"].asInt(), 1280);
+    EXPECT_EQ(twice.stats["viewport"]["height"].asInt(), 720);
+}
+
+TEST(GameRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
+    GameFolder game;
+    game.writeFile("Data/Engine/Config.json",
+                   R"({"Config": {"fullScreen_": true, "screenWidth_": 1280, "screenHeight_": 720}})");
+    GameRun full = game.run({"--frames", "4"});
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_TRUE(full.stats["fullScreen"].asBool());
+    EXPECT_EQ(full.stats["window"], full.stats["screen"]);
+    GameRun windowed = game.run({"--frames", "8"}, "3 syskey 0x0D\n");
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    EXPECT_FALSE(windowed.stats["fullScreen"].asBool());
+    EXPECT_EQ(windowed.stats["window"]["width"].asInt(), 1280);
+    EXPECT_EQ(windowed.stats["window"]["height"].asInt(), 720);
+}
+
+TEST(GameRunTest, OtherSystemKeysAreSwallowed) {
+    GameFolder game;
+    // Alt+F4 and F10 do nothing: the run goes to its last frame.
+    GameRun run = game.run({"--frames", "12"}, "2 syskey 0x73\n3 syskey 0x79\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.stats["frames"].asInt(), 12);
+    EXPECT_FALSE(run.stats["fullScreen"].asBool());
+}
+
+TEST(GameRunTest, CloseRequestEndsTheRunAtTheNextFrame) {
+    GameFolder game;
+    GameRun run = game.run({"--frames", "1000"}, "5 close\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Frame 5 sees the quit message; the loop ends at the top of frame 6.
+    EXPECT_EQ(run.stats["frames"].asInt(), 6);
+}
+
+TEST(GameRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
+    GameFolder game;
+    struct Case {
+        std::vector<std::string> flags;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {{"--frames", "-3"}, "", "--frames takes a whole number"},
+        {{"--frames", "ten"}, "", "--frames takes a whole number"},
+        {{"--bogus"}, "", "unknown flag --bogus"},
+        {{"--frames", "5"}, "3 jump\n", "line 1: unknown event"},
+        {{"--frames", "5"}, "# fine\n2 key 300 down\n", "line 2: key takes a code 0-255"},
+        {{"--frames", "5"}, "x move 1 2\n", "line 1: a frame number comes first"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = game.run(c.flags, c.input);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    }
+}
+
+TEST(GameRunTest, BrokenConfigurationStartsWithDefaults) {
+    GameFolder game;
+    game.writeFile("Data/Engine/Config.json", "{ \"Config\": { \"screenWidth_\": ");
+    GameRun run = game.run({"--frames", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.stats["window"]["width"].asInt(), 1024);
+    EXPECT_EQ(run.stats["window"]["height"].asInt(), 768);
+    EXPECT_EQ(run.output.find("Failed to parse"), std::string::npos) << run.output;
+}
+
+TEST(GameRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn) {
+    GameFolder game;
+    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    GameRun headless = game.run({"--frames", "3"});
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_NE(headless.output.find("Error: Could not initialize the window."), std::string::npos) << headless.output;
+    EXPECT_EQ(headless.stats["frames"].asInt(), 3);
+}

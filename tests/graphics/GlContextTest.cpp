@@ -1,0 +1,43 @@
+#include "graphics/GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
+    struct Case {
+        int w, h;
+        GlContext::Viewport expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1280, 1024, {0, 152, 1280, 720}},   // bars top and bottom
+        {2560, 1080, {320, 0, 1920, 1080}},  // too wide: bars left and right
+        {1280, 720, {0, 0, 1280, 720}},
+        {1024, 768, {0, 96, 1024, 576}},
+    };
+    for (const Case& c : cases) {
+        GlContext::Viewport v = GlContext::fitFor(c.w, c.h);
+        EXPECT_EQ(v.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.expected.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.width, c.expected.width) << c.w << "x" << c.h;
+        EXPECT_EQ(v.height, c.expected.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST(GlContextTest, ProjectionHoldsItsExactConstants) {
+    GlContext context;
+    context.buildProjection();
+    std::array<float, 16> m = context.projectionMatrix();
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    EXPECT_EQ(bits(m[10]), 0x3F800347u);
+    EXPECT_EQ(bits(m[14]), 0xBDCCD20Bu);
+    EXPECT_FLOAT_EQ(m[11], 1.0f);
+    EXPECT_NEAR(m[5], 2.4142137f, 1e-6);  // 1 / tan(pi/8)
+    EXPECT_NEAR(m[0], 2.4142137f / 1.7777778f, 1e-6);
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15}) EXPECT_EQ(m[i], 0.0f) << i;
+}

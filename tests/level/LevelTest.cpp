@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "level/Level.h"
+#include "support/GameWorld.h"
+
+namespace {
+std::vector<std::string> sceneNames(const Level& level) {
+    std::vector<std::string> out;
+    for (const Scene& s : level.scenes()) out.push_back(s.name);
+    return out;
+}
+
+int countOf(const std::string& line) { return int(std::count(probeLog().begin(), probeLog().end(), line)); }
+
+std::string nameOf(Scene& scene, const std::string& archetype) {
+    return entitiesOf(scene, archetype).at(0)->info().name;
+}
+}  // namespace
+
+TEST(LevelTest, ScenesComeFromTheLevelsFilesAndTheirSettings) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    Level& lx = world.current();
+    // One scene per file, in listing order; a file that names another scene
+    // (Gamma names Alpha) puts its entities there and leaves its own empty.
+    EXPECT_EQ(sceneNames(lx), (std::vector<std::string>{"Alpha", "Beta", "Broken", "Gamma", "PScene"}));
+    EXPECT_EQ(world.scene("Alpha").entities.size(), 5u);
+    EXPECT_EQ(world.scene("Gamma").entities.size(), 0u);
+    EXPECT_EQ(world.scene("Broken").entities.size(), 0u) << "an unparsable file gives nothing";
+    EXPECT_TRUE(world.scene("Alpha").active);
+    EXPECT_FALSE(world.scene("Alpha").visible);
+    EXPECT_FALSE(world.scene("Beta").active) << "no \"isactive\": a new scene stays inactive";
+    EXPECT_TRUE(world.scene("Beta").visible);
+}
+
+TEST(LevelTest, ALevelsFilesMustBeginWithItsNameAndAnUnderscore) {
+    ScratchFolder folder("levels");
+    struct Case {
+        const char* level;
+        std::vector<std::string> scenes;
+    };
+    const Case cases[] = {{"LM", {"Menu"}}, {"LM2", {"Menu", "UIScene"}}, {"L", {}}, {"LX_Alpha", {}}};
+    for (const Case& c : cases) {
+        LevelWorld world(c.level);
+        world.start();
+        EXPECT_EQ(sceneNames(*Engine::instance().levelState->current), c.scenes) << c.level;
+    }
+}
+
+TEST(LevelTest, InitSkipsChildrenAndUpdateRunsActiveScenesInOrder) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    ObjectFactory::instance().loadArchetypes();
+    probeLog().clear();
+    Engine::instance().startLevels();
+    Scene& alpha = world.scene("Alpha");
+    const std::string inAlpha = nameOf(alpha, "Probe");
+    const std::string inBeta = nameOf(world.scene("Beta"), "Probe");
+    const std::string inPause = nameOf(world.scene("PScene"), "Probe");
+    // The first level's scenes in order, then the prototypes of the default level.
+    ASSERT_GE(probeLog().size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(probeLog().begin(), probeLog().begin() + 3),
+              (std::vector<std::string>{"init " + inAlpha, "init " + inBeta, "init " + inPause}));
+
+    // A child receives no init from its scene.
+    Entity& parent = *entitiesOf(alpha, "Crate")[0];
+    Entity& child = *ObjectFactory::instance().instantiate("Probe", "Alpha", false);
+    attachChild(parent, child, "Panel");
+    probeLog().clear();
+    alpha.init();
+    // The child is reached once, through its parent (the scene's first entity).
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"init " + child.info().name, "init " + inAlpha}));
+
+    probeLog().clear();
+    world.frame();
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"update " + inAlpha, "update " + child.info().name}))
+        << "Beta and PScene are inactive; the list order is the update order";
+}
+
+TEST(LevelTest, WhilePausedOnlyAnActivePauseSceneUpdates) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    Engine& engine = Engine::instance();
+    const std::string inPause = nameOf(world.scene("PScene"), "Probe");
+
+    engine.pauseLevel();
+    EXPECT_TRUE(world.scene("PScene").active);
+    probeLog().clear();
+    world.frame();
+    EXPECT_EQ(probeLog(), std::vector<std::string>{"update " + inPause});
+
+    world.scene("PScene").active = false;
+    probeLog().clear();
+    world.frame();
+    EXPECT_TRUE(probeLog().empty()) << "paused without an active pause scene: nothing updates";
+
+    engine.resumeLevel();
+    EXPECT_FALSE(world.scene("PScene").active);
+    EXPECT_FALSE(world.current().paused());
+    probeLog().clear();
+    world.frame();
+    EXPECT_EQ(countOf("update " + nameOf(world.scene("Alpha"), "Probe")), 1);
+}
+
+TEST(LevelTest, ALevelChangeWaitsForTheNextFrameAndTheOldLevelGoesAtTheFirstSceneLoad) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    Engine& engine = Engine::instance();
+    Level* lx = engine.currentLevel;
+    const std::string oldProbe = nameOf(world.scene("Beta"), "Probe");
+    LevelHooks& hooks = *findLevelHooks("LM");
+    LevelHooks saved = hooks;
+    std::vector<std::string> calls;
+    hooks.onLoad = [&](Level& l) {
+        // The new level has no scenes yet, and the previous one is still current.
+        calls.push_back("load " + l.name() + " current " + Engine::instance().currentLevel->name() + " scenes " +
+                        std::to_string(l.scenes().size()));
+    };
+    hooks.onInit = [&](Level& l) { calls.push_back("init " + l.name()); };
+    hooks.onFree = [&](Level& l) { calls.push_back("free " + l.name()); };
+    hooks.onUnload = [&](Level& l) { calls.push_back("unload " + l.name()); };
+
+    engine.changeLevel("LY");
+    engine.changeLevel("LM");  // the second request replaces the first
+    EXPECT_EQ(engine.currentLevel, lx);
+    EXPECT_EQ(engine.levelState->current, lx);
+    probeLog().clear();
+    world.frame();
+    ASSERT_EQ(engine.currentLevel->name(), "LM");
+    EXPECT_EQ(engine.levelState->current, engine.currentLevel);
+    EXPECT_EQ(engine.pendingLevel, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load LM current LX scenes 0", "init LM"}));
+    // The old level's entities were exited when it was destroyed, before
+    // the new level's entities were initialised.
+    EXPECT_EQ(countOf("exit " + oldProbe), 1);
+    EXPECT_LT(std::find(probeLog().begin(), probeLog().end(), "exit " + oldProbe) - probeLog().begin(),
+              std::find(probeLog().begin(), probeLog().end(), "init " + nameOf(world.scene("Menu"), "Probe")) -
+                  probeLog().begin());
+
+    // A restart with the level's own name loads its files and hooks again.
+    calls.clear();
+    engine.changeLevel("LM");
+    world.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"free LM", "unload LM", "load LM current LM scenes 0", "init LM"}));
+    EXPECT_EQ(sceneNames(*engine.currentLevel), std::vector<std::string>{"Menu"});
+    hooks = saved;
+}
+
+TEST(LevelTest, ALevelWithoutSceneFilesLeavesThePreviousLevelCurrent) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    Engine& engine = Engine::instance();
+    Level* lx = engine.currentLevel;
+    engine.changeLevel("Nowhere");
+    world.frame();
+    EXPECT_EQ(engine.levelState->current->name(), "Nowhere");
+    EXPECT_EQ(engine.currentLevel, lx) << "no scene loaded, so nothing replaced it";
+    // Another change then takes over; the scene-less level is not leaked or reused.
+    engine.changeLevel("LM");
+    world.frame();
+    EXPECT_EQ(engine.currentLevel->name(), "LM");
+    EXPECT_EQ(engine.levelState->current, engine.currentLevel);
+}
+
+TEST(LevelTest, TheDestroyQueueIgnoresDuplicatesAndKeepsLateRequestsForTheNextFrame) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LY");
+    world.start();
+    Scene& main = world.scene("Main");
+    EXPECT_EQ(sceneNames(world.current()), (std::vector<std::string>{"Main", "Stray", "Typed"}))
+        << "files naming a scene the level lacks give nothing";
+    ASSERT_EQ(main.entities.size(), 2u);
+    Entity& bomb = *entitiesOf(main, "Bomb")[0];
+    const std::string probe = nameOf(main, "Probe");
+    main.queueDestroy(bomb.info().handle);
+    main.queueDestroy(bomb.info().handle);
+    EXPECT_EQ(main.destroyQueue.size(), 1u);
+
+    probeLog().clear();
+    world.frame();
+    // The bomb's exit queued the probe while the queue was being flushed.
+    EXPECT_EQ(countOf("exit " + probe), 0);
+    ASSERT_EQ(main.entities.size(), 1u);
+    EXPECT_EQ(main.destroyQueue.size(), 1u);
+    world.frame();
+    EXPECT_EQ(countOf("exit " + probe), 1);
+    EXPECT_TRUE(main.entities.empty());
+    EXPECT_TRUE(main.destroyQueue.empty());
+}
+
+TEST(LevelTest, CreatedEntitiesKnowTheirPlace) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    EntityHandle h = createEntity("Beta", false, "made");
+    EXPECT_EQ(h.scene, &world.scene("Beta"));
+    EXPECT_EQ(h.level, &world.current());
+    EXPECT_EQ(&*h.position, h.entity);
+    EXPECT_EQ(h.entity->info().name, "made");
+    EXPECT_EQ(h.entity->info().handle.id, h.id);
+    EntityHandle p = createEntity("Fac_Default", true, "");
+    EXPECT_EQ(p.level, Engine::instance().defaultLevel);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(world.current().findScene("Nope"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scene not found\n");
+}
