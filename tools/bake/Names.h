@@ -11,7 +11,9 @@ inline constexpr auto kBackgroundNames = std::to_array<std::string_view>(
     {"LevelBG", "CMSBG", "NDPBG", "StartScreen", "ExteriorBackground", "CutScene", "CutScene2", "CutScene3", "EndDayBG",
      "KestrelLogo", "Sc3BGClean", "NDPSC3", "HalvardLogo"});
 
-// Every sound the game plays by name, without ".wav".
+// Every sound the game plays by name, without ".wav". The last two are the
+// names our data gives the interface click and a train's running sound, which
+// the game leaves to its data.
 inline constexpr auto kSoundNames = std::to_array<std::string_view>(
     {"ZiruzoZovoMenuMusic", "ZiruzoZovoBGM",    "BGM_Afternoon",    "BGM_Night",      "BGM_NDP",
      "BGM_Festival",        "Crowd1",           "SFX_Construction", "Helicopter",     "Notification",
