@@ -175,7 +175,9 @@ TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
     };
     // Sources are named relative to the art folder; the broken ones are copied in.
     fs::create_directories("badart");
-    for (const char* svg : {"Broken.svg", "NoFrames.svg", "Gap.svg", "art/parts/Blink.svg"})
+    for (const char* svg : {"Broken.svg", "NoFrames.svg", "Gap.svg", "art/parts/Blink.svg", "Parts.svg",
+                            "MissingPartFile.svg", "MissingPartId.svg", "PartOutside.svg", "EmptyFrame.svg",
+                            "UsesBrokenPart.svg", "NestedParts.svg", "UsesNestedPart.svg"})
         fs::copy_file(std::string(TEST_DATA_DIR) + "/bake/" + svg, "badart/" + fs::path(svg).filename().string(),
                       fs::copy_options::overwrite_existing);
     const std::string data;
@@ -189,6 +191,12 @@ TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
         {"no frames", animation(data + "NoFrames.svg"), "frame1"},
         {"a gap in the frames", animation(data + "Gap.svg"), "frame3"},
         {"wrong frame count", animation(data + "Blink.svg", R"(, "frames": 3)"), "should have 3 frames"},
+        {"a part file that is missing", animation(data + "MissingPartFile.svg"), "Nowhere.svg is missing"},
+        {"a part that is not in its file", animation(data + "MissingPartId.svg"), "has no id \"lid\""},
+        {"a part outside the source's folder", animation(data + "PartOutside.svg"), "outside the source's folder"},
+        {"a part file that does not parse", animation(data + "UsesBrokenPart.svg"), "Broken.svg (a part of"},
+        {"a part that uses another part", animation(data + "UsesNestedPart.svg"), "cannot <use> its own parts"},
+        {"a frame that draws nothing", animation(data + "EmptyFrame.svg"), "frame2 draws nothing"},
         {"no size", R"({"textures": [], "animations": [{"name": "A", "source": "x.svg"}]})", "\"size\""},
         {"a whole texture that is no background",
          R"({"textures": [{"name": "Bench", "source": "x.svg", "pixels": [4, 4]}], "animations": []})", "Bench"},
@@ -207,7 +215,7 @@ TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
         const std::string output = runPictureBaker(fs::absolute("badart").string(), "kept", status);
         EXPECT_NE(status, 0) << c.what;
         EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ": " << output;
-        if (std::string(c.what) != "missing source") {
+        if (std::string(c.what) != "missing source" && std::string(c.what) != "a part file that is missing") {
             EXPECT_EQ(output.find("missing"), std::string::npos) << c.what << ": " << output;
         }
         EXPECT_EQ(probe::bytesOf("kept/Spritesheet.json"), std::vector<uint8_t>({'o', 'l', 'd'})) << c.what;

@@ -5,6 +5,10 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "bake/AtomicFile.h"
 
 namespace bake {
 
@@ -21,8 +25,61 @@ SvgSource::~SvgSource() {
     if (handle_) g_object_unref(static_cast<RsvgHandle*>(handle_));
 }
 
+namespace {
+
+// Shared parts live in files of their own and are <use>d by reference. The
+// renderer loads such a file only from the source's own folder or below,
+// and a reference it cannot follow simply draws nothing, so each one is
+// checked here and a broken one stops the bake by name.
+bool checkReferences(const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    static const std::regex reference(R"(href\s*=\s*["']([^"'#]+)#([^"']+)["'])");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), reference); it != std::sregex_iterator(); ++it) {
+        const std::string file = (*it)[1], id = (*it)[2];
+        const std::filesystem::path target = std::filesystem::path(path).parent_path() / file;
+        if (file.find("..") != std::string::npos || std::filesystem::path(file).is_absolute()) {
+            error = path + ": \"" + file + "\" lies outside the source's folder, where parts cannot be loaded from";
+            return false;
+        }
+        std::vector<uint8_t> partBytes;
+        if (!std::filesystem::exists(target) || !readWholeFile(target.string(), partBytes)) {
+            error = path + ": uses \"" + file + "#" + id + "\" but " + target.string() + " is missing";
+            return false;
+        }
+        // A part file that does not parse would draw nothing, silently.
+        GError* gerror = nullptr;
+        RsvgHandle* partHandle = rsvg_handle_new_from_file(target.string().c_str(), &gerror);
+        if (!partHandle) {
+            error = target.string() + " (a part of " + path + "): " + (gerror ? gerror->message : "not SVG");
+            if (gerror) g_error_free(gerror);
+            return false;
+        }
+        g_object_unref(partHandle);
+        const std::string part(partBytes.begin(), partBytes.end());
+        static const std::regex inner(R"(href\s*=\s*["']#)");
+        if (std::regex_search(part, inner)) {
+            error = target.string() + " (a part of " + path +
+                    "): a part file cannot <use> its own parts; the renderer would leave them out";
+            return false;
+        }
+        if (part.find("id=\"" + id + "\"") == std::string::npos && part.find("id='" + id + "'") == std::string::npos) {
+            error = path + ": uses \"" + file + "#" + id + "\" but " + target.string() + " has no id \"" + id + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SvgSource::load(const std::string& path, std::string& error) {
     path_ = path;
+    if (!checkReferences(path, error)) return false;
     GError* gerror = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &gerror);
     if (!handle) {
@@ -95,6 +152,13 @@ bool SvgSource::render(int frame, int width, int height, Image& out, std::string
         }
     }
     cairo_surface_destroy(surface);
+    bool drawn = false;
+    for (size_t i = 3; i < out.bgra.size() && !drawn; i += 4) drawn = out.bgra[i] != 0;
+    if (!drawn) {
+        error = path_ + ": " + (frame > 0 ? "frame" + std::to_string(frame) : std::string("the picture")) +
+                " draws nothing; a part it uses may not have loaded";
+        return false;
+    }
     return true;
 }
 
