@@ -1,0 +1,224 @@
+// The picture baker as the build runs it: what it baked into the game folder,
+// and what it does with good and broken sources of its own.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "Probes.h"
+#include "bake/Names.h"
+#include "engine/JsonRead.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAssets = std::string(GAME_DIR) + "/Assets";
+
+struct SheetFrame {
+    std::string animation;
+    int x, y, w, h;
+};
+
+// Groups frames the way the game's sheet registry does: the text before the
+// first "%" names the animation, a name without "%" continues the last one.
+std::vector<SheetFrame> readSheet(const std::string& path, int& w, int& h) {
+    Json::Value root;
+    EXPECT_TRUE(json::parseFile(path, root));
+    w = json::member(json::member(json::member(root, "meta"), "size"), "w").asInt();
+    h = json::member(json::member(json::member(root, "meta"), "size"), "h").asInt();
+    std::vector<SheetFrame> frames;
+    std::string current;
+    for (const Json::Value& f : json::member(root, "frames")) {
+        const std::string name = json::member(f, "filename").asString();
+        if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
+        const Json::Value& r = json::member(f, "frame");
+        frames.push_back({current, r["x"].asInt(), r["y"].asInt(), r["w"].asInt(), r["h"].asInt()});
+    }
+    return frames;
+}
+
+std::string runPictureBaker(const std::string& art, const std::string& out, int& status) {
+    std::string output;
+    status = probe::run(std::string(BAKE_PICTURES_EXE) + " " + art + " " + PICTURE_FONT + " " + out, output);
+    return output;
+}
+
+}  // namespace
+
+TEST(BakedPictures, SheetDescribesEveryAnimationInOrder) {
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.width, w);
+    EXPECT_EQ(sheet.height, h);
+    EXPECT_LE(w, 8192);
+    EXPECT_LE(h, 8192);
+
+    std::map<std::string, int> counts;
+    std::string previous;
+    for (const SheetFrame& f : frames) {
+        // Each animation's frames come together: once left, it never returns.
+        if (f.animation != previous) {
+            EXPECT_EQ(counts.count(f.animation), 0u) << f.animation << " is split";
+        }
+        previous = f.animation;
+        ++counts[f.animation];
+        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= w && f.y + f.h <= h) << f.animation;
+    }
+    // What later scenes rely on: the cursor, a passenger's walk of at least
+    // four frames and an idle of two, a shop and its opening, a train.
+    const std::map<std::string, int> atLeast = {{"Mouse", 1},        {"MouseClick", 1}, {"SBWalkLeft", 4},
+                                                {"SBIdle", 2},       {"FastFoodOP", 1}, {"FastFoodOpening", 3},
+                                                {"TrainEastmere", 1}};
+    for (const auto& [name, least] : atLeast) EXPECT_GE(counts[name], least) << name;
+    EXPECT_EQ(counts["SBIdle"], 2);
+
+    // Every animation of the recipe is there, and nothing else.
+    Json::Value recipe;
+    ASSERT_TRUE(json::parseFile(std::string(ART_DIR) + "/art.json", recipe));
+    for (const Json::Value& a : recipe["animations"]) EXPECT_EQ(counts.count(a["name"].asString()), 1u);
+    EXPECT_EQ(counts.size(), recipe["animations"].size());
+}
+
+TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
+    ASSERT_TRUE(sheet.ok);
+    for (const SheetFrame& f : frames) {
+        // One pixel out from each edge repeats the edge, and no other frame starts there.
+        for (int x = f.x; x < f.x + f.w; ++x) {
+            if (f.y > 0) {
+                ASSERT_EQ(sheet.stored(x, f.y - 1), sheet.stored(x, f.y)) << f.animation;
+            }
+            if (f.y + f.h < h) {
+                ASSERT_EQ(sheet.stored(x, f.y + f.h), sheet.stored(x, f.y + f.h - 1)) << f.animation;
+            }
+        }
+        for (int y = f.y; y < f.y + f.h; ++y) {
+            if (f.x > 0) {
+                ASSERT_EQ(sheet.stored(f.x - 1, y), sheet.stored(f.x, y)) << f.animation;
+            }
+            if (f.x + f.w < w) {
+                ASSERT_EQ(sheet.stored(f.x + f.w, y), sheet.stored(f.x + f.w - 1, y)) << f.animation;
+            }
+        }
+    }
+}
+
+TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
+    // The sheet is stored top row first: the fast-food sign band (yellow) is
+    // near the top of its frame, as counted from the first stored row.
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
+    ASSERT_TRUE(sheet.ok);
+    bool seen = false;
+    for (const SheetFrame& f : frames) {
+        if (f.animation != "FastFoodOP" || seen) continue;
+        seen = true;
+        const auto sign = sheet.stored(f.x + 8, f.y + 12);
+        EXPECT_GT(sign[2], 200);  // red
+        EXPECT_GT(sign[1], 150);  // green
+        EXPECT_LT(sign[0], 120);  // little blue
+    }
+    EXPECT_TRUE(seen);
+    // Backgrounds are stored bottom row first: the station's first stored row
+    // is the dark track bed, its last the sky.
+    const probe::Tga bg = probe::readTga(kAssets + "/LevelBG.tga");
+    ASSERT_TRUE(bg.ok);
+    EXPECT_EQ(bg.depth, 32);
+    EXPECT_EQ(bg.width, 1920);
+    EXPECT_EQ(bg.height, 1080);
+    EXPECT_EQ(bg.fileSize, 18u + 1920u * 1080u * 4u);
+    const auto bottom = bg.stored(960, 0), top = bg.stored(960, bg.height - 1);
+    EXPECT_LT(bottom[2], 100);
+    EXPECT_GT(top[0], 200);  // sky blue
+    EXPECT_GT(top[0], top[2]);
+    // Only the background names are whole textures.
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        if (entry.path().extension() != ".tga" || entry.path().stem() == "Spritesheet") continue;
+        EXPECT_TRUE(bake::isOneOf(bake::kBackgroundNames, entry.path().stem().string())) << entry.path();
+    }
+}
+
+TEST(PictureBaker, SameSourcesGiveTheSameBytes) {
+    const std::string art = std::string(TEST_DATA_DIR) + "/bake/art";
+    int status = 0;
+    const std::string first = runPictureBaker(art, "baked1", status);
+    ASSERT_EQ(status, 0) << first;
+    const std::string second = runPictureBaker(art, "baked2", status);
+    ASSERT_EQ(status, 0) << second;
+    for (const char* file : {"Spritesheet.tga", "Spritesheet.json", "CutScene.tga"})
+        EXPECT_EQ(probe::bytesOf(std::string("baked1/") + file), probe::bytesOf(std::string("baked2/") + file)) << file;
+    int w = 0, h = 0;
+    const auto frames = readSheet("baked1/Spritesheet.json", w, h);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].animation, "Blink");
+    EXPECT_EQ(frames[0].w, 13);
+    // The whole picture: red on top in the drawing, so stored last.
+    const probe::Tga whole = probe::readTga("baked1/CutScene.tga");
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.stored(0, 0)[0], 255);                 // blue first
+    EXPECT_EQ(whole.stored(0, whole.height - 1)[2], 255);  // red last
+}
+
+TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
+    struct Case {
+        const char* what;
+        std::string recipe;
+        std::string expected;  // in the message
+    };
+    // Sources are named relative to the art folder; the broken ones are copied in.
+    fs::create_directories("badart");
+    for (const char* svg : {"Broken.svg", "NoFrames.svg", "Gap.svg", "art/parts/Blink.svg", "Parts.svg",
+                            "MissingPartFile.svg", "MissingPartId.svg", "PartOutside.svg", "EmptyFrame.svg",
+                            "UsesBrokenPart.svg", "NestedParts.svg", "UsesNestedPart.svg"})
+        fs::copy_file(std::string(TEST_DATA_DIR) + "/bake/" + svg, "badart/" + fs::path(svg).filename().string(),
+                      fs::copy_options::overwrite_existing);
+    const std::string data;
+    auto animation = [&](const std::string& source, const std::string& extra = "") {
+        return R"({"textures": [], "animations": [{"name": "A", "source": ")" + source + R"(", "size": [1, 1])" +
+               extra + "}]}";
+    };
+    const std::vector<Case> cases = {
+        {"malformed SVG", animation(data + "Broken.svg"), "Broken.svg"},
+        {"missing source", animation(data + "Nowhere.svg"), "Nowhere.svg: missing"},
+        {"no frames", animation(data + "NoFrames.svg"), "frame1"},
+        {"a gap in the frames", animation(data + "Gap.svg"), "frame3"},
+        {"wrong frame count", animation(data + "Blink.svg", R"(, "frames": 3)"), "should have 3 frames"},
+        {"a part file that is missing", animation(data + "MissingPartFile.svg"), "Nowhere.svg is missing"},
+        {"a part that is not in its file", animation(data + "MissingPartId.svg"), "has no id \"lid\""},
+        {"a part outside the source's folder", animation(data + "PartOutside.svg"), "outside the source's folder"},
+        {"a part file that does not parse", animation(data + "UsesBrokenPart.svg"), "Broken.svg (a part of"},
+        {"a part that uses another part", animation(data + "UsesNestedPart.svg"), "cannot <use> its own parts"},
+        {"a frame that draws nothing", animation(data + "EmptyFrame.svg"), "frame2 draws nothing"},
+        {"no size", R"({"textures": [], "animations": [{"name": "A", "source": "x.svg"}]})", "\"size\""},
+        {"a whole texture that is no background",
+         R"({"textures": [{"name": "Bench", "source": "x.svg", "pixels": [4, 4]}], "animations": []})", "Bench"},
+        {"malformed recipe", R"({"textures": [)", "art.json"},
+        {"a name twice",
+         R"({"textures": [], "animations": [{"name": "A", "source": "a.svg", "size": [1, 1]},
+            {"name": "A", "source": "b.svg", "size": [1, 1]}]})",
+         "named twice"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories("badart");
+        { std::ofstream("badart/art.json") << c.recipe; }
+        fs::create_directories("kept");
+        { std::ofstream("kept/Spritesheet.json") << "old"; }
+        int status = 0;
+        const std::string output = runPictureBaker(fs::absolute("badart").string(), "kept", status);
+        EXPECT_NE(status, 0) << c.what;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ": " << output;
+        if (std::string(c.what) != "missing source" && std::string(c.what) != "a part file that is missing") {
+            EXPECT_EQ(output.find("missing"), std::string::npos) << c.what << ": " << output;
+        }
+        EXPECT_EQ(probe::bytesOf("kept/Spritesheet.json"), std::vector<uint8_t>({'o', 'l', 'd'})) << c.what;
+        EXPECT_FALSE(fs::exists("kept/Spritesheet.tga")) << c.what;
+    }
+}
