@@ -111,6 +111,11 @@ Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
 
     if (!entities.isArray()) return scene;
     for (Json::ArrayIndex i = 0; i < entities.size(); ++i) {
+        if (i == kMaxLevelFileEntities) {
+            std::cout << path << ": more than " << kMaxLevelFileEntities << " entities; the rest are ignored"
+                      << std::endl;
+            break;
+        }
         const Json::Value& list = json::member(entities[i], "componentlist");
         const std::string archetypeName = json::stringOr(json::element(list, 0), "archetypename", "read wrong");
         // A name without a file gives an entity with no copied components.

@@ -21,6 +21,9 @@ class ObjectFactory {
 public:
     static constexpr const char* kArchetypeDir = "Data/Archetypes/";
     static constexpr const char* kLevelDir = "Data/Level/";
+    // The most entities one level file makes; each costs far more than the
+    // few bytes that can name it, so the count is bounded, not the bytes.
+    static constexpr unsigned kMaxLevelFileEntities = 10000;
 
     static ObjectFactory& instance();
 

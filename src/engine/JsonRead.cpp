@@ -36,6 +36,18 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
 bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > std::streamoff(kMaxFileBytes)) {
+        out = Json::Value();
+        if (report == ParseReport::Loud)
+            std::cout << "Failed to parse configuration\n"
+                      << path << ": " << size << " bytes, more than the " << kMaxFileBytes
+                      << " a game file may have; not read\n"
+                      << std::flush;
+        return false;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return parseText(text.str(), out, report, path);

@@ -14,10 +14,15 @@ namespace json {
 
 enum class ParseReport { Silent, Loud };
 
+// The largest file the game reads as JSON. Its own files are a few
+// kilobytes; the parsed tree takes some fifty times a file's size, so
+// anything larger is refused unread rather than let it exhaust memory.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
+
 // Reads and parses a file. A file that does not open gives false silently; one
-// that does not parse gives false and, when loud, prints "Failed to parse
-// configuration", then the file's path and the parser's messages (line,
-// column and what is wrong there).
+// that does not parse (or is larger than kMaxFileBytes) gives false and, when
+// loud, prints "Failed to parse configuration", then the file's path and the
+// parser's messages (line, column and what is wrong there).
 bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud);
 // The same for text already in memory; `source`, when given, names it in the report.
 bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,

@@ -9,6 +9,7 @@
 
 #include "ecs/EntityInfo.h"
 #include "ecs/ObjectFactory.h"
+#include "engine/JsonRead.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST(ObjectFactoryTest, LevelFileValuesOverrideTheArchetype) {
     EXPECT_EQ(ghosts[0]->get<FixtureText>().text, "boo");
     EXPECT_TRUE(ObjectFactory::instance().archetypes.count("Ghost"));
     EXPECT_EQ(ObjectFactory::instance().archetypes.at("Ghost").entity, nullptr);
+}
+
+// Files whose size or entity count no game needs are cut short or refused,
+// each with one line naming the file, and the rest of the start goes on.
+TEST(ObjectFactoryTest, OversizedFilesAreBoundedAndNamed) {
+    ScratchFolder folder("levels");
+    std::string crowd = R"({"Level": [{"levelname": "LX", "scenename": "Crowd"})";
+    for (unsigned i = 0; i < ObjectFactory::kMaxLevelFileEntities + 5; ++i) crowd += R"(,{})";
+    std::ofstream("Data/Level/LX_Crowd.json") << crowd << "]}";
+    std::ofstream("Data/Archetypes/Huge.json")
+        << R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "Huge"}]})"
+        << std::string(json::kMaxFileBytes, '\n');
+    LevelWorld world("LX");
+    testing::internal::CaptureStdout();
+    world.start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The first entry names the scene and is an entity too.
+    EXPECT_EQ(world.scene("Crowd").entities.size(), ObjectFactory::kMaxLevelFileEntities);
+    EXPECT_NE(out.find("Data/Level/LX_Crowd.json: more than 10000 entities; the rest are ignored\n"), std::string::npos)
+        << out.substr(0, 2000);
+    EXPECT_NE(out.find("Failed to parse configuration\nData/Archetypes/Huge.json: 4194377 bytes, more than the "
+                       "4194304 a game file may have; not read\n"),
+              std::string::npos)
+        << out.substr(0, 2000);
+    EXPECT_EQ(world.scene("Alpha").entities.empty(), false) << "the other files still load";
 }
 
 TEST(ObjectFactoryTest, InstantiatedNamesCarryTheIdAndUnknownNamesStop) {

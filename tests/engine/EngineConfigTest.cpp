@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "ecs/ObjectFactory.h"
 #include "engine/Engine.h"
+#include "engine/JsonRead.h"
 #include "engine/platform/Platform.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/TextRenderer.h"
@@ -63,11 +64,14 @@ TEST(EngineConfigTest, EachKeyTakesOnlyItsOwnJsonType) {
 
 TEST(EngineConfigTest, MissingOrBrokenFilesGiveEveryDefaultSilently) {
     ScratchDir dir;
-    const std::string broken[] = {"", "{", "[1, 2]", R"({"Config": 7})", R"({"Other": {"screenWidth_": 5}})",
-                                  "\xff\xfe garbage"};
+    const std::string broken[] = {
+        "", "{", "[1, 2]", R"({"Config": 7})", R"({"Other": {"screenWidth_": 5}})", "\xff\xfe garbage"};
     std::vector<std::string> paths = {(dir.path / "absent.json").string()};
     for (std::size_t i = 0; i < std::size(broken); ++i)
         paths.push_back(dir.write("c" + std::to_string(i) + ".json", broken[i]));
+    // A good configuration in a file larger than any game file is not read at all.
+    paths.push_back(
+        dir.write("huge.json", R"({"Config": {"screenWidth_": 640}})" + std::string(json::kMaxFileBytes, ' ')));
     for (const std::string& path : paths) {
         testing::internal::CaptureStdout();
         EngineConfig c = readEngineConfig(path);
@@ -87,16 +91,20 @@ TEST(ListAssetsTest, RoutesByTheTextAfterTheLastDotCaseIncluded) {
         const char* name;
         AssetKind kind;
     };
-    const Case cases[] = {{"a.b.json", AssetKind::Json}, {"x.JSON", AssetKind::Other}, {"music.wav", AssetKind::Wav},
-                          {"pic.tga", AssetKind::Tga},   {"f.ttf", AssetKind::Ttf},    {"json", AssetKind::Json},
-                          {"archive.json.bak", AssetKind::Other}, {"noext", AssetKind::Other}};
+    const Case cases[] = {{"a.b.json", AssetKind::Json},
+                          {"x.JSON", AssetKind::Other},
+                          {"music.wav", AssetKind::Wav},
+                          {"pic.tga", AssetKind::Tga},
+                          {"f.ttf", AssetKind::Ttf},
+                          {"json", AssetKind::Json},
+                          {"archive.json.bak", AssetKind::Other},
+                          {"noext", AssetKind::Other}};
     for (const Case& c : cases) EXPECT_EQ(assetKindOf(c.name), c.kind) << c.name;
 }
 
 TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
     ScratchDir dir;
-    for (const char* name : {"b.json", "A.json", "c.JSON", "a.b.json", "notes.txt", "Zeta.json"})
-        dir.write(name, "{}");
+    for (const char* name : {"b.json", "A.json", "c.JSON", "a.b.json", "notes.txt", "Zeta.json"}) dir.write(name, "{}");
     fs::create_directories(dir.path / "folder.json");
     std::vector<std::string> names = platform::listFiles((dir.path / "*.json").string());
     EXPECT_EQ(names, (std::vector<std::string>{"a.b.json", "A.json", "b.json", "Zeta.json"}));
@@ -107,10 +115,10 @@ TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
         const char* name;
         bool match;
     };
-    const Match matches[] = {{"*.json*", "L1_UI.json", true}, {"*.json*", "L1_UI.jsonx", true},
-                             {"L1_*", "L1_x", true},          {"*.tga", "a.tga.bak", false},
-                             {"?.wav", "ab.wav", false},      {"*", "", true}};
-    for (const Match& m : matches) EXPECT_EQ(platform::wildcardMatch(m.pattern, m.name), m.match) << m.pattern << " " << m.name;
+    const Match matches[] = {{"*.json*", "L1_UI.json", true}, {"*.json*", "L1_UI.jsonx", true}, {"L1_*", "L1_x", true},
+                             {"*.tga", "a.tga.bak", false},   {"?.wav", "ab.wav", false},       {"*", "", true}};
+    for (const Match& m : matches)
+        EXPECT_EQ(platform::wildcardMatch(m.pattern, m.name), m.match) << m.pattern << " " << m.name;
 }
 
 TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
