@@ -12,9 +12,11 @@
 #include "engine/JsonRead.h"
 #include "engine/Random.h"
 #include "engine/Window.h"
+#include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/PngWriter.h"
+#include "graphics/Sprite.h"
 #include "level/Level.h"
 
 namespace {
@@ -240,6 +242,52 @@ void Automation::afterLoadingFrame(int loadingFrame, Engine& engine) {
     }
 }
 
+namespace {
+bool drawn(const Scene* scene, const Level& level) {
+    return scene && scene->level == &level && scene->active && scene->visible;
+}
+
+// What the player sees at the end of a run: every visible picture of the
+// scenes being drawn, where it stands and how it is tinted, and every text
+// shown with it. Functional tests read the screen through these.
+Json::Value shownPictures(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const Sprite* sprite : Sprite::all()) {
+        if (!sprite->visible || !drawn(sprite->scene(), level)) continue;
+        Placement p;
+        sprite->placementForDraw(p);
+        Json::Value v;
+        v["picture"] = sprite->currAnimation;
+        v["layer"] = sprite->layerName;
+        v["scene"] = sprite->scene()->name;
+        v["x"] = p.x;
+        v["y"] = p.y;
+        v["sx"] = p.sx;
+        v["sy"] = p.sy;
+        v["colour"] = json::colourValue(sprite->colour);
+        list.append(v);
+    }
+    return list;
+}
+
+Json::Value shownTexts(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const FontComponent* font : FontComponent::all()) {
+        if (!drawn(font->scene(), level)) continue;
+        for (const TextDetails& record : font->records) {
+            if (!record.isactive || record.text.empty()) continue;
+            Json::Value v;
+            v["text"] = record.text;
+            v["nameid"] = record.nameid;
+            v["layer"] = record.layer;
+            v["offsetX"] = record.offset.x;
+            list.append(v);
+        }
+    }
+    return list;
+}
+}  // namespace
+
 bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
     Json::Value s(Json::objectValue);
@@ -286,6 +334,8 @@ bool Automation::writeStats(const Engine& engine) const {
             scenes.append(sc);
         }
         s["scenes"] = scenes;
+        s["shown"] = shownPictures(*engine.currentLevel);
+        s["texts"] = shownTexts(*engine.currentLevel);
     }
     if (engine.sound) {
         const mixer::System& system = engine.sound->system();
@@ -300,6 +350,8 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["sampleRate"] = rate;
         sound["dspClock"] = Json::UInt64(clock);
         sound["playingChannels"] = system.playingChannels();
+        sound["musicVolume"] = engine.sound->musicVolume();
+        sound["effectVolume"] = engine.sound->effectVolume();
         s["sound"] = sound;
     }
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);

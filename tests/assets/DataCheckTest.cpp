@@ -13,12 +13,14 @@
 //   "trackName_"     a baked sound, ".wav" included
 //   "fontname"       a font file in Data/Font/
 //   "layer_name_"    a layer of Data/Layer/layer.json, once that file exists
+//   "layer"          the same, for a text record
 // Button actions and text nameids join when their tables exist in the code.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "ecs/ObjectFactory.h"
@@ -122,6 +124,7 @@ private:
         if (text("trackName_", s) && !sounds_.count(s)) report(file, "unknown sound", s);
         if (text("fontname", s) && !fonts_.count(s)) report(file, "unknown font", s);
         if (hasLayers_ && text("layer_name_", s) && !layers_.count(s)) report(file, "unknown layer", s);
+        if (hasLayers_ && text("layer", s) && !s.empty() && !layers_.count(s)) report(file, "unknown text layer", s);
         for (const auto& key : v.getMemberNames()) walk(file, v[key], archetypeFile);
     }
 
@@ -201,4 +204,38 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
             EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
         }
     }
+}
+
+// The game moves a parent's children to the layer one order above the
+// parent's, so the orders must run without a gap; every layer the code
+// names must be there, and the carried shop's layer must be the top one.
+TEST(DataCheck, TheLayerFileOrdersEveryLayerTheCodeNames) {
+    Json::Value root;
+    ASSERT_TRUE(json::parseFile((fs::path(TEST_DATA_DIR) / ".." / ".." / "data/Layer/layer.json").string(), root));
+    std::map<int, std::string> byOrder;
+    std::set<std::string> names;
+    for (const Json::Value& layer : json::member(root, "Layer")) {
+        std::string name;
+        int order = -1;
+        ASSERT_TRUE(json::readString(layer, "Layername", name));
+        ASSERT_TRUE(json::readInt32(layer, "Layerorder", order)) << name;
+        EXPECT_TRUE(byOrder.emplace(order, name).second) << "two layers at order " << order;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    for (const char* name : {"Objects", "UIDisplay", "Background", "Tutorial", "Pause", "PauseSetting22", "Shops",
+                             "Tutorial1", "Tutorial3", "UIMenuDisplay", "UIMenuDisplay2"})
+        EXPECT_TRUE(names.count(name)) << name << " is missing";
+    ASSERT_FALSE(byOrder.empty());
+    EXPECT_EQ(byOrder.begin()->first, 0);
+    EXPECT_EQ(byOrder.rbegin()->first, int(byOrder.size()) - 1) << "a gap in the orders";
+    EXPECT_EQ(byOrder.rbegin()->second, "Tutorial");
+    auto order = [&](const std::string& name) {
+        for (const auto& [o, n] : byOrder)
+            if (n == name) return o;
+        return -1;
+    };
+    // A panel takes its buttons and texts one layer up.
+    EXPECT_EQ(order("PauseSetting22"), order("Pause") + 1);
+    EXPECT_LT(order("Objects"), order("UIDisplay"));
+    EXPECT_LT(order("UIMenuDisplay2"), order("Pause"));
 }
