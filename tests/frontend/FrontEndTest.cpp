@@ -93,7 +93,14 @@ std::vector<float> tileTints(const GameRun& run) {
     return tints;
 }
 
-const std::vector<float> kWhiteRow(5, 1.0f), kGreyRow(5, 0.5f);
+const std::vector<float> kWhiteRow(5, 1.0f);
+// Behind an open panel the row is grey but for the opener: its click flash
+// ends in white.
+std::vector<float> greyRowLitAt(int opener) {
+    std::vector<float> row(5, 0.5f);
+    row[std::size_t(opener)] = 1.0f;
+    return row;
+}
 }  // namespace
 
 // Both logos play; a click during the studio's logo changes nothing, a click
@@ -157,7 +164,7 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
         GameRun run = play(folder, s, s.frame() + 5);
         EXPECT_EQ(run.stats["currentLevel"].asString(), "LM") << c.what;
         EXPECT_EQ(shown(run, "SettingsPanelBG").size(), 1u) << c.what;
-        EXPECT_EQ(tileTints(run), kGreyRow) << c.what << ": the menu waits behind the panel";
+        EXPECT_EQ(tileTints(run), greyRowLitAt(2)) << c.what << ": the menu waits behind the panel";
         EXPECT_FLOAT_EQ(run.stats["sound"]["musicVolume"].asFloat(), c.volume) << c.what;
         EXPECT_FLOAT_EQ(run.stats["sound"]["effectVolume"].asFloat(), c.volume) << c.what;
         for (const char* id : {"bgmid", "sfxid"}) {
@@ -193,7 +200,7 @@ TEST(FrontEnd, TheCreditsOpenAboveTheirButtonAndClose) {
     EXPECT_FLOAT_EQ((*panel[0])["y"].asFloat(), kCredits.y + 10);
     EXPECT_EQ((*panel[0])["layer"].asString(), "Pause");
     EXPECT_EQ(shown(open, "CloseButton").size(), 1u);
-    EXPECT_EQ(tileTints(open), kGreyRow);
+    EXPECT_EQ(tileTints(open), greyRowLitAt(3));
     // While it is open the menu behind does not answer.
     s.click(kPlay);
     s.click(kCloseCredits);
