@@ -179,9 +179,13 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 // the inverse of GraphicsClass::screenToWorld.
                 GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
                 if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
-                float nx = e.x / GraphicsClass::kHalfWidth, ny = -e.y / GraphicsClass::kHalfHeight;
+                const Vec3 home = engine.graphics ? engine.graphics->homePosition() : Vec3{0, 0, -100};
+                float nx = (e.x - home.x) / GraphicsClass::kHalfWidth, ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
                 lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                moved_ = true;
+                lastGameX_ = e.x;
+                lastGameY_ = e.y;
                 m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
                 break;
             }
@@ -209,6 +213,13 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
         }
         platform::postMessage(m);
     }
+}
+
+bool Automation::scriptedCursor(int pixelX, int pixelY, float& x, float& y) const {
+    if (!moved_ || pixelX != lastPixelX_ || pixelY != lastPixelY_) return false;
+    x = lastGameX_;
+    y = lastGameY_;
+    return true;
 }
 
 bool Automation::audioTimeReached(const Engine& engine) const {
