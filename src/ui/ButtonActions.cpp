@@ -136,19 +136,19 @@ std::map<std::string, ButtonAction> makeTable() {
     std::map<std::string, ButtonAction> t;
     // Every name the data may use, in the game's own order; the ones whose
     // parts of the game are not there yet say so when clicked.
-    const char* names[] = {"ChangeLevel",      "ChangeScene",      "AddTrain",        "Quit",
-                           "Resume",           "ChangeShopPanel",  "DisplayMenu",     "RepairTrain",
-                           "ExtinguishFire",   "CloseUI",          "GoToSceneUI",     "BuyEventUI",
-                           "SellShop",         "ToggleEventLog",   "ChangeSceneUILog", "BuyEventLog",
-                           "CloseLogUI",       "RepairShop",       "RepairFire",      "SpeedUpRepair",
-                           "GoNextDay",        "SpawnObjects",     "BuildShop",       "ChangeSpeech",
-                           "DisplayEventMenu", "GameSpeed1",       "GameSpeed2",      "GameSpeed4",
-                           "IncreaseFare",     "DecreaseFare",     "IncreaseTrainCap", "ToggleLease",
-                           "ConfirmLease",     "CheckSpawnLease",  "ZoomIn",          "DisplayNewMenu",
-                           "NewChangePanel",   "CloseLeaseTut",    "RemoveCutScene",  "Settings",
-                           "BgmSettings",      "SfxSettings",      "CloseSettings",   "CloseStationInfo",
-                           "ConfirmPanel",     "ConfirmNo",        "ChangeSpriteInfo", "ChangeInfoPanel",
-                           "InfoChildSwap",    "InfoBut",          "Credits",         "CloseCredits",
+    const char* names[] = {"ChangeLevel",      "ChangeScene",     "AddTrain",         "Quit",
+                           "Resume",           "ChangeShopPanel", "DisplayMenu",      "RepairTrain",
+                           "ExtinguishFire",   "CloseUI",         "GoToSceneUI",      "BuyEventUI",
+                           "SellShop",         "ToggleEventLog",  "ChangeSceneUILog", "BuyEventLog",
+                           "CloseLogUI",       "RepairShop",      "RepairFire",       "SpeedUpRepair",
+                           "GoNextDay",        "SpawnObjects",    "BuildShop",        "ChangeSpeech",
+                           "DisplayEventMenu", "GameSpeed1",      "GameSpeed2",       "GameSpeed4",
+                           "IncreaseFare",     "DecreaseFare",    "IncreaseTrainCap", "ToggleLease",
+                           "ConfirmLease",     "CheckSpawnLease", "ZoomIn",           "DisplayNewMenu",
+                           "NewChangePanel",   "CloseLeaseTut",   "RemoveCutScene",   "Settings",
+                           "BgmSettings",      "SfxSettings",     "CloseSettings",    "CloseStationInfo",
+                           "ConfirmPanel",     "ConfirmNo",       "ChangeSpriteInfo", "ChangeInfoPanel",
+                           "InfoChildSwap",    "InfoBut",         "Credits",          "CloseCredits",
                            "SkipSplashScr"};
     for (const char* name : names) t.emplace(name, notBuilt(name));
     const std::pair<const char*, void (*)(Button&)> built[] = {

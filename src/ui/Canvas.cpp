@@ -20,16 +20,15 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
     Engine& engine = Engine::instance();
     const EntityHandle& h = owner.info().handle;
     if (!h.scene) {
-        std::cout << "Entity " << owner.info().name << " is in no scene: \"" << archetype << "\" not made"
-                  << std::endl;
+        std::cout << "Entity " << owner.info().name << " is in no scene: \"" << archetype << "\" not made" << std::endl;
         return nullptr;
     }
     ObjectFactory& factory = ObjectFactory::instance();
     factory.archetypes.try_emplace(archetype);
     const bool prototype = h.level == engine.defaultLevel;
     if (!prototype && h.level != engine.currentLevel) {
-        std::cout << "Entity " << owner.info().name << " is not in the running level: \"" << archetype
-                  << "\" not made" << std::endl;
+        std::cout << "Entity " << owner.info().name << " is not in the running level: \"" << archetype << "\" not made"
+                  << std::endl;
         return nullptr;
     }
     return factory.instantiate(archetype, h.scene->name, prototype);

@@ -20,7 +20,7 @@ namespace ui {
 struct OpenPanel {
     EntityHandle opener;  // the menu button the panel belongs to
     EntityHandle panel;
-    std::string group;    // the opener's child group that holds the panel
+    std::string group;  // the opener's child group that holds the panel
 };
 // By the opener's id, in id order.
 const std::map<int32_t, OpenPanel>& openPanels();
