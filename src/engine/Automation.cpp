@@ -18,6 +18,8 @@
 #include "graphics/PngWriter.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "ecs/EntityInfo.h"
+#include "ui/Menus.h"
 
 namespace {
 bool parseInt(const std::string& s, int64_t& out) {
@@ -132,6 +134,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             text << in.rdbuf();
             std::string why;
             if (!parseInputScript(text.str(), events, why)) return error = "--input " + inputPath + ": " + why, false;
+            platform::setScriptedPointer(true);
         } else if (flag == "--screenshot") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
@@ -181,9 +184,13 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 // the inverse of GraphicsClass::screenToWorld.
                 GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
                 if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
-                float nx = e.x / GraphicsClass::kHalfWidth, ny = -e.y / GraphicsClass::kHalfHeight;
+                const Vec3 home = engine.graphics ? engine.graphics->homePosition() : Vec3{0, 0, -100};
+                float nx = (e.x - home.x) / GraphicsClass::kHalfWidth, ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
                 lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                moved_ = true;
+                lastGameX_ = e.x;
+                lastGameY_ = e.y;
                 m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
                 break;
             }
@@ -211,6 +218,13 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
         }
         platform::postMessage(m);
     }
+}
+
+bool Automation::scriptedCursor(int pixelX, int pixelY, float& x, float& y) const {
+    if (!moved_ || pixelX != lastPixelX_ || pixelY != lastPixelY_) return false;
+    x = lastGameX_;
+    y = lastGameY_;
+    return true;
 }
 
 bool Automation::audioTimeReached(const Engine& engine) const {
@@ -325,12 +339,18 @@ bool Automation::writeStats(const Engine& engine) const {
         s["currentLevel"] = engine.currentLevel->name();
         s["paused"] = engine.currentLevel->paused();
         Json::Value scenes(Json::arrayValue);
-        for (const Scene& scene : engine.currentLevel->scenes()) {
+        for (Scene& scene : engine.currentLevel->scenes()) {
             Json::Value sc;
             sc["name"] = scene.name;
             sc["active"] = scene.active;
             sc["visible"] = scene.visible;
             sc["entities"] = Json::UInt64(scene.entities.size());
+            Json::Value kinds(Json::objectValue);
+            for (Entity& e : scene.entities) {
+                const std::string& kind = e.info().archetypeName;
+                kinds[kind] = kinds.get(kind, 0).asInt() + 1;
+            }
+            sc["archetypes"] = kinds;
             scenes.append(sc);
         }
         s["scenes"] = scenes;
@@ -354,6 +374,16 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["effectVolume"] = engine.sound->effectVolume();
         s["sound"] = sound;
     }
+    // The panels the menus hold open, by the button that opened each.
+    Json::Value panels(Json::arrayValue);
+    for (const auto& [id, open] : ui::openPanels()) {
+        Json::Value p;
+        p["opener"] = ui::alive(open.opener) ? open.opener.entity->info().name : "";
+        p["group"] = open.group;
+        p["panel"] = ui::alive(open.panel) ? open.panel.entity->info().archetypeName : "";
+        panels.append(p);
+    }
+    s["openPanels"] = panels;
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';
     if (!out) {
