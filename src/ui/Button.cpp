@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "audio/SoundComponent.h"
+#include "audio/SoundManager.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
 #include "engine/Engine.h"
@@ -11,6 +13,20 @@
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
 #include "ui/Picking.h"
+
+namespace {
+// A button that carries a sound plays it when it is clicked, among the voice
+// and interface sounds, so that the effects volume governs it.
+void playClick(Entity& e) {
+    SoundManager* sound = Engine::instance().sound;
+    if (!sound || !e.has<SoundComponent>()) return;
+    const SoundComponent& c = e.get<SoundComponent>();
+    std::string name = c.trackName_;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
+    mixer::Channel channel = sound->playSound(name, false, false, false, true, false);
+    channel.setVolume(c.vol_ * sound->effectVolume());
+}
+}  // namespace
 
 void Button::setAction(const std::string& type, const std::string& data) {
     buttontype_ = type;
@@ -48,7 +64,10 @@ void Button::update() {
             if (s.y <= scaleFactor_ * baseScale.y) s.y += step;
         }
         // An unbound button does nothing: it was reported at its init.
-        if (ui::clickWaiting() && action) action(*this);
+        if (ui::clickWaiting() && action) {
+            playClick(owner());
+            action(*this);
+        }
         return;
     }
     if (hoverScaleEffect_) {

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include "audio/AudioTestSupport.h"
+#include "audio/SoundComponent.h"
+#include "audio/SoundManager.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Hierarchy.h"
 #include "engine/InputState.h"
@@ -533,4 +536,51 @@ TEST(ScriptEffectsTest, BlinkingTogglesEveryIntervalOfGameTime) {
         blink.step(alpha, at);
         EXPECT_EQ(alpha, expected) << at;
     }
+}
+
+// A button that carries a sound plays it with its click, among the voice and
+// interface sounds at its volume times the effects volume; one without a
+// sound, or with one that is not loaded, just acts.
+TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
+    ScratchFolder folder;
+    audiotest::writeFile("Assets/Music/UIClick.wav", audiotest::constantStereo(8000, 4000, 1000, 1000));
+    SoundManager sound;
+    sound.useOfflineOutput(8000);
+    Engine::instance().sound = &sound;
+    sound.loadAllSounds();
+    {
+        UiWorld w;
+        int fired = 0;
+        auto makeButton = [&](const char* track) -> Button& {
+            Entity& e = w.make("Target", 0, 0, 2, 2);
+            if (track) {
+                SoundComponent& c = e.add<SoundComponent>();
+                c.trackName_ = track;
+                c.vol_ = 0.5f;
+            }
+            Button& b = e.add<Button>();
+            b.action = [&fired](Button&) { ++fired; };
+            return b;
+        };
+        Button& silent = makeButton(nullptr);
+        w.press();
+        silent.update();
+        EXPECT_EQ(sound.system().playingChannels(), 0);
+        Button& unknown = makeButton("Missing.wav");
+        unknown.update();
+        EXPECT_EQ(sound.system().playingChannels(), 0);
+
+        Button& clicking = makeButton("UIClick.wav");
+        clicking.update();
+        EXPECT_EQ(fired, 3);
+        EXPECT_EQ(sound.system().playingChannels(), 1);
+        mixer::Channel click = sound.lastEffectChannel();
+        mixer::ChannelGroup group;
+        ASSERT_EQ(click.getChannelGroup(group), mixer::Result::Ok);
+        EXPECT_TRUE(group == sound.voiceChannel());
+        float volume = 0;
+        click.getVolume(volume);
+        EXPECT_FLOAT_EQ(volume, 0.5f * sound.effectVolume());
+    }
+    Engine::instance().sound = nullptr;
 }
