@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/GameRun.h"
+#include "support/PngRead.h"
 
 namespace {
 constexpr const char* kStep = "0.05";  // twenty frames a game second
@@ -58,8 +60,10 @@ private:
 };
 
 // The run, and what the front end must never say while it runs.
-GameRun play(const GameFolder& folder, const Script& script, int frames, const std::string& level = "LM") {
+GameRun play(const GameFolder& folder, const Script& script, int frames, const std::string& level = "LM",
+             const std::vector<std::string>& more = {}) {
     std::vector<std::string> flags = {"--frames", std::to_string(frames), "--fixed-dt", kStep};
+    flags.insert(flags.end(), more.begin(), more.end());
     if (!level.empty()) flags.insert(flags.end(), {"--level", level});
     GameRun run = folder.run(flags, script.text());
     for (const char* complaint :
@@ -110,6 +114,19 @@ TEST(FrontEnd, TheSplashIsSkippedByClicksOnlyOnThePublishersLogo) {
     Script early;
     early.click(kSettings).wait(20);
     GameRun halvard = play(folder, early, 40, "");
+    // The logo stands upright: its blue tile above the middle, its name
+    // below (at 1280 x 720, 8.69 pixels a unit, the logo 72 x 60 units).
+    const std::string png = folder.path() + "/halvard.png";
+    play(folder, Script(), 41, "", {"--screenshot", "40", png});
+    Image image;
+    ASSERT_TRUE(readPng(png, image));
+    ASSERT_EQ(image.width, 1280);
+    const Image::Pixel tile = image.at(640, 233);        // 14.6 units above the centre
+    const Image::Pixel name = image.at(640, 720 - 233);  // as far below
+    EXPECT_NEAR(tile.r, 0x2E, 12);
+    EXPECT_NEAR(tile.g, 0x86, 12);
+    EXPECT_NEAR(tile.b, 0xDE, 12);
+    EXPECT_GT(std::abs(name.b - 0xDE) + std::abs(name.r - 0x2E), 60) << "the tile is at the bottom: upside down";
     EXPECT_EQ(halvard.stats["currentLevel"].asString(), "LSplashScr");
     ASSERT_EQ(shown(halvard, "HalvardLogo").size(), 1u) << "the click skipped the studio's logo";
     EXPECT_EQ(shown(halvard, "SplashBG").size(), 1u);
