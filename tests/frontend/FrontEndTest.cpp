@@ -268,11 +268,13 @@ TEST(FrontEnd, EscapeInTheMenuEndsTheRun) {
 TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
     GameFolder folder;
     const Point kResume{0, 7};
+    const Point kToMenu{0, -10}, kToMenuYes{-5.5f, 0.5f};
     struct Case {
         Point button;
         const char* level;
+        const char* menu;  // where "Main menu" and its yes lead
     };
-    for (const Case& c : {Case{kPlay, "L1"}, Case{kTutorial, "LT"}}) {
+    for (const Case& c : {Case{kPlay, "L1", "LM2"}, Case{kTutorial, "LT", "LM"}}) {
         Script s;
         s.click(c.button).wait(10).key(0x1B).wait(5);
         GameRun paused = play(folder, s, s.frame());
@@ -292,5 +294,11 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         GameRun clicked = play(folder, byButton, byButton.frame());
         EXPECT_FALSE(clicked.stats["paused"].asBool()) << c.level;
         EXPECT_TRUE(shown(clicked, "PauseBoard").empty()) << c.level;
+
+        Script back = s;
+        back.click(kToMenu).click(kToMenuYes).wait(10);
+        GameRun menu = play(folder, back, back.frame());
+        EXPECT_EQ(menu.stats["currentLevel"].asString(), c.menu) << c.level;
+        EXPECT_EQ(tileTints(menu), kWhiteRow) << c.level;
     }
 }
