@@ -9,6 +9,7 @@
 //                    names the file itself, up to its first ".")
 //   "componentname"  a component the code registers
 //   "ScriptName"     a script the code registers
+//   "buttontype_"    an action of the button-action table
 //   "currAnimation"  a sheet animation or a baked whole texture
 //   "trackName_"     a baked sound, ".wav" included
 //   "fontname"       a font file in Data/Font/
@@ -18,7 +19,7 @@
 // "namelist_", "displayname_") must name an archetype that loads before it:
 // prototypes load in the order of their file names, and a child made from a
 // prototype that has not loaded yet gets none of its components.
-// Button actions and text nameids join when their tables exist in the code.
+// Text nameids join when their table exists in the code.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "ecs/ObjectFactory.h"
 #include "engine/JsonRead.h"
 #include "script/ScriptRegistry.h"
+#include "ui/ButtonActions.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +149,7 @@ private:
         if (text("componentname", s) && !ObjectFactory::instance().registry.find(s))
             report(file, "unknown component", s);
         if (text("ScriptName", s) && !ScriptRegistry::instance().find(s)) report(file, "unknown script", s);
+        if (text("buttontype_", s) && !findButtonAction(s)) report(file, "unknown action", s);
         if (text("currAnimation", s) && !s.empty() && !pictures_.count(s))
             report(file, "unknown animation or texture", s);
         if (text("trackName_", s) && !sounds_.count(s)) report(file, "unknown sound", s);
@@ -210,6 +213,9 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
          R"({"Level": [{"componentlist": [{"componentname": "ScriptComponent",
              "scriptvec": [{"ScriptName": "NoSuchScript"}]}]}]})",
          "Level/L_S.json: unknown script \"NoSuchScript\""},
+        {"unknown action", "Archetypes/bad.json",
+         R"({"Archetype": [{"archetypename": "bad"}, {"buttontype_": "Teleport", "buttondata_": "L1"}]})",
+         "Archetypes/bad.json: unknown action \"Teleport\""},
         {"unknown font", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "bad", "fontname": "Comic.ttf"}]})",
          "unknown font \"Comic.ttf\""},
         {"archetype under another name", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "good"}]})",
