@@ -1,5 +1,6 @@
 #include "ui/Button.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "audio/SoundComponent.h"
@@ -70,9 +71,11 @@ void Button::update() {
         }
         return;
     }
+    // Shrinking stops at the base scale: a whole step from just above it
+    // would leave every idle button a step smaller than it was made.
     if (hoverScaleEffect_) {
-        if (s.x >= baseScale.x) s.x -= step;
-        if (s.y >= baseScale.y) s.y -= step;
+        if (s.x >= baseScale.x) s.x = std::max(s.x - step, baseScale.x);
+        if (s.y >= baseScale.y) s.y = std::max(s.y - step, baseScale.y);
     }
 }
 

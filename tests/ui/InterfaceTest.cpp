@@ -155,8 +155,8 @@ TEST(ButtonTest, HoverGrowsAndShrinksInStepsOfTenFrameTimes) {
     for (int i = 0; i < 2; ++i) button.update(), seen.push_back(b.get<Transform>().sca.x);
     w.pointAt(30, 30);
     for (int i = 0; i < 3; ++i) button.update(), seen.push_back(b.get<Transform>().sca.x);
-    // Up one step past 1.1, down to the base and one step past it.
-    EXPECT_EQ(seen, (std::vector<float>{1.25f, 1.25f, 1.0f, 0.75f, 0.75f}));
+    // Up one step past 1.1, then down to the base, where it stays.
+    EXPECT_EQ(seen, (std::vector<float>{1.25f, 1.25f, 1.0f, 1.0f, 1.0f}));
 }
 
 TEST(ButtonTest, AClickFiresOnceAndAnUnknownActionIsReportedAndInert) {
