@@ -9,6 +9,10 @@
 #include "graphics/FontComponent.h"
 #include "graphics/Sprite.h"
 #include "script/ScriptComponent.h"
+#include "ui/BoxCollider.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/MouseBehaviour.h"
 
 // One line per component type the game has built. The order here does not
 // matter: type ids come from kComponentTypeNames in ComponentTypes.h.
@@ -22,6 +26,14 @@ ComponentRegistry::ComponentRegistry() {
     enter<SoundComponent>();
     enter<Sprite>();
     enter<FontComponent>();
+    enter<BoxCollider>();
+    enter<MouseBehaviour>();
+    enter<Button>();
+    enter<ButtonFeedback>();
+    enter<Canvas>();
+    enter<CircleCanvas>();
+    enter<Panel>();
+    enter<DisplayComponent>();
 }
 
 void ComponentRegistry::enterConcept(const std::string& name, const WrapComponent::Concept* wrapper) {

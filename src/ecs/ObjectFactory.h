@@ -56,10 +56,12 @@ public:
     ComponentRegistry registry;
     std::vector<std::string> fileList;  // collected by the asset listing, emptied by its consumer
 
+    // Reads the components of one JSON array onto `entity`, by name; `file`
+    // names the source in the report of an unknown component.
+    void addComponents(Entity& entity, const Json::Value& list, const std::string& file);
+
 private:
     ObjectFactory() = default;
-    // Reads the components of one JSON array onto `entity`, by name.
-    void addComponents(Entity& entity, const Json::Value& list, const std::string& file);
     std::set<std::string> loaded_;  // archetypes whose file was read
 };
 

@@ -7,16 +7,20 @@
 #include <sstream>
 
 #include "audio/SoundManager.h"
+#include "ecs/EntityInfo.h"
 #include "engine/Engine.h"
 #include "engine/FrameTimer.h"
 #include "engine/JsonRead.h"
 #include "engine/Random.h"
 #include "engine/StateHash.h"
 #include "engine/Window.h"
+#include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/PngWriter.h"
+#include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "ui/Menus.h"
 
 namespace {
 bool parseInt(const std::string& s, int64_t& out) {
@@ -131,6 +135,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             text << in.rdbuf();
             std::string why;
             if (!parseInputScript(text.str(), events, why)) return error = "--input " + inputPath + ": " + why, false;
+            platform::setScriptedPointer(true);
         } else if (flag == "--screenshot") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
@@ -184,9 +189,14 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 // the inverse of GraphicsClass::screenToWorld.
                 GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
                 if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
-                float nx = e.x / GraphicsClass::kHalfWidth, ny = -e.y / GraphicsClass::kHalfHeight;
+                const Vec3 home = engine.graphics ? engine.graphics->homePosition() : Vec3{0, 0, -100};
+                float nx = (e.x - home.x) / GraphicsClass::kHalfWidth,
+                      ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
                 lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                moved_ = true;
+                lastGameX_ = e.x;
+                lastGameY_ = e.y;
                 m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
                 break;
             }
@@ -220,6 +230,13 @@ void Automation::afterFrame(int64_t frame, const Engine& engine) {
     if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash(engine));
 }
 
+bool Automation::scriptedCursor(int pixelX, int pixelY, float& x, float& y) const {
+    if (!moved_ || pixelX != lastPixelX_ || pixelY != lastPixelY_) return false;
+    x = lastGameX_;
+    y = lastGameY_;
+    return true;
+}
+
 bool Automation::audioTimeReached(const Engine& engine) const {
     if (audioSeconds < 0 || !engine.sound) return true;
     int rate = 0;
@@ -248,6 +265,52 @@ void Automation::afterLoadingFrame(int loadingFrame, Engine& engine) {
             std::cout << "screenshot: could not write " << path << std::endl;
     }
 }
+
+namespace {
+bool drawn(const Scene* scene, const Level& level) {
+    return scene && scene->level == &level && scene->active && scene->visible;
+}
+
+// What the player sees at the end of a run: every visible picture of the
+// scenes being drawn, where it stands and how it is tinted, and every text
+// shown with it. Functional tests read the screen through these.
+Json::Value shownPictures(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const Sprite* sprite : Sprite::all()) {
+        if (!sprite->visible || !drawn(sprite->scene(), level)) continue;
+        Placement p;
+        sprite->placementForDraw(p);
+        Json::Value v;
+        v["picture"] = sprite->currAnimation;
+        v["layer"] = sprite->layerName;
+        v["scene"] = sprite->scene()->name;
+        v["x"] = p.x;
+        v["y"] = p.y;
+        v["sx"] = p.sx;
+        v["sy"] = p.sy;
+        v["colour"] = json::colourValue(sprite->colour);
+        list.append(v);
+    }
+    return list;
+}
+
+Json::Value shownTexts(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const FontComponent* font : FontComponent::all()) {
+        if (!drawn(font->scene(), level)) continue;
+        for (const TextDetails& record : font->records) {
+            if (!record.isactive || record.text.empty()) continue;
+            Json::Value v;
+            v["text"] = record.text;
+            v["nameid"] = record.nameid;
+            v["layer"] = record.layer;
+            v["offsetX"] = record.offset.x;
+            list.append(v);
+        }
+    }
+    return list;
+}
+}  // namespace
 
 bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
@@ -286,15 +349,23 @@ bool Automation::writeStats(const Engine& engine) const {
         s["currentLevel"] = engine.currentLevel->name();
         s["paused"] = engine.currentLevel->paused();
         Json::Value scenes(Json::arrayValue);
-        for (const Scene& scene : engine.currentLevel->scenes()) {
+        for (Scene& scene : engine.currentLevel->scenes()) {
             Json::Value sc;
             sc["name"] = scene.name;
             sc["active"] = scene.active;
             sc["visible"] = scene.visible;
             sc["entities"] = Json::UInt64(scene.entities.size());
+            Json::Value kinds(Json::objectValue);
+            for (Entity& e : scene.entities) {
+                const std::string& kind = e.info().archetypeName;
+                kinds[kind] = kinds.get(kind, 0).asInt() + 1;
+            }
+            sc["archetypes"] = kinds;
             scenes.append(sc);
         }
         s["scenes"] = scenes;
+        s["shown"] = shownPictures(*engine.currentLevel);
+        s["texts"] = shownTexts(*engine.currentLevel);
     }
     if (engine.sound) {
         const mixer::System& system = engine.sound->system();
@@ -309,6 +380,8 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["sampleRate"] = rate;
         sound["dspClock"] = Json::UInt64(clock);
         sound["playingChannels"] = system.playingChannels();
+        sound["musicVolume"] = engine.sound->musicVolume();
+        sound["effectVolume"] = engine.sound->effectVolume();
         s["sound"] = sound;
     }
     if (hashEvery > 0) {
@@ -322,6 +395,16 @@ bool Automation::writeStats(const Engine& engine) const {
         }
         s["stateHashes"] = hashes;
     }
+    // The panels the menus hold open, by the button that opened each.
+    Json::Value panels(Json::arrayValue);
+    for (const auto& [id, open] : ui::openPanels()) {
+        Json::Value p;
+        p["opener"] = ui::alive(open.opener) ? open.opener.entity->info().name : "";
+        p["group"] = open.group;
+        p["panel"] = ui::alive(open.panel) ? open.panel.entity->info().archetypeName : "";
+        panels.append(p);
+    }
+    s["openPanels"] = panels;
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';
     if (!out) {

@@ -53,6 +53,9 @@ public:
     // is taken here.
     void afterFrame(int64_t frame, const Engine& engine);
     bool writeStats(const Engine& engine) const;
+    // The game position of the last scripted move when the cursor is still
+    // at its pixel, so that "move X Y" puts the mouse exactly at (X, Y).
+    bool scriptedCursor(int pixelX, int pixelY, float& x, float& y) const;
 
     int64_t frames = -1;
     double fixedDt = -1.0;
@@ -74,4 +77,6 @@ private:
     bool active_ = false;
     std::size_t nextEvent_ = 0;
     int lastPixelX_ = 0, lastPixelY_ = 0;
+    bool moved_ = false;
+    float lastGameX_ = 0, lastGameY_ = 0;
 };

@@ -16,6 +16,8 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
+#include "ui/Menus.h"
+#include "ui/Picking.h"
 
 std::atomic<bool> engineStopped{false};
 
@@ -172,6 +174,9 @@ void Engine::startLevels() {
 void Engine::takeUpLevelChange() {
     if (!levelState || !levelState->changePending) return;
     Level* previous = levelState->current;
+    // Whatever the interface keeps of the level it leaves (a carried
+    // entity, open panels) is let go while that level still exists.
+    ui::forgetLevel(*previous);
     previous->free();
     previous->unload();
     levelState->current = levelState->next;
@@ -279,27 +284,15 @@ void Engine::noteLevel(const Level* level) {
     if (level && (levelsSeen.empty() || levelsSeen.back() != level->name())) levelsSeen.push_back(level->name());
 }
 
-// Cursor tracking and picking: the mouse entity follows the cursor, the left
-// button feeds key 1. Until the cursor entity exists, only the button state
-// and the click position are kept.
+// The mouse behaviour keeps no hover target of its own: every clickable
+// component tests the cursor afresh in its update.
 void Engine::clearMouseHover() {}
 
-void Engine::cursorMessage(platform::MessageKind kind, int, int) {
-    switch (kind) {
-        case platform::MessageKind::LButtonDown:
-            if (window) window->native().captureMouse(true);
-            input->rawDown[vk::LButton] = 1;
-            break;
-        case platform::MessageKind::LButtonUp:
-            if (window) window->native().captureMouse(false);
-            input->rawDown[vk::LButton] = 0;
-            break;
-        default:
-            break;
-    }
+void Engine::cursorMessage(platform::MessageKind kind, int pixelX, int pixelY) {
+    ui::cursorMessage(kind, pixelX, pixelY);
 }
 
 // A zoom or a pending button action: Escape must not pause in the middle of one.
 bool Engine::screenTransitionRunning() const { return graphics && graphics->transition(); }
 
-void Engine::closeConfirmationPanels() {}
+void Engine::closeConfirmationPanels() { ui::closeAllPanels(); }

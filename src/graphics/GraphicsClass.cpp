@@ -17,6 +17,7 @@
 #include "graphics/SharedQueue.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/TextRenderer.h"
+#include "ui/Picking.h"
 
 GraphicsClass::GraphicsClass() {
     GlContext projectionSource;
@@ -275,7 +276,8 @@ void GraphicsClass::startCameraMove(float speed, Vec3 target) {
     direction_ = d;
     speed_ = speed;
     moving_ = true;
-    // The cursor's carried entity, if any, is dropped here.
+    // Nothing is carried through a zoom.
+    ui::dropCarried();
 }
 
 void GraphicsClass::stepCameraMove() {
@@ -299,10 +301,14 @@ void GraphicsClass::resetCamera() {
 
 Vec3 GraphicsClass::screenToWorld(int x, int y) const {
     GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (v.width <= 0 || v.height <= 0) return {home_.x, home_.y, 0};
-    const float nx = float(x - v.x) * 2.0f / float(v.width) - 1.0f;
-    const float ny = float(y - v.y) * 2.0f / float(v.height) - 1.0f;
-    return {nx * kHalfWidth + home_.x, ny * -kHalfHeight + home_.y, 0};
+    return viewportToWorld(v.x, v.y, v.width, v.height, home_, x, y);
+}
+
+Vec3 GraphicsClass::viewportToWorld(int x0, int y0, int width, int height, Vec3 home, int x, int y) {
+    if (width <= 0 || height <= 0) return {home.x, home.y, 0};
+    const float nx = float(x - x0) * 2.0f / float(width) - 1.0f;
+    const float ny = float(y - y0) * 2.0f / float(height) - 1.0f;
+    return {nx * kHalfWidth + home.x, ny * -kHalfHeight + home.y, 0};
 }
 
 Mat4 GraphicsClass::lookAtView(const Vec3& eye, const Vec3& rotation) {

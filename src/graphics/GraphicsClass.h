@@ -109,6 +109,9 @@ public:
     void stepCameraMove();
     void resetCamera();
     Vec3 screenToWorld(int x, int y) const;
+    // The same mapping for a viewport (x0, y0, width, height) and a home
+    // camera position given directly: the cursor of the interface scenes.
+    static Vec3 viewportToWorld(int x0, int y0, int width, int height, Vec3 home, int x, int y);
     const Camera& camera() const { return camera_; }
     Camera& camera() { return camera_; }
     Vec3 homePosition() const { return home_; }

@@ -18,6 +18,8 @@
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "ui/BoxCollider.h"
+#include "ui/Picking.h"
 
 // ---------------------------------------------------------------- [meshes]
 
@@ -140,6 +142,8 @@ void GraphicsClass::draw() {
         drawMesh(*cursor, transition_);
     }
     // The cursor's collider follows the transition: no clicks while it runs.
+    // (The end of the day will keep it off as well.)
+    if (BoxCollider* collider = ui::mouseCollider()) collider->isactive_ = !transition_;
 }
 
 void GraphicsClass::drawBucket(LayerBucket& bucket) {

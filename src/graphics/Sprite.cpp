@@ -23,14 +23,6 @@ const QuadVertex kQuad[6] = {
     {1, 1, 0, 1, 1, 1, 0, 1, 0},  {1, -1, 0, 1, 1, 1, 0, 1, 1}, {-1, -1, 0, 1, 1, 1, 0, 0, 1},
 };
 
-// Names whose texture is swapped in place by setAnimation, keeping the
-// corners they were read with.
-bool keepsCorners(const std::string& name) {
-    static const char* names[] = {"LevelBG",  "CMSBG",     "NDPBG",     "ExteriorBackground",
-                                  "CutScene", "CutScene2", "CutScene3", "EndDayBG"};
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
 GraphicsClass* graphics() { return Engine::instance().graphics; }
 
 uint32_t textureOf(const std::string& key) {
@@ -101,10 +93,19 @@ void Sprite::setUVs(const AnimationFrame& frame) {
     }
 }
 
+void Sprite::showBackground(const std::string& name) {
+    // Backgrounds are stored bottom row first: the whole picture, turned
+    // the right way up whatever the sprite showed before, so a logo played
+    // by a script stands as upright as one read from a file.
+    texture = textureOf(name);
+    currAnimation = name;
+    mirrorY = true;
+    setUVs(wholeTextureFrame());
+}
+
 void Sprite::setAnimation(const std::string& name) {
-    if (keepsCorners(name)) {
-        texture = textureOf(name);
-        currAnimation = name;
+    if (isBackgroundName(name)) {
+        showBackground(name);
         return;
     }
     if (const Animation* animation = SpriteSheetRegistry::instance().find(name)) {
@@ -207,14 +208,7 @@ void Sprite::read(const Json::Value& c) {
         if (GraphicsClass* g = graphics()) g->changeLayer(*this, layer);
     std::string animation;
     if (json::readString(c, "currAnimation", animation)) {
-        if (isBackgroundName(animation)) {
-            texture = textureOf(animation);
-            mirrorY = !mirrorY;
-            setUVs(wholeTextureFrame());
-            currAnimation = animation;
-        } else {
-            setAnimation(animation);
-        }
+        setAnimation(animation);
     }
     json::readColour(c, "color", colour);
 }

@@ -44,6 +44,8 @@ public:
     static bool isBackgroundName(const std::string& name);
 
     void setAnimation(const std::string& name);
+    // One of the thirteen backgrounds, whole and upright.
+    void showBackground(const std::string& name);
     void showLastFrame();
     void setUVs(const AnimationFrame& frame);
     void setVisible(bool visible);

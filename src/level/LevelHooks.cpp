@@ -1,5 +1,7 @@
 #include <map>
 
+#include "audio/SoundManager.h"
+#include "engine/Engine.h"
 #include "level/Level.h"
 
 // The levels of the game and what each does at its six moments. Every entry
@@ -16,7 +18,13 @@ LevelHooks registered() {
 
 // The main menu: background music "ZiruzoZovoMenuMusic" on load, station
 // upkeep each frame, the station table cleared on unload.
-LevelHooks menu() { return registered(); }
+LevelHooks menu() {
+    LevelHooks h = registered();
+    h.onLoad = [](Level&) {
+        if (SoundManager* sound = Engine::instance().sound) sound->playMusic("ZiruzoZovoMenuMusic");
+    };
+    return h;
+}
 
 // The tutorial: music "ZiruzoZovoBGM" on load, its set-up on init, its steps
 // each frame, its state reset on unload.

@@ -4,6 +4,8 @@
 
 #include "script/ScriptComponent.h"
 #include "script/TestScript.h"
+#include "ui/FadeScripts.h"
+#include "ui/SplashScreenScript.h"
 
 namespace {
 // The game's script names, in their order of entry. A class joins by
@@ -17,20 +19,20 @@ const Row kScripts[] = {
     {"LocalGameController", nullptr},
     {"PatrolAI", nullptr},
     {"LeaseButtonBehaviour", nullptr},
-    {"Blinking", nullptr},
+    {"Blinking", &makeScript<Blinking>},
     {"CeoBehaviour", nullptr},
     {"TransitionToNight", nullptr},
     {"LeasePanelBehaviour", nullptr},
     {"ApacheBehaviour", nullptr},
     {"EventButtonBehaviour", nullptr},
-    {"CutScene", nullptr},
+    {"CutScene", &makeScript<CutScene>},
     {"EmoteBehaviour", nullptr},
     {"InfoHover", nullptr},
     {"MouseHoverBehaviour", nullptr},
     {"MouseHoverBehaviourTwo", nullptr},
     {"ReindeerBehaviour", nullptr},
     {"SantaBehaviour", nullptr},
-    {"SplashScreenScript", nullptr},
+    {"SplashScreenScript", &makeScript<SplashScreenScript>},
     {"SOutTrainBehaviour", nullptr},
 };
 }  // namespace

@@ -9,21 +9,29 @@
 //                    names the file itself, up to its first ".")
 //   "componentname"  a component the code registers
 //   "ScriptName"     a script the code registers
+//   "buttontype_"    an action of the button-action table
 //   "currAnimation"  a sheet animation or a baked whole texture
 //   "trackName_"     a baked sound, ".wav" included
 //   "fontname"       a font file in Data/Font/
 //   "layer_name_"    a layer of Data/Layer/layer.json, once that file exists
-// Button actions and text nameids join when their tables exist in the code.
+//   "layer"          the same, for a text record
+// And in an archetype file, a child written inside it ("buttonlist_",
+// "namelist_", "displayname_") must name an archetype that loads before it:
+// prototypes load in the order of their file names, and a child made from a
+// prototype that has not loaded yet gets none of its components.
+// Text nameids join when their table exists in the code.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "ecs/ObjectFactory.h"
 #include "engine/JsonRead.h"
 #include "script/ScriptRegistry.h"
+#include "ui/ButtonActions.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +111,30 @@ private:
             if (own != keyOf(file)) report(file, "element 0 should name its file, not", own);
         }
         walk(file, root, archetype);
+        if (archetype) checkLoadOrder(file, root);
+    }
+
+    static std::string folded(std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    // Children embedded in an archetype, wherever they sit in it.
+    void checkLoadOrder(const fs::path& file, const Json::Value& v) {
+        if (v.isArray())
+            for (const Json::Value& item : v) checkLoadOrder(file, item);
+        if (!v.isObject()) return;
+        for (const char* group : {"buttonlist_", "namelist_", "displayname_"}) {
+            const Json::Value& children = json::member(v, group);
+            if (!children.isObject()) continue;
+            for (const auto& key : children.getMemberNames()) {
+                std::string child;
+                if (json::readString(json::element(children[key], 0), "archetypename", child) &&
+                    archetypes_.count(child) && !(folded(child) < folded(keyOf(file))))
+                    report(file, "embedded archetype loads after this one", child);
+            }
+        }
+        for (const auto& key : v.getMemberNames()) checkLoadOrder(file, v[key]);
     }
 
     void walk(const fs::path& file, const Json::Value& v, bool archetypeFile) {
@@ -117,11 +149,13 @@ private:
         if (text("componentname", s) && !ObjectFactory::instance().registry.find(s))
             report(file, "unknown component", s);
         if (text("ScriptName", s) && !ScriptRegistry::instance().find(s)) report(file, "unknown script", s);
+        if (text("buttontype_", s) && !findButtonAction(s)) report(file, "unknown action", s);
         if (text("currAnimation", s) && !s.empty() && !pictures_.count(s))
             report(file, "unknown animation or texture", s);
         if (text("trackName_", s) && !sounds_.count(s)) report(file, "unknown sound", s);
         if (text("fontname", s) && !fonts_.count(s)) report(file, "unknown font", s);
         if (hasLayers_ && text("layer_name_", s) && !layers_.count(s)) report(file, "unknown layer", s);
+        if (hasLayers_ && text("layer", s) && !s.empty() && !layers_.count(s)) report(file, "unknown text layer", s);
         for (const auto& key : v.getMemberNames()) walk(file, v[key], archetypeFile);
     }
 
@@ -179,11 +213,22 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
          R"({"Level": [{"componentlist": [{"componentname": "ScriptComponent",
              "scriptvec": [{"ScriptName": "NoSuchScript"}]}]}]})",
          "Level/L_S.json: unknown script \"NoSuchScript\""},
+        {"unknown action", "Archetypes/bad.json",
+         R"({"Archetype": [{"archetypename": "bad"}, {"buttontype_": "Teleport", "buttondata_": "L1"}]})",
+         "Archetypes/bad.json: unknown action \"Teleport\""},
         {"unknown font", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "bad", "fontname": "Comic.ttf"}]})",
          "unknown font \"Comic.ttf\""},
         {"archetype under another name", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "good"}]})",
          "Archetypes/bad.json: element 0 should name its file, not \"good\""},
         {"broken file", "Level/L_S.json", R"({"Level": [)", "Level/L_S.json: does not parse"},
+        {"child that loads after its parent", "Archetypes/menu.json",
+         R"({"Archetype": [{"archetypename": "menu"},
+             {"buttonlist_": {"0": [{"archetypename": "thing"}]}}]})",
+         "Archetypes/menu.json: embedded archetype loads after this one \"thing\""},
+        {"child that loads first", "Archetypes/zone.json",
+         R"({"Archetype": [{"archetypename": "zone"},
+             {"namelist_": {"0": [{"archetypename": "thing"}]}}]})",
+         ""},
     };
     for (const Case& c : cases) {
         const fs::path data = fs::absolute("checked") / c.what;
@@ -201,4 +246,38 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
             EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
         }
     }
+}
+
+// The game moves a parent's children to the layer one order above the
+// parent's, so the orders must run without a gap; every layer the code
+// names must be there, and the carried shop's layer must be the top one.
+TEST(DataCheck, TheLayerFileOrdersEveryLayerTheCodeNames) {
+    Json::Value root;
+    ASSERT_TRUE(json::parseFile((fs::path(TEST_DATA_DIR) / ".." / ".." / "data/Layer/layer.json").string(), root));
+    std::map<int, std::string> byOrder;
+    std::set<std::string> names;
+    for (const Json::Value& layer : json::member(root, "Layer")) {
+        std::string name;
+        int order = -1;
+        ASSERT_TRUE(json::readString(layer, "Layername", name));
+        ASSERT_TRUE(json::readInt32(layer, "Layerorder", order)) << name;
+        EXPECT_TRUE(byOrder.emplace(order, name).second) << "two layers at order " << order;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    for (const char* name : {"Objects", "UIDisplay", "Background", "Tutorial", "Pause", "PauseSetting22", "Shops",
+                             "Tutorial1", "Tutorial3", "UIMenuDisplay", "UIMenuDisplay2"})
+        EXPECT_TRUE(names.count(name)) << name << " is missing";
+    ASSERT_FALSE(byOrder.empty());
+    EXPECT_EQ(byOrder.begin()->first, 0);
+    EXPECT_EQ(byOrder.rbegin()->first, int(byOrder.size()) - 1) << "a gap in the orders";
+    EXPECT_EQ(byOrder.rbegin()->second, "Tutorial");
+    auto order = [&](const std::string& name) {
+        for (const auto& [o, n] : byOrder)
+            if (n == name) return o;
+        return -1;
+    };
+    // A panel takes its buttons and texts one layer up.
+    EXPECT_EQ(order("PauseSetting22"), order("Pause") + 1);
+    EXPECT_LT(order("Objects"), order("UIDisplay"));
+    EXPECT_LT(order("UIMenuDisplay2"), order("Pause"));
 }

@@ -208,12 +208,16 @@ TEST(CrashSafeSaveTest, AFullDiskOrAReadOnlyFolderLosesNothingAndIsReported) {
         GameRun run = game.run({"--frames", "5", "--fixed-dt", "0.016"});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(changedFiles(before, folderTexts(data)), "") << "no file changed, none left behind";
-        // One line for each file the game would have written, naming it.
-        const std::vector<std::string> expected = {
-            "Archetype \"SplashLogo\" not saved: cannot write Data/Archetypes/SplashLogo.json; the old file stays\n",
-            "Archetype \"mouse\" not saved: cannot write Data/Archetypes/mouse.json; the old file stays\n",
-            "Layer file Data/Layer/layer.json not saved: cannot write it; the old file stays\n",
-        };
+        // One line for each file the game would have written, naming it:
+        // every archetype file, and the layer file.
+        std::vector<std::string> expected = {
+            "Layer file Data/Layer/layer.json not saved: cannot write it; the old file stays\n"};
+        for (const auto& entry : fs::directory_iterator(data / "Archetypes")) {
+            const std::string name = entry.path().stem().string();
+            expected.push_back("Archetype \"" + name + "\" not saved: cannot write Data/Archetypes/" + name +
+                               ".json; the old file stays\n");
+        }
+        ASSERT_GE(expected.size(), 3u);
         for (const std::string& line : expected) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         std::size_t lines = 0;
         for (std::size_t at = 0; (at = run.output.find("not saved", at)) != std::string::npos; ++at) ++lines;

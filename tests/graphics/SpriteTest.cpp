@@ -208,3 +208,60 @@ TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
     }
     Engine::instance().graphics = nullptr;
 }
+
+// Backgrounds are stored bottom row first, so an upright one samples the top
+// of the texture (v = 1) at the quad's top corners and v = 0 at the bottom.
+// However a background reaches a sprite, whatever it showed before, it must
+// come out upright: played by a script, read from a file, read again over a
+// copy, or after a sheet frame.
+TEST(SpriteTest, EveryBackgroundStandsUprightHoweverItIsShown) {
+    registerFourFrames();
+    const char* names[] = {"LevelBG",    "CMSBG",     "NDPBG",      "StartScreen", "ExteriorBackground",
+                           "CutScene",   "CutScene2", "CutScene3",  "EndDayBG",    "KestrelLogo",
+                           "Sc3BGClean", "NDPSC3",    "HalvardLogo"};
+    auto upright = [](const Sprite& s) {
+        // Vertices: TL, TR, BL, TR, BR, BL.
+        const float top[] = {1, 1, 0, 1, 0, 0};
+        const float left[] = {0, 1, 0, 1, 1, 0};
+        for (int i = 0; i < 6; ++i)
+            if (s.vertices[i].v != top[i] || s.vertices[i].u != left[i]) return false;
+        return true;
+    };
+    SpriteWorld w;
+    for (const char* name : names) {
+        Sprite& played = w.make();
+        played.setAnimation(name);
+        EXPECT_TRUE(upright(played)) << name << " played by code";
+        EXPECT_EQ(played.currAnimation, name);
+
+        Sprite& afterFrame = w.make();
+        afterFrame.currAnimation = "Four";
+        Sprite::stepAnimation(afterFrame, 5.0);
+        afterFrame.setAnimation(name);
+        EXPECT_TRUE(upright(afterFrame)) << name << " after a sheet frame";
+
+        Json::Value c;
+        c["currAnimation"] = name;
+        Sprite& read = w.make();
+        read.read(c);
+        EXPECT_TRUE(upright(read)) << name << " read from a file";
+        read.read(c);  // a level file overriding its archetype says it again
+        EXPECT_TRUE(upright(read)) << name << " read twice";
+        read.setAnimation("HalvardLogo");
+        read.setAnimation("KestrelLogo");  // the splash screen's change of logo
+        EXPECT_TRUE(upright(read)) << name << " then both logos";
+
+        // A copy of a prototype that shows the background (a level entity
+        // made from its archetype) stands upright too.
+        Entity& copy = createEntityIn(w.scene, "copy").get();
+        copy.add<Sprite>();
+        copy.get<Sprite>().copyFrom(read);
+        EXPECT_TRUE(upright(copy.get<Sprite>())) << name << " copied";
+    }
+    // A mirrored background keeps its left-right mirror.
+    Sprite& mirrored = w.make();
+    mirrored.mirrorX = true;
+    mirrored.setAnimation("CutScene");
+    EXPECT_FLOAT_EQ(mirrored.vertices[0].u, 1.0f);
+    EXPECT_FLOAT_EQ(mirrored.vertices[0].v, 1.0f);
+}

@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 bool gAutomation = false;
 bool gVideo = false;
+bool gScriptedPointer = false;
 std::deque<Message> gPosted;
 
 // SDL scancodes to Windows virtual-key codes, for the keys a player can press.
@@ -103,10 +104,12 @@ bool translate(const SDL_Event& e, Message& m) {
             return true;
         }
         case SDL_MOUSEMOTION:
+            if (gScriptedPointer) return false;
             m = {MessageKind::MouseMove, 0, packPoint(e.motion.x, e.motion.y)};
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (gScriptedPointer) return false;
             int64_t at = packPoint(e.button.x, e.button.y);
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -305,6 +308,7 @@ bool pollMessage(Message& out) {
 }
 
 void postMessage(const Message& message) { gPosted.push_back(message); }
+void setScriptedPointer(bool on) { gScriptedPointer = on; }
 void postQuit() { gPosted.push_back({MessageKind::Quit, 0, 0}); }
 
 int64_t clockTicks() {

@@ -108,6 +108,10 @@ void showSystemCursor(bool show);
 // scripted input), then the platform's events. False when none is waiting.
 bool pollMessage(Message& out);
 void postMessage(const Message& message);
+// While set, the pointer device's own motion and buttons are dropped: a
+// scripted input run owns the cursor, and a pointer that happens to lie over
+// the window must not move it.
+void setScriptedPointer(bool on);
 void postQuit();
 
 // 100-nanosecond ticks of a steady clock.

@@ -1,0 +1,146 @@
+#include "ui/Button.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "audio/SoundComponent.h"
+#include "audio/SoundManager.h"
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "engine/JsonRead.h"
+#include "graphics/Sprite.h"
+#include "ui/ButtonActions.h"
+#include "ui/Canvas.h"
+#include "ui/Picking.h"
+
+namespace {
+// A button that carries a sound plays it when it is clicked, among the voice
+// and interface sounds, so that the effects volume governs it.
+void playClick(Entity& e) {
+    SoundManager* sound = Engine::instance().sound;
+    if (!sound || !e.has<SoundComponent>()) return;
+    const SoundComponent& c = e.get<SoundComponent>();
+    std::string name = c.trackName_;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
+    mixer::Channel channel = sound->playSound(name, false, false, false, true, false);
+    channel.setVolume(c.vol_ * sound->effectVolume());
+}
+}  // namespace
+
+void Button::setAction(const std::string& type, const std::string& data) {
+    buttontype_ = type;
+    buttondata_ = data;
+    if (const ButtonAction* found = findButtonAction(type)) action = *found;
+}
+
+Vec4& Button::hoverScale() {
+    Entity& e = owner();
+    if (e.has<ChildComponent>()) return e.get<RelativeTransform>().relsca;
+    return e.get<Transform>().sca;
+}
+
+void Button::init() {
+    if (const ButtonAction* found = findButtonAction(buttontype_))
+        action = *found;
+    else
+        std::cout << "No button function: \"" << buttontype_ << "\" (" << owner().info().name << ")" << std::endl;
+    Entity& e = owner();
+    baseScale = e.get<Transform>().sca;
+    if (e.has<RelativeTransform>()) baseScale = e.get<RelativeTransform>().relsca;
+    if (e.has<ChildComponent>()) {
+        Entity* parent = e.get<ChildComponent>().parent.entity;
+        if (parent && parent->has<Canvas>()) baseScale = parent->get<Canvas>().objsca_;
+    }
+}
+
+void Button::update() {
+    const FrameTimer* timer = Engine::instance().timer;
+    const float step = timer ? float(10.0 * timer->frameTime) : 0.0f;
+    Vec4& s = hoverScale();
+    if (enabled && ui::mouseTouches(dependency<BoxCollider>())) {
+        if (hoverScaleEffect_) {
+            if (s.x <= scaleFactor_ * baseScale.x) s.x += step;
+            if (s.y <= scaleFactor_ * baseScale.y) s.y += step;
+        }
+        // An unbound button does nothing: it was reported at its init.
+        if (ui::clickWaiting() && action) {
+            playClick(owner());
+            action(*this);
+        }
+        return;
+    }
+    // Shrinking stops at the base scale: a whole step from just above it
+    // would leave every idle button a step smaller than it was made.
+    if (hoverScaleEffect_) {
+        if (s.x >= baseScale.x) s.x = std::max(s.x - step, baseScale.x);
+        if (s.y >= baseScale.y) s.y = std::max(s.y - step, baseScale.y);
+    }
+}
+
+void Button::write(Json::Value& json) const {
+    json["buttondata_"] = buttondata_;
+    json["buttontype_"] = buttontype_;
+    json["scaleFactor_"] = json::floatValue(scaleFactor_);
+    json["hoverScaleEffect_"] = hoverScaleEffect_;
+}
+
+void Button::read(const Json::Value& json) {
+    json::readString(json, "buttondata_", buttondata_);
+    json::readString(json, "buttontype_", buttontype_);
+    json::readFloat(json, "scaleFactor_", scaleFactor_);
+    json::readBool(json, "hoverScaleEffect_", hoverScaleEffect_);
+    setAction(buttontype_, buttondata_);
+}
+
+void Button::copyTo(Button& other) const {
+    other.buttondata_ = buttondata_;
+    other.buttontype_ = buttontype_;
+    other.action = action;
+    other.scaleFactor_ = scaleFactor_;
+    other.hoverScaleEffect_ = hoverScaleEffect_;
+}
+
+// ---------------------------------------------------------------- ButtonFeedback
+
+void ButtonFeedback::start(const Colour& colour) {
+    if (owner().has<Sprite>()) owner().get<Sprite>().colour = colour;
+    activated_ = true;
+    activeFor = duration_;
+    const FrameTimer* timer = Engine::instance().timer;
+    triggerTime = timer ? timer->gameTime : 0.0;
+}
+
+void ButtonFeedback::flash() { start({0, 1, 0, 1}); }
+void ButtonFeedback::flashWhite() { start({1, 1, 1, 1}); }
+
+void ButtonFeedback::update() {
+    const FrameTimer* timer = Engine::instance().timer;
+    if (!activated_ || !timer || !(timer->gameTime - triggerTime > activeFor)) return;
+    if (owner().has<Sprite>()) owner().get<Sprite>().colour = {1, 1, 1, 1};
+    activated_ = false;
+}
+
+void ButtonFeedback::write(Json::Value& json) const {
+    json["duration_"] = json::floatValue(duration_);
+    json["activated_"] = activated_;
+}
+
+void ButtonFeedback::read(const Json::Value& json) {
+    json::readFloat(json, "duration_", duration_);
+    json::readBool(json, "activated_", activated_);
+}
+
+void ButtonFeedback::copyTo(ButtonFeedback& other) const {
+    other.duration_ = duration_;
+    other.activated_ = activated_;
+}
+
+void flashIfAny(Entity& e) {
+    if (e.has<ButtonFeedback>()) e.get<ButtonFeedback>().flash();
+}
+
+void flashWhiteIfAny(Entity& e) {
+    if (e.has<ButtonFeedback>()) e.get<ButtonFeedback>().flashWhite();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The button-action table: every action a "buttontype_" can name, filled
+// once and never changed. Actions are plain functions of the clicked button;
+// they read its data string and reach the rest of the interface through its
+// entity, its parent and its scene. Where the data lacks what an action
+// needs, the action says so on one line and does nothing.
+
+#include <map>
+#include <string>
+
+#include "ui/Button.h"
+
+class Entity;
+
+// The whole table, by name.
+const std::map<std::string, ButtonAction>& buttonActionTable();
+// The entry of `name`, or null.
+const ButtonAction* findButtonAction(const std::string& name);
+
+namespace actions {
+// Actions of general use (the menu, splash and tree actions live beside the
+// parts they drive).
+void changeLevel(Button& button);
+void resume(Button& button);
+void gameSpeed1(Button& button);
+void gameSpeed2(Button& button);
+void gameSpeed4(Button& button);
+void zoomIn(Button& button);
+void nothing(Button& button);
+void changeSpriteInfo(Button& button);
+void closeStationInfo(Button& button);
+
+// The parent entity of `e` when it has a live one; null otherwise.
+Entity* parentOf(Entity& e);
+// One line naming the action and the button, for data that lacks what the
+// action needs.
+void report(const char* action, Button& button, const std::string& what);
+}  // namespace actions

@@ -1,0 +1,301 @@
+#include "ui/Canvas.h"
+
+#include <iostream>
+
+#include "ecs/EntityInfo.h"
+#include "ecs/Hierarchy.h"
+#include "ecs/ObjectFactory.h"
+#include "engine/Engine.h"
+#include "engine/JsonRead.h"
+#include "graphics/FontComponent.h"
+#include "graphics/GraphicsClass.h"
+#include "level/Level.h"
+#include "ui/Picking.h"
+
+namespace {
+// A new entity of `archetype` beside `owner`: among the prototypes when the
+// owner is one, else in the owner's scene. A name without an archetype file
+// still gives an entity, with nothing copied.
+Entity* makeBeside(Entity& owner, const std::string& archetype) {
+    Engine& engine = Engine::instance();
+    const EntityHandle& h = owner.info().handle;
+    if (!h.scene) {
+        std::cout << "Entity " << owner.info().name << " is in no scene: \"" << archetype << "\" not made" << std::endl;
+        return nullptr;
+    }
+    ObjectFactory& factory = ObjectFactory::instance();
+    factory.archetypes.try_emplace(archetype);
+    const bool prototype = h.level == engine.defaultLevel;
+    if (!prototype && h.level != engine.currentLevel) {
+        std::cout << "Entity " << owner.info().name << " is not in the running level: \"" << archetype << "\" not made"
+                  << std::endl;
+        return nullptr;
+    }
+    return factory.instantiate(archetype, h.scene->name, prototype);
+}
+
+ParentComponent::Group* groupOf(Entity& e, const std::string& name) {
+    return e.has<ParentComponent>() ? e.get<ParentComponent>().getChildren(name) : nullptr;
+}
+
+bool skippedGroup(const std::string& name) { return name == "EconomyEvent" || name == "EventTimer"; }
+bool keepsCollider(Entity& e) { return e.info().archetypeName == "ChangeShops"; }
+
+void showEntity(Entity& e, bool on) {
+    if (e.has<Sprite>()) e.get<Sprite>().visible = on;
+    if (e.has<FontComponent>())
+        for (TextDetails& record : e.get<FontComponent>().records) record.isactive = on;
+}
+
+template <class F>
+void forEachChild(Entity& parent, bool skipRepairGroups, F&& f) {
+    if (!parent.has<ParentComponent>()) return;
+    for (auto& [name, group] : parent.get<ParentComponent>().groups) {
+        if (skipRepairGroups && skippedGroup(name)) continue;
+        for (ChildComponent* child : group)
+            if (child) f(child->owner());
+    }
+}
+}  // namespace
+
+void readEmbeddedGroup(Entity& owner, const std::string& group, const Json::Value& object) {
+    if (!object.isObject()) return;
+    if (owner.has<ParentComponent>()) owner.get<ParentComponent>().removeGroup(group);
+    ObjectFactory& factory = ObjectFactory::instance();
+    const Json::ArrayIndex count = Json::ArrayIndex(object.size());
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        const Json::Value& member = json::member(object, std::to_string(i).c_str());
+        const std::string archetype = json::stringOr(json::element(member, 0), "archetypename", "read wrong");
+        Entity* child = makeBeside(owner, archetype);
+        if (!child) return;
+        factory.addComponents(*child, member, owner.info().name + " \"" + group + "\"");
+        attachChild(owner, *child, group);
+    }
+}
+
+Json::Value writeEmbeddedGroup(Entity& owner, const std::string& group) {
+    Json::Value object(Json::objectValue);
+    ParentComponent::Group* children = groupOf(owner, group);
+    if (!children) return object;
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        Json::Value list(Json::arrayValue);
+        if ((*children)[i]) (*children)[i]->owner().writeComponents(list);
+        object[std::to_string(i)] = list;
+    }
+    return object;
+}
+
+std::vector<float> rowPositions(float low, float high, float lowMargin, float highMargin, float childHalf, int n) {
+    std::vector<float> out;
+    if (n <= 0) return out;
+    const float start = low + lowMargin + childHalf;
+    const float end = high - highMargin - childHalf;
+    if (n == 1) return {start};
+    const float step = (end - start) / float(n - 1);
+    for (int i = 0; i < n; ++i) out.push_back(start + float(i) * step);
+    return out;
+}
+
+// ---------------------------------------------------------------- Canvas
+
+void Canvas::init() {
+    ParentComponent::Group* children = groupOf(owner(), "Canvas");
+    if (!children) return;
+    const Transform& t = owner().get<Transform>();
+    const BoxCollider& box = dependency<BoxCollider>();
+    const bool horizontal = canvastype == 1;
+    const float centre = horizontal ? t.trans.x : t.trans.y;
+    const float half = float(horizontal ? box.ratiox * t.sca.x : box.ratioy * t.sca.y);
+    const std::vector<float> at = rowPositions(centre - half, centre + half, leftdownoffset_, rightupoffset_,
+                                               horizontal ? objsca_.x : objsca_.y, int(children->size()));
+    // Offsets are kept from the canvas itself, so a row stays inside its
+    // canvas wherever the canvas stands.
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        if (!(*children)[i]) continue;
+        Entity& child = (*children)[i]->owner();
+        RelativeTransform& rel = child.get<RelativeTransform>();
+        rel.relsca = objsca_;
+        rel.reltrans = {0, 0, 0, 0};
+        (horizontal ? rel.reltrans.x : rel.reltrans.y) = at[i] - centre;
+        Transform& ct = child.get<Transform>();
+        ct.trans = {t.trans.x + rel.reltrans.x, t.trans.y + rel.reltrans.y, t.trans.z, t.trans.w};
+        ct.sca = objsca_;
+    }
+}
+
+void Canvas::write(Json::Value& json) const {
+    json["leftdownoffset_"] = json::floatValue(leftdownoffset_);
+    json["rightupoffset_"] = json::floatValue(rightupoffset_);
+    json["objsca_"] = json::vec4Value(objsca_);
+    json["canvastype"] = canvastype;
+    json["buttonlist_"] = writeEmbeddedGroup(owner(), "Canvas");
+}
+
+void Canvas::read(const Json::Value& json) {
+    json::readFloat(json, "leftdownoffset_", leftdownoffset_);
+    json::readFloat(json, "rightupoffset_", rightupoffset_);
+    json::readVec4(json, "objsca_", objsca_);
+    json::readInt32(json, "canvastype", canvastype);
+    readEmbeddedGroup(owner(), "Canvas", json::member(json, "buttonlist_"));
+}
+
+void Canvas::copyTo(Canvas& other) const {
+    other.leftdownoffset_ = leftdownoffset_;
+    other.rightupoffset_ = rightupoffset_;
+    other.objsca_ = objsca_;
+    other.canvastype = canvastype;
+}
+
+// ---------------------------------------------------------------- CircleCanvas
+
+void CircleCanvas::init() {
+    for (const std::string& name : archetypes)
+        if (Entity* e = makeBeside(owner(), name)) created.push_back(e);
+}
+
+void CircleCanvas::write(Json::Value& json) const {
+    json["objsca_"] = json::vec4Value(objsca_);
+    json["left_"] = json::vec4Value(left_);
+    json["right_"] = json::vec4Value(right_);
+    json["radius_"] = json::floatValue(radius_);
+    // The names the entities were made from, made or not yet, so that a
+    // prototype saved before its first init keeps its list.
+    Json::Value list(Json::objectValue);
+    for (std::size_t i = 0; i < archetypes.size(); ++i) list[std::to_string(i)] = archetypes[i];
+    json["buttonlist_"] = list;
+}
+
+void CircleCanvas::read(const Json::Value& json) {
+    json::readVec4(json, "objsca_", objsca_);
+    json::readVec4(json, "left_", left_);
+    json::readVec4(json, "right_", right_);
+    json::readFloat(json, "radius_", radius_);
+    const Json::Value& list = json::member(json, "buttonlist_");
+    if (!list.isObject()) return;
+    archetypes.clear();
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& name = json::member(list, std::to_string(i).c_str());
+        if (name.isString()) archetypes.push_back(name.asString());
+    }
+}
+
+void CircleCanvas::copyTo(CircleCanvas& other) const {
+    other.objsca_ = objsca_;
+    other.left_ = left_;
+    other.right_ = right_;
+    other.radius_ = radius_;
+    other.archetypes = archetypes;
+}
+
+// ---------------------------------------------------------------- Panel
+
+void Panel::write(Json::Value& json) const { json["namelist_"] = writeEmbeddedGroup(owner(), "Panel"); }
+
+void Panel::read(const Json::Value& json) { readEmbeddedGroup(owner(), "Panel", json::member(json, "namelist_")); }
+
+// ---------------------------------------------------------------- DisplayComponent
+
+void DisplayComponent::init() {
+    setSubtreeColliders(owner(), false);
+    setSubtreeVisible(owner(), displaystatus_);
+}
+
+void DisplayComponent::update() {
+    if (!groupOf(owner(), "DisplayComponent")) return;
+    const BoxCollider& own = dependency<BoxCollider>();
+    switch (type_) {
+        case 0:
+            displaystatus_ = ui::mouseTouches(own);
+            break;
+        case 1:
+            if (ui::clickWaiting()) displaystatus_ = ui::mouseTouches(own) ? !displaystatus_ : false;
+            break;
+        case 2:
+            if (ui::clickWaiting() && ui::mouseTouches(own)) displaystatus_ = !displaystatus_;
+            break;
+        default:
+            break;
+    }
+    // Never claims the click: a button inside the display that lies under
+    // the same click still fires.
+    if (isactive_) {
+        setSubtreeColliders(owner(), displaystatus_);
+        setSubtreeVisible(owner(), displaystatus_);
+    }
+}
+
+void DisplayComponent::write(Json::Value& json) const {
+    json["type_"] = type_;
+    json["displaystatus_"] = displaystatus_;
+    json["isactive_"] = isactive_;
+    json["displayname_"] = writeEmbeddedGroup(owner(), "DisplayComponent");
+}
+
+void DisplayComponent::read(const Json::Value& json) {
+    json::readInt32(json, "type_", type_);
+    json::readBool(json, "displaystatus_", displaystatus_);
+    json::readBool(json, "isactive_", isactive_);
+    readEmbeddedGroup(owner(), "DisplayComponent", json::member(json, "displayname_"));
+}
+
+void DisplayComponent::copyTo(DisplayComponent& other) const {
+    other.type_ = type_;
+    other.displaystatus_ = displaystatus_;
+    other.isactive_ = isactive_;
+}
+
+// ---------------------------------------------------------------- subtrees
+
+void setSubtreeColliders(Entity& parent, bool on) {
+    forEachChild(parent, true, [on](Entity& child) {
+        if (child.has<BoxCollider>() && !keepsCollider(child)) child.get<BoxCollider>().isactive_ = on;
+        setSubtreeColliders(child, on);
+    });
+}
+
+void setSubtreeVisible(Entity& parent, bool on) {
+    forEachChild(parent, true, [on](Entity& child) {
+        showEntity(child, on);
+        setSubtreeVisible(child, on);
+    });
+}
+
+namespace {
+void treeChildColliders(Entity& parent, bool on) {
+    forEachChild(parent, false, [on](Entity& child) {
+        if (child.has<BoxCollider>() && !keepsCollider(child)) child.get<BoxCollider>().isactive_ = on;
+        treeChildColliders(child, on);
+    });
+}
+
+void placeOnLayer(Entity& e, const std::string& layer, float z, bool root) {
+    GraphicsClass* graphics = Engine::instance().graphics;
+    if (e.has<FontComponent>())
+        for (TextDetails& record : e.get<FontComponent>().records) record.moveToLayer(layer);
+    if (e.has<Sprite>()) {
+        if (graphics) graphics->changeLayer(e.get<Sprite>(), layer);
+        if (!root && e.has<RelativeTransform>()) e.get<RelativeTransform>().reltrans.z = z;
+    }
+    std::string next = layer;
+    if (graphics) {
+        const std::string above = graphics->layerNameAt(graphics->layerOrder(layer) + 1);
+        if (graphics->findLayer(above)) next = above;  // the topmost layer holds the deeper ones too
+    }
+    forEachChild(e, false, [&](Entity& child) { placeOnLayer(child, next, z - 1.0f, false); });
+}
+}  // namespace
+
+void setTreeColliders(Entity& entity, bool on) {
+    if (entity.has<BoxCollider>()) entity.get<BoxCollider>().isactive_ = on;
+    treeChildColliders(entity, on);
+}
+
+void setSubtreeVisibleTo(Entity& parent, bool on, int depth) {
+    if (depth <= 1) return;
+    forEachChild(parent, false, [on, depth](Entity& child) {
+        showEntity(child, on);
+        setSubtreeVisibleTo(child, on, depth - 1);
+    });
+}
+
+void moveTreeToLayer(const std::string& layer, Entity& parent) { placeOnLayer(parent, layer, 0.0f, true); }

@@ -1,0 +1,54 @@
+#pragma once
+// The modal panels of the main menu and the pause screen: settings (the two
+// volumes), credits, and the two confirmations (leave for the main menu,
+// quit). A panel opens as a child of the menu button that opened it, in
+// front of the menu, and switches the menu's buttons off until one of its
+// own buttons closes it again. The open-panel table lets Escape and level
+// changes close whatever is open.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ecs/Entity.h"
+
+class Button;
+class Level;
+
+namespace ui {
+
+struct OpenPanel {
+    EntityHandle opener;  // the menu button the panel belongs to
+    EntityHandle panel;
+    std::string group;  // the opener's child group that holds the panel
+};
+// By the opener's id, in id order.
+const std::map<int32_t, OpenPanel>& openPanels();
+// Whether a handle still names an entity of its scene.
+bool alive(const EntityHandle& handle);
+
+// Button actions.
+void openSettings(Button& button);
+void openCredits(Button& button);
+void openConfirmPanel(Button& button);
+void openQuitPanel(Button& button);
+void closeSettings(Button& button);
+void closeCredits(Button& button);
+void confirmNo(Button& button);
+void bgmSettings(Button& button);
+void sfxSettings(Button& button);
+
+// Every open panel closes and its menu works again (Escape).
+void closeAllPanels();
+// The table forgets every panel (a level change).
+void forgetOpenPanels();
+void forgetPanelsOf(const Level& level);
+
+// One step of a volume: up (+1) or down (-1) by 0.1, clamped to 0..1; 0
+// leaves it.
+float stepVolume(float volume, int direction);
+// The label of a volume ("7  /  10") and its horizontal offset.
+std::string volumeLabel(float volume);
+float volumeLabelOffset(float volume);
+
+}  // namespace ui

@@ -1,0 +1,90 @@
+#include "ui/SplashScreenScript.h"
+
+#include <iostream>
+
+#include "ecs/EntityInfo.h"
+#include "engine/Engine.h"
+#include "engine/FrameTimer.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+#include "script/ScriptComponent.h"
+#include "ui/Button.h"
+#include "ui/ButtonActions.h"
+
+namespace {
+void toMainMenu() {
+    Engine& engine = Engine::instance();
+    if (engine.levelState) engine.changeLevel("LM");
+}
+}  // namespace
+
+Sprite* SplashScreenScript::sprite() { return owner().has<Sprite>() ? &owner().get<Sprite>() : nullptr; }
+
+void SplashScreenScript::Init() {
+    Sprite* s = sprite();
+    if (!s) {
+        std::cout << "SplashScreenScript on " << owner().info().name << ": no picture to show" << std::endl;
+        return;
+    }
+    s->setAnimation("HalvardLogo");
+    s->colour.a = 0.0f;
+}
+
+void SplashScreenScript::Update() {
+    const FrameTimer* timer = Engine::instance().timer;
+    if (timer) step(timer->gameFrameTime);
+}
+
+void SplashScreenScript::step(double dt) {
+    Sprite* s = sprite();
+    if (!s) return;
+    float& alpha = s->colour.a;
+    switch (state) {
+        case FadingIn:
+            if (alpha >= 1.0f) state = Holding;
+            alpha += float(dt * fadeSpeed);
+            break;
+        case Holding:
+            holdLeft -= dt;
+            if (holdLeft < 0) {
+                state = FadingOut;
+                holdLeft = holdTime;
+            }
+            break;
+        case FadingOut:
+            if (alpha <= 0.0f) {
+                state = FadingIn;
+                if (s->currAnimation == "KestrelLogo") {
+                    toMainMenu();
+                } else if (s->currAnimation == "HalvardLogo") {
+                    owner().get<Transform>().sca = {36, 30, 0, 0};
+                    s->setAnimation("KestrelLogo");
+                }
+            }
+            alpha -= float(dt * fadeSpeed);
+            break;
+        default:
+            break;
+    }
+}
+
+void SplashScreenScript::skip() {
+    Sprite* s = sprite();
+    if (!s || s->currAnimation != "KestrelLogo") return;
+    if (state == FadingIn) {
+        s->colour.a = 1.0f;
+        state = Holding;
+        return;
+    }
+    if (GraphicsClass* graphics = Engine::instance().graphics) graphics->resetCamera();
+    toMainMenu();
+    s->colour.a = 1.0f;
+}
+
+void skipSplashScreen(Button& button) {
+    Entity& e = button.owner();
+    if (!e.has<ScriptComponent>() || !e.get<ScriptComponent>().scripts.count(SplashScreenScript::kScriptName))
+        return actions::report("SkipSplashScr", button, "no splash-screen script on the button");
+    e.get<ScriptComponent>().GetScript<SplashScreenScript>().skip();
+}

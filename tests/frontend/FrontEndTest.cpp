@@ -1,0 +1,304 @@
+// The front end as the player meets it, on the game's own data: the splash
+// screen, the main menu and its three panels, and the pause screen of the
+// two levels the menu leads to. Each run plays an --input script on the real
+// game and reads the screen back through --stats.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameRun.h"
+#include "support/PngRead.h"
+
+namespace {
+constexpr const char* kStep = "0.05";  // twenty frames a game second
+
+// Where the buttons stand, in game units (the menu row, and the panels
+// that open under the buttons).
+struct Point {
+    float x, y;
+};
+const Point kPlay{-44, 0}, kTutorial{-22, 0}, kSettings{0, 0}, kCredits{22, 0}, kQuit{44, 0};
+const Point kMusicDown{-9, 1}, kMusicUp{9, 1}, kEffectsDown{-9, -8.5f}, kEffectsUp{9, -8.5f};
+const Point kCloseSettings{13.7f, 10.15f}, kCloseCredits{44.85f, 38.15f};
+const Point kQuitYes{38.5f, 10.5f}, kQuitNo{49.5f, 10.5f};
+
+// An input script written as the player's actions, a few frames apart.
+class Script {
+public:
+    explicit Script(int start = 5) : frame_(start) {}
+    Script& click(Point p, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            std::ostringstream line;
+            line << frame_ << " move " << p.x << " " << p.y << "\n"
+                 << frame_ + 1 << " ldown\n"
+                 << frame_ + 2 << " lup\n";
+            out_ += line.str();
+            frame_ += 4;
+        }
+        return *this;
+    }
+    Script& key(int code) {
+        out_ += std::to_string(frame_) + " key " + std::to_string(code) + " down\n" + std::to_string(frame_ + 1) +
+                " key " + std::to_string(code) + " up\n";
+        frame_ += 4;
+        return *this;
+    }
+    Script& wait(int frames) {
+        frame_ += frames;
+        return *this;
+    }
+    int frame() const { return frame_; }
+    const std::string& text() const { return out_; }
+
+private:
+    int frame_;
+    std::string out_;
+};
+
+// The run, and what the front end must never say while it runs.
+GameRun play(const GameFolder& folder, const Script& script, int frames, const std::string& level = "LM",
+             const std::vector<std::string>& more = {}) {
+    std::vector<std::string> flags = {"--frames", std::to_string(frames), "--fixed-dt", kStep};
+    flags.insert(flags.end(), more.begin(), more.end());
+    if (!level.empty()) flags.insert(flags.end(), {"--level", level});
+    GameRun run = folder.run(flags, script.text());
+    for (const char* complaint :
+         {"not registered", "No button function", "Layer not found", "layer not found", "Font not found",
+          "Font is nullptr", "Script Not Found", "not found", "Cannot change layer", "archtypename"})
+        EXPECT_EQ(run.output.find(complaint), std::string::npos) << complaint << " in:\n" << run.output;
+    std::string log = folder.readFile("Log/Error.txt");
+    for (char& c : log) c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(log.find("failed to load"), std::string::npos) << log;
+    return run;
+}
+
+std::vector<const Json::Value*> shown(const GameRun& run, const std::string& picture) {
+    std::vector<const Json::Value*> found;
+    for (const Json::Value& s : run.stats["shown"])
+        if (s["picture"].asString() == picture) found.push_back(&s);
+    return found;
+}
+
+const Json::Value* text(const GameRun& run, const std::string& nameid) {
+    for (const Json::Value& t : run.stats["texts"])
+        if (t["nameid"].asString() == nameid) return &t;
+    return nullptr;
+}
+
+// The tint of each of the five menu tiles, as "r" values.
+std::vector<float> tileTints(const GameRun& run) {
+    std::vector<float> tints;
+    for (const char* tile : {"MenuPlay", "MenuTutorial", "MenuSettings", "MenuCredits", "MenuQuit"})
+        for (const Json::Value* s : shown(run, tile)) tints.push_back((*s)["colour"]["r"].asFloat());
+    return tints;
+}
+
+const std::vector<float> kWhiteRow(5, 1.0f);
+// Behind an open panel the row is grey but for the opener: its click flash
+// ends in white.
+std::vector<float> greyRowLitAt(int opener) {
+    std::vector<float> row(5, 0.5f);
+    row[std::size_t(opener)] = 1.0f;
+    return row;
+}
+}  // namespace
+
+// Both logos play; a click during the studio's logo changes nothing, a click
+// while the publisher's fades in holds it, the next goes to the menu.
+TEST(FrontEnd, TheSplashIsSkippedByClicksOnlyOnThePublishersLogo) {
+    GameFolder folder;
+    Script early;
+    early.click(kSettings).wait(20);
+    GameRun halvard = play(folder, early, 40, "");
+    // The logo stands upright: its blue tile above the middle, its name
+    // below (at 1280 x 720, 8.69 pixels a unit, the logo 72 x 60 units).
+    const std::string png = folder.path() + "/halvard.png";
+    play(folder, Script(), 41, "", {"--screenshot", "40", png});
+    Image image;
+    ASSERT_TRUE(readPng(png, image));
+    ASSERT_EQ(image.width, 1280);
+    const Image::Pixel tile = image.at(640, 233);        // 14.6 units above the centre
+    const Image::Pixel name = image.at(640, 720 - 233);  // as far below
+    EXPECT_NEAR(tile.r, 0x2E, 12);
+    EXPECT_NEAR(tile.g, 0x86, 12);
+    EXPECT_NEAR(tile.b, 0xDE, 12);
+    EXPECT_GT(std::abs(name.b - 0xDE) + std::abs(name.r - 0x2E), 60) << "the tile is at the bottom: upside down";
+    EXPECT_EQ(halvard.stats["currentLevel"].asString(), "LSplashScr");
+    ASSERT_EQ(shown(halvard, "HalvardLogo").size(), 1u) << "the click skipped the studio's logo";
+    EXPECT_EQ(shown(halvard, "SplashBG").size(), 1u);
+
+    // The studio's logo takes four game seconds (80 frames): in, hold, out.
+    Script skip(88);
+    skip.click(kSettings);  // the publisher's logo is fading in: shown whole and held
+    GameRun held = play(folder, skip, 100, "");
+    EXPECT_EQ(held.stats["currentLevel"].asString(), "LSplashScr");
+    ASSERT_EQ(shown(held, "KestrelLogo").size(), 1u);
+    EXPECT_GE(shown(held, "KestrelLogo")[0]->operator[]("colour")["a"].asFloat(), 1.0f);
+    EXPECT_FLOAT_EQ(shown(held, "KestrelLogo")[0]->operator[]("sx").asFloat(), 36.0f);
+
+    skip.wait(10).click(kSettings);  // and held: the next click goes to the menu
+    GameRun menu = play(folder, skip, skip.frame() + 10, "");
+    EXPECT_EQ(menu.stats["currentLevel"].asString(), "LM");
+    // By themselves the logos last eight game seconds (160 frames).
+    EXPECT_LT(skip.frame() + 10, 150) << "the menu came by the clicks, not by the clock";
+    EXPECT_EQ(shown(menu, "StartScreen").size(), 1u);
+    EXPECT_EQ(tileTints(menu), kWhiteRow);
+}
+
+// Without clicks the logos fade in and out and the menu follows with music.
+TEST(FrontEnd, TheLogosLeadToTheMenuByThemselves) {
+    GameFolder folder;
+    GameRun run = play(folder, Script(), 190, "");
+    EXPECT_EQ(run.stats["currentLevel"].asString(), "LM");
+    const Json::Value& levels = run.stats["levels"];
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].asString(), "LSplashScr");
+    EXPECT_GE(run.stats["sound"]["playingChannels"].asInt(), 1) << "the menu's music plays";
+}
+
+// Up to the top and down to the bottom, labels as the game writes them.
+TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
+    GameFolder folder;
+    struct Case {
+        const char* what;
+        Point music, effects;
+        int clicks;
+        float volume;
+        const char* label;
+        float offset;
+    };
+    const Case cases[] = {
+        {"up", kMusicUp, kEffectsUp, 4, 1.0f, "10  /  10", -5.3f},
+        {"down", kMusicDown, kEffectsDown, 8, 0.0f, "0  /  10", -3.65f},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.click(kSettings).click(c.music, c.clicks).click(c.effects, c.clicks);
+        GameRun run = play(folder, s, s.frame() + 5);
+        EXPECT_EQ(run.stats["currentLevel"].asString(), "LM") << c.what;
+        EXPECT_EQ(shown(run, "SettingsPanelBG").size(), 1u) << c.what;
+        EXPECT_EQ(tileTints(run), greyRowLitAt(2)) << c.what << ": the menu waits behind the panel";
+        EXPECT_FLOAT_EQ(run.stats["sound"]["musicVolume"].asFloat(), c.volume) << c.what;
+        EXPECT_FLOAT_EQ(run.stats["sound"]["effectVolume"].asFloat(), c.volume) << c.what;
+        for (const char* id : {"bgmid", "sfxid"}) {
+            const Json::Value* label = text(run, id);
+            ASSERT_TRUE(label) << c.what << " " << id;
+            EXPECT_EQ((*label)["text"].asString(), c.label) << c.what << " " << id;
+            EXPECT_NEAR((*label)["offsetX"].asFloat(), c.offset, 1e-4) << c.what << " " << id;
+            EXPECT_EQ((*label)["layer"].asString(), "PauseSetting22");
+        }
+    }
+    // Opened, one step down each, closed: the menu is whole again.
+    Script s;
+    s.click(kSettings).click(kMusicDown).click(kEffectsDown);
+    GameRun opened = play(folder, s, s.frame() + 5);
+    ASSERT_TRUE(text(opened, "bgmid"));
+    EXPECT_EQ((*text(opened, "bgmid"))["text"].asString(), "6  /  10");
+    s.click(kCloseSettings);
+    GameRun closed = play(folder, s, s.frame() + 5);
+    EXPECT_TRUE(shown(closed, "SettingsPanelBG").empty());
+    EXPECT_FALSE(text(closed, "bgmid"));
+    EXPECT_EQ(tileTints(closed), kWhiteRow);
+    EXPECT_NEAR(closed.stats["sound"]["musicVolume"].asFloat(), 0.6f, 1e-5);
+}
+
+TEST(FrontEnd, TheCreditsOpenAboveTheirButtonAndClose) {
+    GameFolder folder;
+    Script s;
+    s.click(kCredits);
+    GameRun open = play(folder, s, s.frame() + 5);
+    const auto panel = shown(open, "CreditsPanelBG");
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_FLOAT_EQ((*panel[0])["x"].asFloat(), kCredits.x);
+    EXPECT_FLOAT_EQ((*panel[0])["y"].asFloat(), kCredits.y + 10);
+    EXPECT_EQ((*panel[0])["layer"].asString(), "Pause");
+    EXPECT_EQ(shown(open, "CloseButton").size(), 1u);
+    EXPECT_EQ(tileTints(open), greyRowLitAt(3));
+    // While it is open the menu behind does not answer.
+    s.click(kPlay);
+    s.click(kCloseCredits);
+    GameRun closed = play(folder, s, s.frame() + 5);
+    EXPECT_EQ(closed.stats["currentLevel"].asString(), "LM");
+    EXPECT_TRUE(shown(closed, "CreditsPanelBG").empty());
+    EXPECT_EQ(tileTints(closed), kWhiteRow);
+}
+
+// "No" closes the question and gives the menu back; "yes" ends the game.
+TEST(FrontEnd, QuittingAsksFirst) {
+    GameFolder folder;
+    Script ask;
+    ask.click(kQuit);
+    GameRun asked = play(folder, ask, ask.frame() + 5);
+    ASSERT_EQ(shown(asked, "ConfirmPanelBG").size(), 1u);
+    EXPECT_FLOAT_EQ((*shown(asked, "ConfirmPanelBG")[0])["y"].asFloat(), 15.0f);
+    EXPECT_EQ(shown(asked, "YesButton").size(), 1u);
+    EXPECT_EQ(shown(asked, "NoButton").size(), 1u);
+    EXPECT_EQ(tileTints(asked), kWhiteRow) << "quitting leaves the menu untinted";
+
+    Script cancel = Script();
+    cancel.click(kQuit).click(kQuitNo).click(kSettings);  // the menu answers again
+    GameRun cancelled = play(folder, cancel, cancel.frame() + 5);
+    EXPECT_EQ(cancelled.exitCode, 0);
+    EXPECT_EQ(cancelled.stats["frames"].asInt(), cancel.frame() + 5) << "the game ran on";
+    EXPECT_TRUE(shown(cancelled, "ConfirmPanelBG").empty());
+    EXPECT_EQ(shown(cancelled, "SettingsPanelBG").size(), 1u);
+
+    Script confirm;
+    confirm.click(kQuit).click(kQuitNo).click(kQuit).click(kQuitYes);
+    GameRun quit = play(folder, confirm, 400);
+    EXPECT_EQ(quit.exitCode, 0) << quit.output;
+    EXPECT_LT(quit.stats["frames"].asInt(), 400) << "the game ended at the yes";
+}
+
+TEST(FrontEnd, EscapeInTheMenuEndsTheRun) {
+    GameFolder folder;
+    Script s;
+    s.wait(5).key(0x1B);
+    GameRun run = play(folder, s, 400);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(run.stats["frames"].asInt(), 400);
+}
+
+// Play and the tutorial lead, for now, to levels holding only their pause
+// scene: Escape pauses and resumes them, and so does the resume button.
+TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
+    GameFolder folder;
+    const Point kResume{0, 7};
+    const Point kToMenu{0, -10}, kToMenuYes{-5.5f, 0.5f};
+    struct Case {
+        Point button;
+        const char* level;
+        const char* menu;  // where "Main menu" and its yes lead
+    };
+    for (const Case& c : {Case{kPlay, "L1", "LM2"}, Case{kTutorial, "LT", "LM"}}) {
+        Script s;
+        s.click(c.button).wait(10).key(0x1B).wait(5);
+        GameRun paused = play(folder, s, s.frame());
+        EXPECT_EQ(paused.stats["currentLevel"].asString(), c.level);
+        EXPECT_TRUE(paused.stats["paused"].asBool()) << c.level;
+        EXPECT_EQ(shown(paused, "PauseBoard").size(), 1u) << c.level;
+        EXPECT_EQ(shown(paused, "PauseResume").size(), 1u) << c.level;
+
+        Script byKey = s;
+        byKey.key(0x1B).wait(5);
+        GameRun resumed = play(folder, byKey, byKey.frame());
+        EXPECT_FALSE(resumed.stats["paused"].asBool()) << c.level;
+        EXPECT_TRUE(shown(resumed, "PauseBoard").empty()) << c.level;
+
+        Script byButton = s;
+        byButton.click(kResume).wait(5);
+        GameRun clicked = play(folder, byButton, byButton.frame());
+        EXPECT_FALSE(clicked.stats["paused"].asBool()) << c.level;
+        EXPECT_TRUE(shown(clicked, "PauseBoard").empty()) << c.level;
+
+        Script back = s;
+        back.click(kToMenu).click(kToMenuYes).wait(10);
+        GameRun menu = play(folder, back, back.frame());
+        EXPECT_EQ(menu.stats["currentLevel"].asString(), c.menu) << c.level;
+        EXPECT_EQ(tileTints(menu), kWhiteRow) << c.level;
+    }
+}

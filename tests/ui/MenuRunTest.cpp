@@ -1,0 +1,121 @@
+// The interface on the real game: scripted clicks on the fixture level "LU",
+// read back through --stats.
+
+#include <gtest/gtest.h>
+
+#include "support/GameRun.h"
+#include "ui/UiFixture.h"
+
+using namespace uifixture;
+
+namespace {
+GameRun runLU(const std::string& input, int frames = 40) {
+    GameFolder game(std::string(TEST_DATA_DIR) + "/ui/Data");
+    prepare(game);
+    return game.run({"--level", "LU", "--frames", std::to_string(frames), "--fixed-dt", "0.016"}, input);
+}
+
+// Positions in the fixture (game units).
+constexpr float kSettingsX = -8, kCreditsX = 0, kConfirmX = 8;  // the menu row at y = 0
+}  // namespace
+
+TEST(MenuRunTest, TheSpeedButtonCyclesOneTwoFourOne) {
+    struct Case {
+        int clicks;
+        double speed;
+    } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 1}};
+    for (const Case& c : cases) {
+        std::string input;
+        for (int i = 0; i < c.clicks; ++i) input += click(5 + 5 * i, -50, 30);
+        GameRun run = runLU(input);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.stats["gameSpeed"].asDouble(), c.speed) << c.clicks << " clicks";
+    }
+}
+
+TEST(MenuRunTest, ButtonsOutOfSightOrOnlyMeetingAtAnEdgeNeverFire) {
+    // The button at (20, 30) spans x 18 ... 22, the mouse's box is 0.5 each
+    // way: at x 17.5 the two boxes share an edge and no more.
+    GameRun missed = runLU(click(5, 17.5f, 30) + click(10, 50, 30) + click(15, 50, -30));
+    ASSERT_EQ(missed.exitCode, 0) << missed.output;
+    EXPECT_EQ(missed.stats["gameSpeed"].asDouble(), 1.0) << "an inactive or invisible scene, or an edge, fired";
+
+    GameRun hit = runLU(click(5, 17.6f, 30));
+    EXPECT_EQ(hit.stats["gameSpeed"].asDouble(), 2.0) << "the edge button itself works";
+}
+
+TEST(MenuRunTest, SettingsOpenAndTheCloseButtonOverTheMenuButtonOnlyCloses) {
+    GameRun opened = runLU(click(5, kSettingsX, 0));
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    ASSERT_EQ(opened.stats["openPanels"].size(), 1u);
+    EXPECT_EQ(opened.stats["openPanels"][0]["group"].asString(), "Setting");
+    EXPECT_EQ(opened.stats["openPanels"][0]["panel"].asString(), "SettingsPanel");
+    EXPECT_EQ(countOf(opened.stats, "UIScene", "SettingsPanel"), 1);
+    // While it is open the menu behind it does not react.
+    GameRun blocked = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, -1));
+    EXPECT_EQ(countOf(blocked.stats, "UIScene", "CreditsPanel"), 0);
+
+    // The close button lies right over the Credits button.
+    GameRun closed = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, 0));
+    EXPECT_EQ(closed.stats["openPanels"].size(), 0u);
+    EXPECT_EQ(countOf(closed.stats, "UIScene", "SettingsPanel"), 0);
+    EXPECT_EQ(countOf(closed.stats, "UIScene", "CreditsPanel"), 0) << "the button below fired";
+    // The menu works again.
+    GameRun again = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, 0) + click(15, kCreditsX, -1));
+    EXPECT_EQ(countOf(again.stats, "UIScene", "CreditsPanel"), 1);
+}
+
+TEST(MenuRunTest, OverlappingButtonsBothFireUnlessTheFirstClaims) {
+    // Two "bgmup" buttons on top of each other: 0.7 -> 0.9.
+    GameRun both = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX - 10, 5));
+    ASSERT_EQ(both.exitCode, 0) << both.output;
+    EXPECT_NEAR(both.stats["sound"]["musicVolume"].asDouble(), 0.9, 1e-6);
+    // A close button with a "bgmup" under it: the close claims the click.
+    GameRun claimed = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX + 10, -9));
+    EXPECT_NEAR(claimed.stats["sound"]["musicVolume"].asDouble(), 0.7, 1e-6);
+    EXPECT_EQ(countOf(claimed.stats, "UIScene", "SettingsPanel"), 0);
+    // Effects and music down and up, each on its own volume.
+    GameRun steps = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX - 10, -5) + click(15, kSettingsX + 10, 5));
+    EXPECT_NEAR(steps.stats["sound"]["musicVolume"].asDouble(), 0.6, 1e-6);
+    EXPECT_NEAR(steps.stats["sound"]["effectVolume"].asDouble(), 0.8, 1e-6);
+}
+
+TEST(MenuRunTest, EscapeClosesAnOpenPanelAndRestoresTheMenu) {
+    GameRun run = runLU(click(5, kSettingsX, 0) + key(10, 0x1B) + key(15, 0x1B) + click(20, kCreditsX, -1));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(run.stats["paused"].asBool()) << "paused, then resumed";
+    EXPECT_EQ(run.stats["openPanels"].size(), 0u);
+    EXPECT_EQ(countOf(run.stats, "UIScene", "SettingsPanel"), 0);
+    EXPECT_EQ(countOf(run.stats, "UIScene", "CreditsPanel"), 1) << "the menu's buttons work again";
+}
+
+TEST(MenuRunTest, ConfirmationsCloseOrLeave) {
+    // "No" closes the panel and empties the table.
+    GameRun no = runLU(click(5, kConfirmX, 0) + click(10, kConfirmX + 4, 15));
+    ASSERT_EQ(no.exitCode, 0) << no.output;
+    EXPECT_EQ(no.stats["openPanels"].size(), 0u);
+    EXPECT_EQ(countOf(no.stats, "UIScene", "ConfirmationPanel"), 0);
+    // "Yes" leaves for the main menu.
+    GameRun yes = runLU(click(5, kConfirmX, 0) + click(10, kConfirmX - 4, 15));
+    const Json::Value& levels = yes.stats["levels"];
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_EQ(levels[levels.size() - 1].asString(), "LM");
+    EXPECT_EQ(yes.stats["openPanels"].size(), 0u);
+    // The quit panel's "yes" ends the program well before its last frame.
+    GameRun quit = runLU(click(5, -26, -30) + click(10, -30, -15), 200);
+    EXPECT_EQ(quit.exitCode, 0) << quit.output;
+    EXPECT_LT(quit.stats["frames"].asInt(), 20);
+}
+
+TEST(MenuRunTest, BadButtonDataIsReportedAndDoesNothing) {
+    GameRun run = runLU(click(5, -50, -30) + click(10, -50, -15) + click(15, -50, -20) + click(20, -50, -25));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("No button function: \"NoSuchAction\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Button \"CloseSettings\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Button \"Settings\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Button \"ChangeSpriteInfo\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.stats["openPanels"].size(), 0u);
+    EXPECT_EQ(countOf(run.stats, "UIScene", "SettingsPanel"), 0);
+    // An embedded child naming no archetype is still an entity.
+    EXPECT_EQ(countOf(run.stats, "UIScene", "NoSuchArchetype"), 1);
+}
