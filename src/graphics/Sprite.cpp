@@ -208,7 +208,12 @@ void Sprite::read(const Json::Value& c) {
         if (GraphicsClass* g = graphics()) g->changeLayer(*this, layer);
     std::string animation;
     if (json::readString(c, "currAnimation", animation)) {
+        // Showing the animation moves a playing sprite's index on to the next
+        // frame; the file's index is kept, so that a file read and saved
+        // again says what it said, however often the game starts.
+        const int32_t fromFile = currFrameIndex;
         setAnimation(animation);
+        currFrameIndex = fromFile;
     }
     json::readColour(c, "color", colour);
 }

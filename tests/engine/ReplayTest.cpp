@@ -45,9 +45,12 @@ TEST(ReplayTest, TheSameSeedStepAndInputGiveTheSameDigests) {
         {"replay", {"--level", "LR"}},  // a level whose entities move every frame
     };
     for (const Case& c : cases) {
-        GameFolder game(c.overlay[0] ? std::string(TEST_DATA_DIR) + "/" + c.overlay + "/Data" : "");
-        GameRun first = replay(game, c.flags);
-        GameRun second = replay(game, c.flags);
+        // Each run in a folder of its own: the game rewrites its archetype
+        // files at exit, and a replay starts from the same files.
+        const std::string overlay = c.overlay[0] ? std::string(TEST_DATA_DIR) + "/" + c.overlay + "/Data" : "";
+        GameFolder one(overlay), other(overlay);
+        GameRun first = replay(one, c.flags);
+        GameRun second = replay(other, c.flags);
         ASSERT_EQ(first.exitCode, 0) << first.output;
         ASSERT_EQ(second.exitCode, 0) << second.output;
         const Json::Value& a = first.stats["stateHashes"];
@@ -63,7 +66,8 @@ TEST(ReplayTest, TheSameSeedStepAndInputGiveTheSameDigests) {
 // The digest sees what it claims to: the generator, and the entities' values
 // as they change from frame to frame.
 TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
-    GameFolder game(std::string(TEST_DATA_DIR) + "/replay/Data");
+    const std::string overlay = std::string(TEST_DATA_DIR) + "/replay/Data";
+    GameFolder game(overlay), seedGame(overlay), stepGame(overlay);
     GameRun base = replay(game, {"--level", "LR"});
     ASSERT_EQ(base.exitCode, 0) << base.output;
     const Json::Value& hashes = base.stats["stateHashes"];
@@ -72,12 +76,12 @@ TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
     for (Json::ArrayIndex i = 1; i < hashes.size(); ++i)
         EXPECT_NE(hashes[i]["hash"], hashes[i - 1]["hash"]) << "frame " << hashes[i]["frame"];
 
-    GameRun otherSeed = replay(game, {"--level", "LR"}, "1235");
+    GameRun otherSeed = replay(seedGame, {"--level", "LR"}, "1235");
     ASSERT_EQ(otherSeed.exitCode, 0) << otherSeed.output;
     EXPECT_EQ(firstDifference(hashes, otherSeed.stats["stateHashes"]), 0);
 
     // Another step moves the entities by other amounts.
-    GameRun otherStep = replay(game, {"--level", "LR"}, "1234", "0.02");
+    GameRun otherStep = replay(stepGame, {"--level", "LR"}, "1234", "0.02");
     ASSERT_EQ(otherStep.exitCode, 0) << otherStep.output;
     EXPECT_EQ(firstDifference(hashes, otherStep.stats["stateHashes"]), 0);
 }
