@@ -135,7 +135,7 @@ bool Engine::initialise() {
     // The sounds are the worker's last job; without a window there is no
     // loading screen, and they load here.
     if (drawing)
-        graphics->runLoadingPhase([this] { sound->loadAllSounds(); });
+        graphics->runLoadingPhase([this] { sound->loadAllSounds(); }, automation && automation->fixedDt >= 0);
     else
         sound->loadAllSounds();
 

@@ -1,5 +1,6 @@
 #include "graphics/GraphicsClass.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -201,7 +202,7 @@ void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
     }
 }
 
-void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures) {
+void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, bool lockstep) {
     SharedQueue<TextureProperties> queue;
     std::atomic<bool> done{false};
     PageHeaderList::instance().setShared(true);
@@ -215,6 +216,13 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures) 
         // so when it was already set, this pass sees every picture there is.
         const bool finished = done.load();
         std::optional<TextureProperties> p = queue.pop();
+        if (!p && !finished && lockstep) {
+            // Lockstep: no frame while the worker is busy, so the run has as
+            // many loading frames as there are pictures, however fast the
+            // worker is today.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
         if (p) uploadTexture(*p);
         drawLoadingFrame();
         if (finished && !p) break;

@@ -98,8 +98,10 @@ public:
     // Worker and uploads until every picture is on the GPU, one upload per
     // drawn loading frame.
     // `afterTextures` runs on the worker once every picture is decoded (the
-    // sounds load there).
-    void runLoadingPhase(const std::function<void()>& afterTextures = {});
+    // sounds load there). In lockstep (runs with a fixed frame time, which
+    // must replay frame for frame) a loading frame is drawn only for a
+    // picture or at the end, never while the worker is still busy.
+    void runLoadingPhase(const std::function<void()>& afterTextures = {}, bool lockstep = false);
     void drawLoadingFrame();
     const std::string& loadingCaption() const { return caption_; }
     int loadingFramesDrawn() const { return loadingFrames_; }
