@@ -10,15 +10,10 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/ObjectFactory.h"
 #include "engine/JsonRead.h"
+#include "support/Files.h"
 #include "support/GameWorld.h"
 
 namespace {
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<int> chainIds(const Entity& e) {
     std::vector<int> out;
@@ -160,8 +155,8 @@ TEST(ObjectFactoryTest, SavedArchetypesReadBackAndStayInTheirFolder) {
     EXPECT_EQ(list[2]["text"].asString(), "saved");
     // Files that did not read are left exactly as they were.
     for (const char* name : {"Broken.json", "Impostor.json"})
-        EXPECT_EQ(slurp(fs::path("Data/Archetypes") / name),
-                  slurp(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
+        EXPECT_EQ(readFileText(fs::path("Data/Archetypes") / name),
+                  readFileText(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
     for (const auto& entry : fs::directory_iterator("Data/Archetypes"))
         EXPECT_EQ(entry.path().extension(), ".json") << "no temporary left: " << entry.path();
 }
@@ -171,7 +166,7 @@ TEST(ObjectFactoryTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
     ScratchFolder folder("levels");
     LevelWorld world("LX");
     world.start();
-    const std::string before = slurp("Data/Archetypes/Crate.json");
+    const std::string before = readFileText("Data/Archetypes/Crate.json");
     Entity& crate = *ObjectFactory::instance().archetypes.at("Crate").entity;
     crate.get<FixtureText>().text = std::string(4096, 'x');  // far more than the writer may put down
 
@@ -198,7 +193,7 @@ TEST(ObjectFactoryTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
             EXPECT_FALSE(fs::exists("Data/Archetypes/.Crate.json.tmp")) << "a failed write cleans up";
         }
-        EXPECT_EQ(slurp("Data/Archetypes/Crate.json"), before);
+        EXPECT_EQ(readFileText("Data/Archetypes/Crate.json"), before);
     }
     // A temporary left by the killed writer is never taken for an archetype.
     ObjectFactory::instance().fileList.clear();

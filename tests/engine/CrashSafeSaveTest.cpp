@@ -21,23 +21,18 @@
 
 #include "ecs/ObjectFactory.h"
 #include "graphics/GraphicsClass.h"
+#include "support/Files.h"
 #include "support/GameRun.h"
 #include "support/GameWorld.h"
 
 namespace {
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every file of a game folder but the filler that takes a disk's last bytes.
 std::map<std::string, std::string> folderTexts(const fs::path& folder) {
     std::map<std::string, std::string> texts;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().filename() != "filler")
-            texts[fs::relative(entry.path(), folder).string()] = slurp(entry.path());
+            texts[fs::relative(entry.path(), folder).string()] = readFileText(entry.path());
     return texts;
 }
 
@@ -77,12 +72,12 @@ void killDuringSaves(const fs::path& path, const std::string (&versions)[2], con
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        const std::string now = slurp(path);
+        const std::string now = readFileText(path);
         ASSERT_TRUE(now == versions[0] || now == versions[1])
             << path << " after the kill of round " << round << " (random seed " << seed << "), " << now.size()
             << " bytes:\n"
             << now;
-        for (const auto& [other, text] : others) ASSERT_EQ(slurp(other), text) << other << " round " << round;
+        for (const auto& [other, text] : others) ASSERT_EQ(readFileText(other), text) << other << " round " << round;
         seen.insert(now);
     }
     // Both versions turned up: the kills fell before, in and after saves.
@@ -150,14 +145,14 @@ TEST(CrashSafeSaveTest, ArchetypeFilesSurviveKillsAtAnyMomentOfASave) {
     std::string versions[2];
     for (int v : {1, 0}) {
         save(v);
-        versions[v] = slurp("Data/Archetypes/Crate.json");
+        versions[v] = readFileText("Data/Archetypes/Crate.json");
     }
     ASSERT_NE(versions[0], versions[1]);
     // The other prototypes are written too, each time with the same text.
     std::map<fs::path, std::string> others;
     for (const auto& [name, handle] : ObjectFactory::instance().archetypes) {
         const fs::path p = "Data/Archetypes/" + name + ".json";
-        if (name != "Crate" && fs::exists(p)) others[p] = slurp(p);
+        if (name != "Crate" && fs::exists(p)) others[p] = readFileText(p);
     }
     killDuringSaves("Data/Archetypes/Crate.json", versions, save, others);
 }
@@ -178,7 +173,7 @@ TEST(CrashSafeSaveTest, TheLayerFileSurvivesKillsAtAnyMomentOfASave) {
     std::string versions[2];
     for (int v : {1, 0}) {
         save(v);
-        versions[v] = slurp("Data/Layer/layer.json");
+        versions[v] = readFileText("Data/Layer/layer.json");
     }
     killDuringSaves("Data/Layer/layer.json", versions, save, {});
 }

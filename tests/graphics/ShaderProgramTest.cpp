@@ -5,18 +5,10 @@
 #include <sstream>
 
 #include "graphics/ShaderProgram.h"
+#include "support/Files.h"
 #include "support/GlWindow.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 TEST(ShaderProgramTest, TheGameProgramsBuild) {
     GlWindow gl;
@@ -49,7 +41,7 @@ TEST(ShaderProgramTest, ReadingAndCompilingFailuresAreReportedWhereTheyBelong) {
     folder.write("empty.vs", "");
     EXPECT_EQ(readShaderFile("empty.vs"), std::string());
     EXPECT_FALSE(p.initialise("empty.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
-    EXPECT_FALSE(readAll(ShaderProgram::kCompileLog).empty());
+    EXPECT_FALSE(readFileText(ShaderProgram::kCompileLog).empty());
     EXPECT_FALSE(fs::exists(ShaderProgram::kLinkLog));
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/GraphicsClass.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/Texture.h"
+#include "support/Files.h"
 #include "support/GlWindow.h"
 
 namespace {
@@ -24,12 +25,6 @@ std::string tga(int width, int height, int depth, std::size_t pixelBytes) {
     return bytes;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 TEST(TgaTest, ReadsThirtyTwoBitPicturesAndRefusesEverythingElse) {
@@ -87,7 +82,7 @@ TEST(TgaTest, AFailedPictureLeavesOneLineInTheErrorLogAndNoTexture) {
     good.pixels = {1, 2, 3, 4};
     good.loaded = true;
     graphics.uploadTexture(good);
-    EXPECT_EQ(readAll("Log/Error.txt"), "Bench.tga.tgafailed to load\n");
+    EXPECT_EQ(readFileText("Log/Error.txt"), "Bench.tga.tgafailed to load\n");
     EXPECT_FALSE(graphics.hasTexture("Bench"));
     EXPECT_NE(graphics.textureId("a.b"), 0u);
     EXPECT_EQ(graphics.textureId("Bench"), 0u);
@@ -137,6 +132,6 @@ TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
     for (const char* key : {"A", "b", "C"}) EXPECT_TRUE(graphics.hasTexture(key)) << key;
     // One upload per frame, and a last frame that found the queue empty.
     EXPECT_GE(graphics.loadingFramesDrawn(), 5);
-    EXPECT_EQ(readAll("Log/Error.txt"), "broken.tga.tgafailed to load\n");
+    EXPECT_EQ(readFileText("Log/Error.txt"), "broken.tga.tgafailed to load\n");
     graphics.release();
 }
