@@ -10,27 +10,9 @@
 #include "engine/platform/Platform.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/TextRenderer.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-struct ScratchDir {
-    fs::path path;
-    ScratchDir() {
-        path = fs::temp_directory_path() / ("tunnelrush-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchDir() { fs::remove_all(path); }
-    std::string write(const std::string& name, const std::string& text) const {
-        fs::path p = path / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-};
-}  // namespace
 
 TEST(EngineConfigTest, EachKeyTakesOnlyItsOwnJsonType) {
     struct Case {
@@ -51,7 +33,7 @@ TEST(EngineConfigTest, EachKeyTakesOnlyItsOwnJsonType) {
         {R"({"defaultLevel_": 5, "screenWidth_": 1600})", 1600, true, ""},
         {R"({"defaultLevel_": "LM"})", 1024, true, "LM"},
     };
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         std::string path = dir.write("Config.json", std::string(R"({"Config": )") + c.config + "}");
         EngineConfig config = readEngineConfig(path);
@@ -63,10 +45,10 @@ TEST(EngineConfigTest, EachKeyTakesOnlyItsOwnJsonType) {
 }
 
 TEST(EngineConfigTest, MissingOrBrokenFilesGiveEveryDefaultSilently) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string broken[] = {
         "", "{", "[1, 2]", R"({"Config": 7})", R"({"Other": {"screenWidth_": 5}})", "\xff\xfe garbage"};
-    std::vector<std::string> paths = {(dir.path / "absent.json").string()};
+    std::vector<std::string> paths = {(dir.path() / "absent.json").string()};
     for (std::size_t i = 0; i < std::size(broken); ++i)
         paths.push_back(dir.write("c" + std::to_string(i) + ".json", broken[i]));
     // A good configuration in a file larger than any game file is not read at all.
@@ -103,12 +85,12 @@ TEST(ListAssetsTest, RoutesByTheTextAfterTheLastDotCaseIncluded) {
 }
 
 TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const char* name : {"b.json", "A.json", "c.JSON", "a.b.json", "notes.txt", "Zeta.json"}) dir.write(name, "{}");
-    fs::create_directories(dir.path / "folder.json");
-    std::vector<std::string> names = platform::listFiles((dir.path / "*.json").string());
+    fs::create_directories(dir.path() / "folder.json");
+    std::vector<std::string> names = platform::listFiles((dir.path() / "*.json").string());
     EXPECT_EQ(names, (std::vector<std::string>{"a.b.json", "A.json", "b.json", "Zeta.json"}));
-    EXPECT_TRUE(platform::listFiles((dir.path / "missing" / "*.json").string()).empty());
+    EXPECT_TRUE(platform::listFiles((dir.path() / "missing" / "*.json").string()).empty());
 
     struct Match {
         const char* pattern;
@@ -122,18 +104,18 @@ TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
 }
 
 TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const char* name : {"one.json", "two.wav", "three.tga", "four.ttf", "five.png"}) dir.write(name, "");
     Engine& engine = Engine::instance();
     SoundManager sound;
     GraphicsClass graphics;
     engine.sound = &sound;
     engine.graphics = &graphics;
-    engine.listAssets((dir.path / "*").string());
+    engine.listAssets((dir.path() / "*").string());
     engine.sound = nullptr;
     engine.graphics = nullptr;
     EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(sound.fileNames(), std::vector<std::string>{"two.wav"});
     EXPECT_EQ(graphics.textureFiles(), std::vector<std::string>{"three.tga"});
-    EXPECT_EQ(TextRenderer::instance().fontPaths, std::vector<std::string>{(dir.path / "four.ttf").string()});
+    EXPECT_EQ(TextRenderer::instance().fontPaths, std::vector<std::string>{(dir.path() / "four.ttf").string()});
 }

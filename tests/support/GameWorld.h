@@ -14,32 +14,10 @@
 #include "engine/FrameTimer.h"
 #include "engine/PageHeaderList.h"
 #include "level/Level.h"
+#include "support/Files.h"
 #include "support/FixtureComponents.h"
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, made the working
-// directory for the test's life; `fixture` (a folder under tests/data) is
-// copied into it first.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& fixture = "") {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "tunnelrush-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        if (!fixture.empty()) fs::copy(fs::path(TEST_DATA_DIR) / fixture, path_, fs::copy_options::recursive);
-        fs::current_path(path_);
-    }
-    ~ScratchFolder() {
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path previous_, path_;
-};
 
 // The engine's levels for one test: the default level with "Scene_Default"
 // and "Fac_Default", and a first level named `firstLevel`, not yet loaded.
