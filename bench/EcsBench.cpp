@@ -7,13 +7,15 @@
 
 #include <string>
 
+#include "app/Engine.h"
+#include "core/FrameTimer.h"
+#include "core/Service.h"
 #include "ecs/Component.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/ObjectFactory.h"
 #include "ecs/Transform.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 
 namespace {
 constexpr int kEntities = 10000;
@@ -27,7 +29,7 @@ public:
     int32_t weight = 3;
     float value = 1.5f;
     double age = 0;
-    void update() { age += Engine::instance().timer->gameFrameTime; }
+    void update() { age += Service<FrameTimer>::get()->gameFrameTime; }
     void copyTo(Cargo& o) const {
         o.label = label;
         o.weight = weight;
@@ -69,11 +71,11 @@ public:
 // prototype "Benchy".
 struct World {
     World() {
-        Engine& e = Engine::instance();
-        e.timer = new FrameTimer();
-        e.timer->gameFrameTime = 0.016;
-        e.createLevels();
-        scene = &e.currentLevel->addScene("Bench");
+        FrameTimer* timer = new FrameTimer();
+        timer->gameFrameTime = 0.016;
+        Service<FrameTimer>::install(timer);
+        Levels::instance().create("");
+        scene = &Levels::instance().currentLevel->addScene("Bench");
         scene->active = true;
         EntityHandle h = createEntity("Fac_Default", true, "");
         Entity& p = h.get();
@@ -89,7 +91,7 @@ struct World {
     }
     void empty() {
         for (Entity& e : scene->entities) scene->queueDestroy(e.info().handle);
-        Engine::instance().currentLevel->flushDestroyed();
+        Levels::instance().currentLevel->flushDestroyed();
     }
     Scene* scene;
 };
@@ -116,7 +118,7 @@ BENCHMARK(BM_Instantiate)->Unit(benchmark::kMillisecond);
 static void BM_Update(benchmark::State& state) {
     World& w = world();
     w.fill();
-    Level& level = *Engine::instance().currentLevel;
+    Level& level = *Levels::instance().currentLevel;
     for (auto _ : state) level.update();
     w.empty();
     state.SetItemsProcessed(state.iterations() * kEntities);

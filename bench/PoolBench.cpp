@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/PageHeaderList.h"
+#include "core/PageHeaderList.h"
 
 namespace {
 constexpr int kObjects = 20000;

@@ -21,7 +21,7 @@
 #include "bake/Packer.h"
 #include "bake/SvgRender.h"
 #include "bake/Tga.h"
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 
 namespace {
 

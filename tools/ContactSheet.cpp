@@ -16,7 +16,7 @@
 #include "bake/Names.h"
 #include "bake/SvgRender.h"
 #include "bake/Tga.h"
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 
 namespace {
 

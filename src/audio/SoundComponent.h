@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audio/mixer/Mixer.h"
+#include "core/JsonRead.h"
 #include "ecs/Component.h"
-#include "engine/JsonRead.h"
 
 class SoundComponent : public Component<SoundComponent> {
 public:

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "audio/SoundComponent.h"
-#include "engine/Engine.h"
+#include "core/Assets.h"
 
 SoundManager::~SoundManager() { release(); }
 
@@ -20,7 +20,7 @@ void SoundManager::addFileName(const std::string& name) { fileNames_.push_back(n
 void SoundManager::loadAllSounds() {
     if (loaded_) return;
     loaded_ = true;
-    Engine::instance().listAssets("Assets/Music/*.wav");
+    listAssets("Assets/Music/*.wav");
     sounds_.reserve(fileNames_.size());
 
     if (offline_) {

@@ -1,12 +1,12 @@
 #pragma once
 // Adding a component by the name a file gives ("componentname"): the file
 // loaders look the name up here and add the component, with its JSON read
-// over it. One entry per component type, named after its class; the entries
-// themselves are listed in ComponentRegistry.cpp.
+// over it. One entry per component type, named after its class; each layer
+// that defines components enters its own rows from its wiring file.
 
-#include <map>
 #include <string>
 
+#include "core/NameTable.h"
 #include "ecs/Entity.h"
 
 // Stateless type erasure over one component type.
@@ -37,20 +37,23 @@ public:
 
 class ComponentRegistry {
 public:
-    // Fills in every component type the game has.
-    ComponentRegistry();
+    static ComponentRegistry& instance();
 
     // Enters T under T::kName; a name entered twice is reported and keeps
     // its first entry.
     template <class T>
     void enter() {
-        enterConcept(std::string(T::kName), poolNew<WrapComponent::Wrapper<T>>());
+        static const WrapComponent::Wrapper<T> wrapper;
+        table_.enter(std::string(T::kName), &wrapper);
     }
     // The entry of `name` (compared exactly), or null.
-    const WrapComponent::Concept* find(const std::string& name) const;
-    std::size_t size() const { return byName_.size(); }
+    const WrapComponent::Concept* find(const std::string& name) const {
+        const WrapComponent::Concept* const* entry = table_.find(name);
+        return entry ? *entry : nullptr;
+    }
+    std::size_t size() const { return table_.size(); }
 
 private:
-    void enterConcept(const std::string& name, const WrapComponent::Concept* wrapper);
-    std::map<std::string, const WrapComponent::Concept*> byName_;
+    ComponentRegistry() = default;
+    NameTable<const WrapComponent::Concept*> table_{"Component"};
 };

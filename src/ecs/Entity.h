@@ -20,9 +20,9 @@
 #include <list>
 #include <string>
 
+#include "core/PageHeaderList.h"
+#include "core/ProgramError.h"
 #include "ecs/ComponentTypes.h"
-#include "engine/PageHeaderList.h"
-#include "engine/ProgramError.h"
 
 class Entity;
 class Scene;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/JsonRead.h"
 #include "ecs/Component.h"
-#include "engine/JsonRead.h"
 
 class EntityInfo : public Component<EntityInfo> {
 public:

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/JsonRead.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 
 namespace {
 // (x, y, z) / |(x, y, z)|, all zero for a zero vector.
@@ -38,7 +38,7 @@ void Transform::push(float dx, float dy, float dz, float dw) {
 }
 
 void Transform::update() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     const float t = timer ? float(timer->gameFrameTime) : 0.0f;
     trans.x += speed * vel.x * t;
     trans.y += speed * vel.y * t;

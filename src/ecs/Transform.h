@@ -3,8 +3,8 @@
 // straight-line motion toward a target. Units: world units, radians, world
 // units per second.
 
+#include "core/Vec4.h"
 #include "ecs/Component.h"
-#include "engine/Vec4.h"
 
 class Transform : public Component<Transform> {
 public:

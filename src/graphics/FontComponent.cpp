@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
+#include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
 
 namespace {
-GraphicsClass* graphics() { return Engine::instance().graphics; }
+GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
 
 std::vector<FontComponent*>& fontComponents() {
     static std::vector<FontComponent*> list;

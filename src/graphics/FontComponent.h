@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
-#include "engine/Vec4.h"
 
 class Scene;
 class FontComponent;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/platform/Platform.h"
 #include "graphics/GlFunctions.h"
+#include "platform/Platform.h"
+
+std::atomic<bool> engineStopped{false};
 
 namespace gl {
 #define TUNNELRUSH_DEFINE_GL(type, name) type name = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <string>
 
 namespace platform {
@@ -49,3 +50,7 @@ private:
     Viewport viewport_;
     platform::NativeWindow* window_ = nullptr;
 };
+
+// Set as the very last step of shutdown: from then on, destructors that would
+// release GPU objects skip it, because the context is gone.
+extern std::atomic<bool> engineStopped;

@@ -7,18 +7,18 @@
 #include <iostream>
 #include <thread>
 
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/JsonRead.h"
-#include "engine/PageHeaderList.h"
-#include "engine/Window.h"
-#include "engine/platform/Platform.h"
+#include "core/Assets.h"
+#include "core/Files.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/PageHeaderList.h"
+#include "core/Service.h"
 #include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
 #include "graphics/SharedQueue.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/TextRenderer.h"
-#include "ui/Picking.h"
+#include "platform/Platform.h"
 
 GraphicsClass::GraphicsClass() {
     GlContext projectionSource;
@@ -118,7 +118,7 @@ bool GraphicsClass::saveLayers(const std::string& path) const {
     Json::Value document;
     document["Layer"] = list;
     // A crash, a kill or a full disk never leaves half a layer file.
-    if (!platform::replaceFile(path, json::write(document) + "\n")) {
+    if (!files::replaceFile(path, json::write(document) + "\n")) {
         std::cout << "Layer file " << path << " not saved: cannot write it; the old file stays" << std::endl;
         return false;
     }
@@ -188,7 +188,7 @@ uint32_t GraphicsClass::textureId(const std::string& key) const {
 
 void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
     const std::size_t first = textureFiles_.size();
-    Engine::instance().listAssets("Assets/*.tga");
+    listAssets("Assets/*.tga");
     for (std::size_t i = first; i < textureFiles_.size(); ++i) {
         const std::string& name = textureFiles_[i];
         TgaImage image = loadTga("Assets/" + name);
@@ -202,7 +202,9 @@ void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
     }
 }
 
-void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, bool lockstep) {
+void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, bool lockstep,
+                                    const LoadingHooks& hooks) {
+    loadingHooks_ = hooks;
     SharedQueue<TextureProperties> queue;
     std::atomic<bool> done{false};
     PageHeaderList::instance().setShared(true);
@@ -233,14 +235,10 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
 }
 
 void GraphicsClass::drawLoadingFrame() {
-    Engine& engine = Engine::instance();
-    FrameTimer* timer = engine.timer;
+    FrameTimer* timer = Service<FrameTimer>::get();
     if (timer) timer->frameStartTicks = platform::clockTicks();
     const bool drawing = context_ && window_ && window_->hasContext();
-    if (drawing) {
-        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    if (drawing) clearScreen();
     const double now = timer ? timer->realTime : 0.0;
     if (now - lastCaptionChange_ > captionInterval_) {
         switch (step_++) {
@@ -267,11 +265,11 @@ void GraphicsClass::drawLoadingFrame() {
     if (drawing) {
         TextRenderer::instance().drawText("ROCKEB.ttf", Colour{1, 1, 1, 1}, caption_, kRightEdge - 30.0f,
                                           kBottomEdge + 5.0f, 1.0f, viewProjection(false));
-        engine.afterLoadingFrame(loadingFrames_);
+        if (loadingHooks_.frameDrawn) loadingHooks_.frameDrawn(loadingFrames_);
         window_->swapBuffers();
     }
     ++loadingFrames_;
-    if (timer) engine.finishFrameTime();
+    if (timer && loadingHooks_.frameDone) loadingHooks_.frameDone();
 }
 
 // ---------------------------------------------------------------- [camera]
@@ -284,8 +282,6 @@ void GraphicsClass::startCameraMove(float speed, Vec3 target) {
     direction_ = d;
     speed_ = speed;
     moving_ = true;
-    // Nothing is carried through a zoom.
-    ui::dropCarried();
 }
 
 void GraphicsClass::stepCameraMove() {
@@ -304,7 +300,7 @@ void GraphicsClass::stepCameraMove() {
 
 void GraphicsClass::resetCamera() {
     camera_.position = home_;
-    moving_ = pending = zoomedIn_ = transition_ = false;
+    moving_ = held_ = zoomedIn_ = transition_ = false;
 }
 
 Vec3 GraphicsClass::screenToWorld(int x, int y) const {

@@ -101,7 +101,13 @@ public:
     // sounds load there). In lockstep (runs with a fixed frame time, which
     // must replay frame for frame) a loading frame is drawn only for a
     // picture or at the end, never while the worker is still busy.
-    void runLoadingPhase(const std::function<void()>& afterTextures = {}, bool lockstep = false);
+    // `hooks` are told of each loading frame, as the main loop would be.
+    struct LoadingHooks {
+        std::function<void(int loadingFrame)> frameDrawn;  // drawn, not yet shown (screenshots)
+        std::function<void()> frameDone;                   // the frame's time is measured here
+    };
+    void runLoadingPhase(const std::function<void()>& afterTextures = {}, bool lockstep = false,
+                         const LoadingHooks& hooks = {});
     void drawLoadingFrame();
     const std::string& loadingCaption() const { return caption_; }
     int loadingFramesDrawn() const { return loadingFrames_; }
@@ -133,6 +139,8 @@ public:
     void changeLayer(Sprite& sprite, const std::string& name);
 
     // [draw]
+    // The back buffer cleared to clearColour, depth too.
+    void clearScreen();
     void draw();
     // One quad on its own: its own buffer, its own uniforms,
     // own draw call. With matricesOnly it stops before drawing.
@@ -153,13 +161,14 @@ public:
     GlContext* context() const { return context_; }
     ShaderProgram* textureProgram() const { return textureProgram_; }
 
-    // The entity named "mouse": drawn last, on top of everything.
+    // The entity named "mouse": drawn last, on top of everything, and only
+    // placed (not drawn) while a screen transition runs.
     Sprite* cursor = nullptr;
-    // A button action that waits for the camera move to end.
-    void* pendingAction = nullptr;
-    bool pending = false;
-    // Runs the pending action once the camera has arrived (set by the buttons).
-    void (*runPendingAction)(void* action) = nullptr;
+    // Set by the interface while an action of its own waits for the camera:
+    // that counts as a transition too.
+    void holdTransition(bool held) { held_ = held; }
+    // False again once resetCamera ran: the waiting action is called off.
+    bool transitionHeld() const { return held_; }
 
 private:
     void drawBucket(LayerBucket& bucket);
@@ -191,7 +200,9 @@ private:
     Vec3 target_, direction_;
     float speed_ = 0;
     bool zoomedIn_ = false;
+    bool held_ = false;
     bool transition_ = false;
+    LoadingHooks loadingHooks_;
 
     std::map<std::string, TextDetails*> namedTexts_;
 

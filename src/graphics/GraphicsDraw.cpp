@@ -10,16 +10,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "ecs/Hierarchy.h"
-#include "engine/Engine.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
-#include "ui/BoxCollider.h"
-#include "ui/Picking.h"
 
 // ---------------------------------------------------------------- [meshes]
 
@@ -114,9 +111,14 @@ void GraphicsClass::sortBucket(std::vector<Sprite*>& sprites) {
         std::stable_sort(sprites.begin(), sprites.end(), before);
 }
 
+void GraphicsClass::clearScreen() {
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GraphicsClass::draw() {
     if (moving_) stepCameraMove();
-    transition_ = pending || moving_ || zoomedIn_;
+    transition_ = held_ || moving_ || zoomedIn_;
     frameHome_ = viewProjection(true);
     frameCurrent_ = viewProjection(false);
     drawCalls_ = spritesDrawn_ = 0;
@@ -132,18 +134,10 @@ void GraphicsClass::draw() {
         }
     }
 
-    if (!moving_ && pending && runPendingAction) {
-        pending = false;
-        runPendingAction(pendingAction);
-    }
-
     if (cursor) {
         glBindTexture(GL_TEXTURE_2D, cursor->texture);
         drawMesh(*cursor, transition_);
     }
-    // The cursor's collider follows the transition: no clicks while it runs.
-    // (The end of the day will keep it off as well.)
-    if (BoxCollider* collider = ui::mouseCollider()) collider->isactive_ = !transition_;
 }
 
 void GraphicsClass::drawBucket(LayerBucket& bucket) {

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <vector>
 
-#include "engine/platform/Platform.h"
 #include "graphics/GlFunctions.h"
+#include "platform/Platform.h"
 
 std::optional<std::string> readShaderFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/PageHeaderList.h"
+#include "core/PageHeaderList.h"
 
 template <class T>
 class SharedQueue {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/JsonRead.h"
 #include "graphics/FontComponent.h"
+#include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Level.h"
@@ -23,7 +24,7 @@ const QuadVertex kQuad[6] = {
     {1, 1, 0, 1, 1, 1, 0, 1, 0},  {1, -1, 0, 1, 1, 1, 0, 1, 1}, {-1, -1, 0, 1, 1, 1, 0, 0, 1},
 };
 
-GraphicsClass* graphics() { return Engine::instance().graphics; }
+GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
 
 uint32_t textureOf(const std::string& key) {
     GraphicsClass* g = graphics();
@@ -160,7 +161,7 @@ void Sprite::stepAnimation(Sprite& s, double gameTime) {
 }
 
 void stepAllSprites() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     if (!timer) return;
     for (Sprite* s : Sprite::all()) Sprite::stepAnimation(*s, timer->gameTime);
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 
 AnimationFrame wholeTextureFrame() { return AnimationFrame{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/Engine.h"
+#include "core/Assets.h"
 #include "graphics/GlFunctions.h"
 
 namespace {
@@ -35,7 +35,7 @@ void TextRenderer::initialiseText() {
         projectionLocation_ = gl::glGetUniformLocation(fontProgram.program(), "projection");
         colourLocation_ = gl::glGetUniformLocation(fontProgram.program(), "textColor");
     }
-    Engine::instance().listAssets("Data/Font/*.ttf");
+    listAssets("Data/Font/*.ttf");
     const std::vector<std::string> paths = fontPaths;
     for (const std::string& path : paths) loadFont(path);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vec4.h"
+#include "core/Vec4.h"
 #include "graphics/Matrix.h"
 #include "graphics/ShaderProgram.h"
 

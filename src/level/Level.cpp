@@ -2,27 +2,27 @@
 
 #include <iostream>
 
+#include "core/Files.h"
+#include "core/PageHeaderList.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/PageHeaderList.h"
-#include "engine/platform/Platform.h"
+#include "level/Hierarchy.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 
 // ---------------------------------------------------------------- Scene
 
 void Scene::load() {
-    Engine& engine = Engine::instance();
+    Levels& levels = Levels::instance();
     // The previous level lives until the first scene of the next one loads:
     // its hooks have run free and unload by now, and nothing reaches it any more.
-    if (engine.pendingLevel) {
-        Level* previous = engine.currentLevel;
-        engine.currentLevel = engine.pendingLevel;
-        engine.pendingLevel = nullptr;
-        if (previous && previous != engine.currentLevel && previous != engine.defaultLevel) poolDelete(previous);
+    if (levels.pendingLevel) {
+        Level* previous = levels.currentLevel;
+        levels.currentLevel = levels.pendingLevel;
+        levels.pendingLevel = nullptr;
+        if (previous && previous != levels.currentLevel && previous != levels.defaultLevel) poolDelete(previous);
     }
-    if (!engine.currentLevel) return;
-    ObjectFactory::instance().loadLevelFile(engine.currentLevel->name() + "_" + name + ".json");
+    if (!levels.currentLevel) return;
+    ObjectFactory::instance().loadLevelFile(levels.currentLevel->name() + "_" + name + ".json");
 }
 
 void Scene::init() {
@@ -53,7 +53,7 @@ void Level::load() {
     const std::string prefix = name_ + "_";
     const std::string suffix = ".json";
     std::vector<std::string> sceneNames;
-    for (const std::string& file : platform::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
+    for (const std::string& file : files::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
         if (file.size() < prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
         sceneNames.push_back(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
     }
@@ -151,8 +151,8 @@ EntityHandle createEntityIn(Scene& scene, const std::string& entityName) {
 }
 
 EntityHandle createEntity(const std::string& sceneName, bool inDefaultLevel, const std::string& entityName) {
-    Engine& engine = Engine::instance();
-    Level* level = inDefaultLevel ? engine.defaultLevel : engine.currentLevel;
+    Levels& levels = Levels::instance();
+    Level* level = inDefaultLevel ? levels.defaultLevel : levels.currentLevel;
     Scene* scene = level ? level->sceneNamed(sceneName) : nullptr;
     if (!scene) programError("Scene not found");
     return createEntityIn(*scene, entityName);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/NameTable.h"
 #include "ecs/Entity.h"
 
 class Level;
@@ -108,7 +109,9 @@ struct LevelState {
     bool changePending = false;
 };
 
-// Level name -> hooks, filled before the program starts.
+// Level name -> hooks, filled by the parts of the game that drive those
+// levels before the program starts; a level without an entry has no hooks.
+NameTable<LevelHooks>& levelHookTable();
 LevelHooks* findLevelHooks(const std::string& levelName);
 
 // A new empty entity at the end of the scene `sceneName` of the default level

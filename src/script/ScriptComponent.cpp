@@ -2,8 +2,8 @@
 
 #include <iostream>
 
+#include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
-#include "engine/JsonRead.h"
 
 namespace {
 // In name order, like every other pass over the scripts.

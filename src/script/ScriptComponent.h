@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "core/ProgramError.h"
 #include "ecs/Component.h"
-#include "engine/ProgramError.h"
 #include "script/ScriptBase.h"
 #include "script/ScriptRegistry.h"
 

@@ -1,10 +1,11 @@
 #pragma once
-// Script name -> factory. The table of names is fixed in ScriptRegistry.cpp;
-// a name whose class is not built has no factory, and a file that names it
+// Script name -> factory. Each part of the game enters the scripts it
+// builds from its wiring file; a file that names a script nobody entered
 // gets a console line instead of a script.
 
-#include <map>
 #include <string>
+
+#include "core/NameTable.h"
 
 class ScriptBase;
 class ScriptComponent;
@@ -18,17 +19,17 @@ class ScriptRegistry {
 public:
     static ScriptRegistry& instance();
 
-    // The factory of `name` (exact), or null when none is registered.
-    ScriptFactory find(const std::string& name) const;
-    // Whether `name` is one of the game's script names, built or not.
-    bool knows(const std::string& name) const { return factories_.count(name) != 0; }
-    // Adds a name the game's table lacks (test fixtures); a name already
-    // present is reported and left as it was.
-    void enter(const std::string& name, ScriptFactory factory);
+    // The factory of `name` (exact), or null when none is entered.
+    ScriptFactory find(const std::string& name) const {
+        const ScriptFactory* entry = table_.find(name);
+        return entry ? *entry : nullptr;
+    }
+    // A name entered twice is reported and keeps its first factory.
+    void enter(const std::string& name, ScriptFactory factory) { table_.enter(name, factory); }
 
 private:
-    ScriptRegistry();
-    std::map<std::string, ScriptFactory> factories_;
+    ScriptRegistry() = default;
+    NameTable<ScriptFactory> table_{"Script"};
 };
 
 // The factory of every script class T.

@@ -1,7 +1,7 @@
 #include "ui/BoxCollider.h"
 
+#include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
-#include "engine/JsonRead.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 

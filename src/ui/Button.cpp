@@ -5,12 +5,13 @@
 
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/JsonRead.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
+#include "level/Levels.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
 #include "ui/Picking.h"
@@ -19,7 +20,7 @@ namespace {
 // A button that carries a sound plays it when it is clicked, among the voice
 // and interface sounds, so that the effects volume governs it.
 void playClick(Entity& e) {
-    SoundManager* sound = Engine::instance().sound;
+    SoundManager* sound = Service<SoundManager>::get();
     if (!sound || !e.has<SoundComponent>()) return;
     const SoundComponent& c = e.get<SoundComponent>();
     std::string name = c.trackName_;
@@ -56,7 +57,7 @@ void Button::init() {
 }
 
 void Button::update() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     const float step = timer ? float(10.0 * timer->frameTime) : 0.0f;
     Vec4& s = hoverScale();
     if (enabled && ui::mouseTouches(dependency<BoxCollider>())) {
@@ -108,7 +109,7 @@ void ButtonFeedback::start(const Colour& colour) {
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = colour;
     activated_ = true;
     activeFor = duration_;
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     triggerTime = timer ? timer->gameTime : 0.0;
 }
 
@@ -116,7 +117,7 @@ void ButtonFeedback::flash() { start({0, 1, 0, 1}); }
 void ButtonFeedback::flashWhite() { start({1, 1, 1, 1}); }
 
 void ButtonFeedback::update() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     if (!activated_ || !timer || !(timer->gameTime - triggerTime > activeFor)) return;
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = {1, 1, 1, 1};
     activated_ = false;

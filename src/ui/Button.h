@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/Vec4.h"
 #include "ecs/Component.h"
-#include "engine/Vec4.h"
 #include "ui/BoxCollider.h"
 
 class Button;

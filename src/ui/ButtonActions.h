@@ -1,19 +1,19 @@
 #pragma once
-// The button-action table: every action a "buttontype_" can name, filled
-// once and never changed. Actions are plain functions of the clicked button;
+// The button-action table: every action a "buttontype_" can name, entered
+// at start-up by the parts of the game that own the actions. Actions are plain functions of the clicked button;
 // they read its data string and reach the rest of the interface through its
 // entity, its parent and its scene. Where the data lacks what an action
 // needs, the action says so on one line and does nothing.
 
-#include <map>
 #include <string>
 
+#include "core/NameTable.h"
 #include "ui/Button.h"
 
 class Entity;
 
 // The whole table, by name.
-const std::map<std::string, ButtonAction>& buttonActionTable();
+NameTable<ButtonAction>& buttonActionTable();
 // The entry of `name`, or null.
 const ButtonAction* findButtonAction(const std::string& name);
 

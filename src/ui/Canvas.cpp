@@ -2,14 +2,15 @@
 
 #include <iostream>
 
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "ui/Picking.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // owner is one, else in the owner's scene. A name without an archetype file
 // still gives an entity, with nothing copied.
 Entity* makeBeside(Entity& owner, const std::string& archetype) {
-    Engine& engine = Engine::instance();
+    Levels& levels = Levels::instance();
     const EntityHandle& h = owner.info().handle;
     if (!h.scene) {
         std::cout << "Entity " << owner.info().name << " is in no scene: \"" << archetype << "\" not made" << std::endl;
@@ -25,8 +26,8 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
     }
     ObjectFactory& factory = ObjectFactory::instance();
     factory.archetypes.try_emplace(archetype);
-    const bool prototype = h.level == engine.defaultLevel;
-    if (!prototype && h.level != engine.currentLevel) {
+    const bool prototype = h.level == levels.defaultLevel;
+    if (!prototype && h.level != levels.currentLevel) {
         std::cout << "Entity " << owner.info().name << " is not in the running level: \"" << archetype << "\" not made"
                   << std::endl;
         return nullptr;
@@ -269,7 +270,7 @@ void treeChildColliders(Entity& parent, bool on) {
 }
 
 void placeOnLayer(Entity& e, const std::string& layer, float z, bool root) {
-    GraphicsClass* graphics = Engine::instance().graphics;
+    GraphicsClass* graphics = Service<GraphicsClass>::get();
     if (e.has<FontComponent>())
         for (TextDetails& record : e.get<FontComponent>().records) record.moveToLayer(layer);
     if (e.has<Sprite>()) {

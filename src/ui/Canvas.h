@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec4.h"
 #include "ecs/Component.h"
-#include "engine/Vec4.h"
 #include "graphics/Sprite.h"
 #include "ui/BoxCollider.h"
 

@@ -1,20 +1,21 @@
 #include "ui/FadeScripts.h"
 
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/JsonRead.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "graphics/Sprite.h"
+#include "level/Levels.h"
 
 namespace {
 Sprite* spriteOf(Entity& e) { return e.has<Sprite>() ? &e.get<Sprite>() : nullptr; }
 double now() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     return timer ? timer->gameTime : 0.0;
 }
 }  // namespace
 
 void CutScene::Update() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     Sprite* s = spriteOf(owner());
     if (s && timer) step(s->colour.a, timer->gameFrameTime);
 }

@@ -4,14 +4,15 @@
 #include <iostream>
 
 #include "audio/SoundManager.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Picking.h"
@@ -83,7 +84,7 @@ Entity* openPanel(Button& button, const PanelKind& kind) {
     const EntityHandle& at = opener.info().handle;
     ObjectFactory& factory = ObjectFactory::instance();
     if (!menu) return actions::report(kind.action, button, "no menu above the button"), nullptr;
-    if (!at.scene || at.level != Engine::instance().currentLevel)
+    if (!at.scene || at.level != Levels::instance().currentLevel)
         return actions::report(kind.action, button, "not in the running level"), nullptr;
     auto found = factory.archetypes.find(kind.archetype);
     if (found == factory.archetypes.end() || !found->second.entity)
@@ -110,7 +111,7 @@ Entity* openPanel(Button& button, const PanelKind& kind) {
     // bound, at their base scale, their texts filed.
     panel.initComponents();
 
-    GraphicsClass* graphics = Engine::instance().graphics;
+    GraphicsClass* graphics = Service<GraphicsClass>::get();
     if (kind.layer && graphics && panel.has<Sprite>()) graphics->changeLayer(panel.get<Sprite>(), kind.layer);
     return &panel;
 }
@@ -129,7 +130,7 @@ bool closingTree(Button& button, const char* action, Entity*& opener, Entity*& m
 // `kind` is "bgm" or "sfx": the data is kind + "up" or kind + "down".
 void changeVolume(Button& button, const char* action, const std::string& kind, bool music) {
     const std::string label = kind + "id";
-    SoundManager* sound = Engine::instance().sound;
+    SoundManager* sound = Service<SoundManager>::get();
     Entity* panel = actions::parentOf(button.owner());
     TextDetails* record = panel ? textNamed(*panel, label) : nullptr;
     if (!record) return actions::report(action, button, "no text \"" + label + "\" on the parent");
@@ -148,9 +149,9 @@ void changeVolume(Button& button, const char* action, const std::string& kind, b
 const std::map<int32_t, OpenPanel>& openPanels() { return table(); }
 
 bool alive(const EntityHandle& h) {
-    Engine& engine = Engine::instance();
+    Levels& levels = Levels::instance();
     if (!h.entity || !h.scene || !h.level) return false;
-    if (h.level != engine.currentLevel && h.level != engine.defaultLevel) return false;
+    if (h.level != levels.currentLevel && h.level != levels.defaultLevel) return false;
     for (Entity& e : h.scene->entities)
         if (&e == h.entity) return e.info().handle.id == h.id;
     return false;
@@ -178,13 +179,25 @@ void openSettings(Button& button) {
     Entity* panel = openPanel(button, kSettings);
     if (!panel || !panel->has<FontComponent>()) return;
     for (TextDetails& record : panel->get<FontComponent>().records) record.moveToLayer("PauseSetting22");
-    if (SoundManager* sound = Engine::instance().sound) {
+    if (SoundManager* sound = Service<SoundManager>::get()) {
         if (TextDetails* bgm = textNamed(*panel, "bgmid")) writeLabel(*bgm, sound->musicVolume());
         if (TextDetails* sfx = textNamed(*panel, "sfxid")) writeLabel(*sfx, sound->effectVolume());
     }
 }
 
 void openCredits(Button& button) { openPanel(button, kCredits); }
+
+void pauseLevel() {
+    if (!Levels::instance().currentLevel) return;
+    if (SoundManager* sound = Service<SoundManager>::get()) sound->pauseLevelChannels();
+    Levels::instance().setPaused(true);
+}
+
+void resumeLevel() {
+    if (!Levels::instance().currentLevel) return;
+    if (SoundManager* sound = Service<SoundManager>::get()) sound->resumeLevelChannels();
+    Levels::instance().setPaused(false);
+}
 
 namespace {
 void setPanelButtonData(Entity& panel, Button& opener, std::size_t count, const std::string& data) {
@@ -203,7 +216,7 @@ void setPanelButtonData(Entity& panel, Button& opener, std::size_t count, const 
 void openConfirmPanel(Button& button) {
     Entity* panel = openPanel(button, kConfirm);
     if (!panel) return;
-    Level* level = Engine::instance().currentLevel;
+    Level* level = Levels::instance().currentLevel;
     setPanelButtonData(*panel, button, 1, level && level->name() == "L1" ? "LM2" : "LM");
 }
 

@@ -38,6 +38,12 @@ void confirmNo(Button& button);
 void bgmSettings(Button& button);
 void sfxSettings(Button& button);
 
+// The pause screen: the level's sounds pause with it (or resume), the level
+// stops updating and its "PScene" shows (or goes again). Nothing happens
+// outside a level.
+void pauseLevel();
+void resumeLevel();
+
 // Every open panel closes and its menu works again (Escape).
 void closeAllPanels();
 // The table forgets every panel (a level change).

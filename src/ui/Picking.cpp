@@ -2,14 +2,12 @@
 
 #include <iostream>
 
+#include "core/InputState.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "engine/Automation.h"
-#include "engine/Engine.h"
-#include "engine/InputState.h"
-#include "engine/Window.h"
-#include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -19,14 +17,18 @@
 namespace ui {
 namespace {
 Vec3 cursor{0, 0, 0};
+PendingAction pendingAction;
 
 void queueEntity(Entity& e) {
     const EntityHandle& h = e.info().handle;
     if (h.scene) h.scene->queueDestroy(h);
 }
+
+Entity* mouseEntity = nullptr;
 }  // namespace
 
-Entity* mouse() { return Engine::instance().mouseEntity; }
+void setMouse(Entity* entity) { mouseEntity = entity; }
+Entity* mouse() { return mouseEntity; }
 
 BoxCollider* mouseCollider() {
     Entity* m = mouse();
@@ -44,27 +46,15 @@ bool mouseTouches(const BoxCollider& own) {
 }
 
 bool clickWaiting() {
-    const InputState* input = Engine::instance().input;
+    const InputState* input = Service<InputState>::get();
     return input && input->clickWaiting();
 }
 
 void claimClick() {
-    if (InputState* input = Engine::instance().input) input->claimClick();
+    if (InputState* input = Service<InputState>::get()) input->claimClick();
 }
 
 Vec3 cursorPosition() { return cursor; }
-
-Vec3 pixelToGame(int pixelX, int pixelY) {
-    Engine& engine = Engine::instance();
-    // Scripted moves give the game position itself: the round trip through
-    // whole pixels would put the cursor a fraction of a pixel off.
-    float x = 0, y = 0;
-    if (engine.automation && engine.automation->scriptedCursor(pixelX, pixelY, x, y)) return {x, y, 0};
-    GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
-    if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
-    const Vec3 home = engine.graphics ? engine.graphics->homePosition() : Vec3{0, 0, -100};
-    return GraphicsClass::viewportToWorld(v.x, v.y, v.width, v.height, home, pixelX, pixelY);
-}
 
 namespace {
 void playOnCursor(const char* animation) {
@@ -81,30 +71,28 @@ void followCursor() {
 }
 }  // namespace
 
-void cursorMessage(platform::MessageKind kind, int pixelX, int pixelY) {
+void cursorMessage(platform::MessageKind kind, Vec3 position) {
     using platform::MessageKind;
-    Engine& engine = Engine::instance();
+    InputState* input = Service<InputState>::get();
     switch (kind) {
         case MessageKind::MouseMove:
-            cursor = pixelToGame(pixelX, pixelY);
+            cursor = position;
             followCursor();
             break;
         case MessageKind::LButtonDown:
-            if (engine.window) engine.window->native().captureMouse(true);
-            cursor = pixelToGame(pixelX, pixelY);
+            cursor = position;
             playOnCursor("MouseClick");
-            if (engine.input) {
-                engine.input->rawDown[vk::LButton] = 1;
-                engine.input->clickPosition[0] = cursor.x;
-                engine.input->clickPosition[1] = cursor.y;
-                engine.input->clickPosition[2] = cursor.z;
-                engine.input->clickPosition[3] = 0;
+            if (input) {
+                input->rawDown[vk::LButton] = 1;
+                input->clickPosition[0] = cursor.x;
+                input->clickPosition[1] = cursor.y;
+                input->clickPosition[2] = cursor.z;
+                input->clickPosition[3] = 0;
             }
             break;
         case MessageKind::LButtonUp:
             playOnCursor("Mouse");
-            if (engine.window) engine.window->native().captureMouse(false);
-            if (engine.input) engine.input->rawDown[vk::LButton] = 0;
+            if (input) input->rawDown[vk::LButton] = 0;
             break;
         case MessageKind::RButtonDown:
             dropHeldEntity();
@@ -135,13 +123,32 @@ void forgetLevel(const Level& level) {
     for (MouseBehaviour& behaviour : ComponentStore<MouseBehaviour>::items())
         if (behaviour.heldEntity && behaviour.heldEntity->info().handle.level == &level) behaviour.heldEntity = nullptr;
     forgetPanelsOf(level);
-    // A zoom button of that level left waiting for its camera move.
-    GraphicsClass* graphics = Engine::instance().graphics;
-    if (graphics && graphics->pendingAction &&
-        static_cast<Button*>(graphics->pendingAction)->owner().info().handle.level == &level) {
-        graphics->pendingAction = nullptr;
-        graphics->pending = false;
+    // A button of that level left waiting for its camera move.
+    if (pendingAction.button.level == &level) waitForCamera({}, nullptr);
+}
+
+void waitForCamera(const EntityHandle& button, void (*action)(Button&)) {
+    pendingAction = {button, action};
+    if (GraphicsClass* graphics = Service<GraphicsClass>::get()) graphics->holdTransition(action != nullptr);
+}
+
+void afterDraw() {
+    GraphicsClass* graphics = Service<GraphicsClass>::get();
+    if (!graphics) return;
+    if (pendingAction.action) {
+        // A camera reset called the wait off.
+        if (!graphics->transitionHeld()) {
+            pendingAction = {};
+        } else if (!graphics->cameraMoving()) {
+            PendingAction arrived = pendingAction;
+            waitForCamera({}, nullptr);
+            if (alive(arrived.button) && arrived.button.entity->has<Button>())
+                arrived.action(arrived.button.entity->get<Button>());
+        }
     }
+    // The cursor's collider follows the transition: no clicks while it runs.
+    // (The end of the day will keep it off as well.)
+    if (BoxCollider* collider = mouseCollider()) collider->isactive_ = !graphics->transition();
 }
 
 }  // namespace ui

@@ -6,17 +6,20 @@
 
 #include <string>
 
-#include "engine/platform/Platform.h"
+#include "ecs/Entity.h"
 #include "graphics/GraphicsClass.h"
+#include "platform/Platform.h"
 
-class Entity;
+class Button;
 class Level;
 class BoxCollider;
 class MouseBehaviour;
 
 namespace ui {
 
-// The mouse entity and its parts; null when the "mouse" archetype lacks them.
+// The mouse entity (set once the archetypes are loaded) and its parts; null
+// when the "mouse" archetype lacks them.
+void setMouse(Entity* entity);
 Entity* mouse();
 BoxCollider* mouseCollider();
 MouseBehaviour* mouseBehaviour();
@@ -30,12 +33,10 @@ void claimClick();
 
 // The cursor's game position, as the last mouse move or press left it.
 Vec3 cursorPosition();
-// Window pixels to the game position through the fixed interface view.
-Vec3 pixelToGame(int pixelX, int pixelY);
 
-// The window's mouse messages: cursor tracking, the left button, the
-// right-button drop.
-void cursorMessage(platform::MessageKind kind, int pixelX, int pixelY);
+// The window's mouse messages at the game position they point to: cursor
+// tracking, the left button, the right-button drop.
+void cursorMessage(platform::MessageKind kind, Vec3 position);
 
 // The right-button drop: the held entity and its whole subtree are queued
 // for destruction and the cursor carries nothing.
@@ -45,5 +46,17 @@ void dropCarried();
 
 // A level is about to go: nothing may keep pointing into it.
 void forgetLevel(const Level& level);
+
+// A button's action that runs once the camera has arrived (a zoom); while it
+// waits the screen is in transition. An empty action calls the wait off.
+struct PendingAction {
+    EntityHandle button;
+    void (*action)(Button&) = nullptr;
+};
+void waitForCamera(const EntityHandle& button, void (*action)(Button&));
+// The end of each drawn frame: runs the waiting action once the camera has
+// stopped (unless its button is gone), and keeps the cursor's collider off
+// while a transition runs.
+void afterDraw();
 
 }  // namespace ui

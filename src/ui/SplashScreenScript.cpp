@@ -2,20 +2,21 @@
 
 #include <iostream>
 
+#include "core/FrameTimer.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 #include "script/ScriptComponent.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 
 namespace {
 void toMainMenu() {
-    Engine& engine = Engine::instance();
-    if (engine.levelState) engine.changeLevel("LM");
+    Levels& levels = Levels::instance();
+    if (levels.levelState) levels.changeLevel("LM");
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ void SplashScreenScript::Init() {
 }
 
 void SplashScreenScript::Update() {
-    const FrameTimer* timer = Engine::instance().timer;
+    const FrameTimer* timer = Service<FrameTimer>::get();
     if (timer) step(timer->gameFrameTime);
 }
 
@@ -77,7 +78,7 @@ void SplashScreenScript::skip() {
         state = Holding;
         return;
     }
-    if (GraphicsClass* graphics = Engine::instance().graphics) graphics->resetCamera();
+    if (GraphicsClass* graphics = Service<GraphicsClass>::get()) graphics->resetCamera();
     toMainMenu();
     s->colour.a = 1.0f;
 }

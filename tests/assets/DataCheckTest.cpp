@@ -28,8 +28,8 @@
 #include <map>
 #include <set>
 
-#include "ecs/ObjectFactory.h"
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
+#include "level/ObjectFactory.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
 
@@ -146,8 +146,7 @@ private:
         auto text = [&](const char* key, std::string& out) { return json::readString(v, key, out); };
         std::string s;
         if (!archetypeFile && text("archetypename", s) && !archetypes_.count(s)) report(file, "unknown archetype", s);
-        if (text("componentname", s) && !ObjectFactory::instance().registry.find(s))
-            report(file, "unknown component", s);
+        if (text("componentname", s) && !ComponentRegistry::instance().find(s)) report(file, "unknown component", s);
         if (text("ScriptName", s) && !ScriptRegistry::instance().find(s)) report(file, "unknown script", s);
         if (text("buttontype_", s) && !findButtonAction(s)) report(file, "unknown action", s);
         if (text("currAnimation", s) && !s.empty() && !pictures_.count(s))

@@ -3,8 +3,9 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
-#include "ecs/ObjectFactory.h"
+#include "level/ObjectFactory.h"
 #include "support/GameWorld.h"
 
 using namespace audiotest;
@@ -19,7 +20,7 @@ Json::Value parse(const std::string& text) {
 // As the file loaders add it: by its name in the registry, read from the JSON.
 SoundComponent& addFromJson(Entity& e, const std::string& text) {
     Json::Value v = parse(text);
-    const WrapComponent::Concept* wrap = ObjectFactory::instance().registry.find("SoundComponent");
+    const WrapComponent::Concept* wrap = ComponentRegistry::instance().find("SoundComponent");
     EXPECT_NE(wrap, nullptr);
     if (wrap) wrap->add(e, &v);
     return e.get<SoundComponent>();
@@ -54,9 +55,9 @@ TEST(SoundComponentTest, WritingAndCopyingKeepTheThreeSettingsButNotTheChannel) 
     writeFile("Assets/Music/Train.wav", constantStereo(8000, 100, 100, 100));
     SoundManager sound;
     sound.useOfflineOutput(8000);
-    Engine::instance().sound = &sound;
+    Service<SoundManager>::install(&sound);
     sound.loadAllSounds();
-    Engine::instance().sound = nullptr;
+    Service<SoundManager>::install(nullptr);
 
     Entity source;
     SoundComponent& s = source.add<SoundComponent>();
@@ -98,9 +99,9 @@ TEST(SoundComponentTest, ATrackNameWithoutItsExtensionNeverPlaysWhilePlaySoundFi
     writeFile("Assets/Music/SFX_Train.wav", constantStereo(8000, 1000, 16384, 16384));
     SoundManager sound;
     sound.useOfflineOutput(8000);
-    Engine::instance().sound = &sound;
+    Service<SoundManager>::install(&sound);
     sound.loadAllSounds();
-    Engine::instance().sound = nullptr;
+    Service<SoundManager>::install(nullptr);
 
     Entity e;
     SoundComponent& s = e.add<SoundComponent>();

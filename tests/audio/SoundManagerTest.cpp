@@ -2,9 +2,10 @@
 
 #include <sstream>
 
+#include "app/Engine.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundManager.h"
-#include "engine/Engine.h"
+#include "core/Service.h"
 #include "support/GameWorld.h"
 
 using namespace audiotest;
@@ -32,11 +33,11 @@ protected:
         }
         writeFile("Assets/Music/Ramp.wav", wav16(2, kRate, ramp));
     }
-    void TearDown() override { Engine::instance().sound = nullptr; }
+    void TearDown() override { Service<SoundManager>::install(nullptr); }
 
     void load() {
         sound.useOfflineOutput(kRate);
-        Engine::instance().sound = &sound;
+        Service<SoundManager>::install(&sound);
         sound.loadAllSounds();
     }
     std::vector<float> render(int frames) {
@@ -334,11 +335,11 @@ TEST(SoundManagerEmptyTest, NoMusicFolderGivesNoSoundsAndNoComplaint) {
     ScratchFolder folder;
     SoundManager sound;
     sound.useOfflineOutput(kRate);
-    Engine::instance().sound = &sound;
+    Service<SoundManager>::install(&sound);
     testing::internal::CaptureStdout();
     sound.loadAllSounds();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    Engine::instance().sound = nullptr;
+    Service<SoundManager>::install(nullptr);
     EXPECT_EQ(sound.soundCount(), 0u);
     sound.playMusic("Anything");
     EXPECT_EQ(sound.system().playingChannels(), 0);

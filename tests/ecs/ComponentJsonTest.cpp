@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/JsonRead.h"
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "ecs/ObjectFactory.h"
 #include "ecs/Transform.h"
-#include "engine/JsonRead.h"
+#include "level/Hierarchy.h"
+#include "level/ObjectFactory.h"
 #include "support/FixtureComponents.h"
 
 namespace {
@@ -18,7 +18,7 @@ Json::Value parse(const std::string& text) {
 // Reads `text` through the registry, as the file loaders do.
 void readByName(Entity& e, const std::string& text) {
     Json::Value v = parse(text);
-    const WrapComponent::Concept* wrap = ObjectFactory::instance().registry.find(v["componentname"].asString());
+    const WrapComponent::Concept* wrap = ComponentRegistry::instance().find(v["componentname"].asString());
     ASSERT_NE(wrap, nullptr);
     wrap->add(e, &v);
 }

@@ -5,8 +5,8 @@
 
 #include "ecs/Entity.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
 #include "ecs/Transform.h"
+#include "level/Hierarchy.h"
 #include "support/FixtureComponents.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "ecs/ObjectFactory.h"
+#include "level/Hierarchy.h"
+#include "level/ObjectFactory.h"
 #include "support/GameWorld.h"
 
 TEST(TransformTest, MoveToStopsExactlyOnTheTarget) {

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Assets.h"
+#include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/ObjectFactory.h"
-#include "engine/JsonRead.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "support/Files.h"
 #include "support/GameWorld.h"
 
@@ -45,7 +47,7 @@ TEST(ObjectFactoryTest, ArchetypeFilesBecomeParkedPrototypes) {
     EXPECT_EQ(crate.get<Transform>().trans, (Vec4{0, 100, 0, 0}));
     EXPECT_EQ(crate.get<Transform>().rot, 0.5f);
     EXPECT_EQ(crate.get<FixtureText>().text, "crate") << "the impostor file did not overwrite it";
-    EXPECT_EQ(crate.info().handle.scene, Engine::instance().defaultLevel->sceneNamed("Fac_Default"));
+    EXPECT_EQ(crate.info().handle.scene, Levels::instance().defaultLevel->sceneNamed("Fac_Default"));
 
     // Listed before its Transform, the station still comes after its dependencies.
     Entity& station = *table.at("Station").entity;
@@ -197,7 +199,7 @@ TEST(ObjectFactoryTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
     }
     // A temporary left by the killed writer is never taken for an archetype.
     ObjectFactory::instance().fileList.clear();
-    Engine::instance().listAssets("Data/Archetypes/*.json");
+    listAssets("Data/Archetypes/*.json");
     for (const std::string& f : ObjectFactory::instance().fileList) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
     ObjectFactory::instance().fileList.clear();
 }

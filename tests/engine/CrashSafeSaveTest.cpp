@@ -19,8 +19,8 @@
 #include <sstream>
 #include <thread>
 
-#include "ecs/ObjectFactory.h"
 #include "graphics/GraphicsClass.h"
+#include "level/ObjectFactory.h"
 #include "support/Files.h"
 #include "support/GameRun.h"
 #include "support/GameWorld.h"

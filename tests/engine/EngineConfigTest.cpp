@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Engine.h"
 #include "audio/SoundManager.h"
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
-#include "engine/platform/Platform.h"
+#include "core/Assets.h"
+#include "core/Files.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/TextRenderer.h"
+#include "level/ObjectFactory.h"
+#include "platform/Platform.h"
 #include "support/Files.h"
 
 namespace fs = std::filesystem;
@@ -88,9 +91,9 @@ TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
     ScratchFolder dir;
     for (const char* name : {"b.json", "A.json", "c.JSON", "a.b.json", "notes.txt", "Zeta.json"}) dir.write(name, "{}");
     fs::create_directories(dir.path() / "folder.json");
-    std::vector<std::string> names = platform::listFiles((dir.path() / "*.json").string());
+    std::vector<std::string> names = files::listFiles((dir.path() / "*.json").string());
     EXPECT_EQ(names, (std::vector<std::string>{"a.b.json", "A.json", "b.json", "Zeta.json"}));
-    EXPECT_TRUE(platform::listFiles((dir.path() / "missing" / "*.json").string()).empty());
+    EXPECT_TRUE(files::listFiles((dir.path() / "missing" / "*.json").string()).empty());
 
     struct Match {
         const char* pattern;
@@ -100,20 +103,19 @@ TEST(ListAssetsTest, ListsMatchingFilesOnlyInCaseBlindNameOrder) {
     const Match matches[] = {{"*.json*", "L1_UI.json", true}, {"*.json*", "L1_UI.jsonx", true}, {"L1_*", "L1_x", true},
                              {"*.tga", "a.tga.bak", false},   {"?.wav", "ab.wav", false},       {"*", "", true}};
     for (const Match& m : matches)
-        EXPECT_EQ(platform::wildcardMatch(m.pattern, m.name), m.match) << m.pattern << " " << m.name;
+        EXPECT_EQ(files::wildcardMatch(m.pattern, m.name), m.match) << m.pattern << " " << m.name;
 }
 
 TEST(ListAssetsTest, EngineSortsFilesToTheirOwners) {
     ScratchFolder dir;
     for (const char* name : {"one.json", "two.wav", "three.tga", "four.ttf", "five.png"}) dir.write(name, "");
-    Engine& engine = Engine::instance();
     SoundManager sound;
     GraphicsClass graphics;
-    engine.sound = &sound;
-    engine.graphics = &graphics;
-    engine.listAssets((dir.path() / "*").string());
-    engine.sound = nullptr;
-    engine.graphics = nullptr;
+    Service<SoundManager>::install(&sound);
+    Service<GraphicsClass>::install(&graphics);
+    listAssets((dir.path() / "*").string());
+    Service<SoundManager>::install(nullptr);
+    Service<GraphicsClass>::install(nullptr);
     EXPECT_EQ(ObjectFactory::instance().fileList, std::vector<std::string>{"one.json"});
     EXPECT_EQ(sound.fileNames(), std::vector<std::string>{"two.wav"});
     EXPECT_EQ(graphics.textureFiles(), std::vector<std::string>{"three.tga"});

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Automation.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/InputState.h"
-#include "engine/PageHeaderList.h"
+#include "app/Automation.h"
+#include "app/Engine.h"
+#include "core/FrameTimer.h"
+#include "core/InputState.h"
+#include "core/PageHeaderList.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,8 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     Engine& engine = Engine::instance();
     engine.automation = &automation;
     engine.initialise();
-    ASSERT_NE(engine.levelState, nullptr);
+    Levels& levels = Levels::instance();
+    ASSERT_NE(levels.levelState, nullptr);
     InputState& input = *engine.input;
 
     // A held key reads pressed, held, held, released, up.
@@ -70,7 +72,7 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     EXPECT_EQ(input.keyState[vk::LButton], KeyReleased);
 
     // Escape: ignored on the splash screen.
-    Level& level = *engine.currentLevel;
+    Level& level = *levels.currentLevel;
     Scene& pause = level.addScene("PScene");
     post(platform::MessageKind::KeyDown, vk::Escape);
     ASSERT_TRUE(engine.runFrame());
@@ -79,7 +81,7 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
 
     // In any other level it alternates pause and resume; while paused the
     // game clock stands and the real clock runs.
-    Level* game = engine.currentLevel = poolNew<Level>("L1");
+    Level* game = levels.currentLevel = poolNew<Level>("L1");
     Scene& gamePause = game->addScene("PScene");
     const double gameBefore = engine.timer->gameTime, realBefore = engine.timer->realTime;
     post(platform::MessageKind::KeyDown, vk::Escape);
@@ -98,15 +100,15 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     post(platform::MessageKind::KeyUp, vk::Escape);
 
     // A level with a "Menu" scene quits on Escape, at the next pass.
-    Level* menu = engine.currentLevel = poolNew<Level>("LM");
+    Level* menu = levels.currentLevel = poolNew<Level>("LM");
     menu->addScene("Menu");
     post(platform::MessageKind::KeyDown, vk::Escape);
     ASSERT_TRUE(engine.runFrame());
-    EXPECT_EQ(engine.levelState->state, LevelState::Quit);
+    EXPECT_EQ(levels.levelState->state, LevelState::Quit);
     EXPECT_FALSE(engine.runFrame());
-    EXPECT_EQ(engine.levelsSeen, std::vector<std::string>{"LSplashScr"});
+    EXPECT_EQ(levels.levelsSeen, std::vector<std::string>{"LSplashScr"});
 
-    engine.currentLevel = engine.levelState->current;
+    levels.currentLevel = levels.levelState->current;
     poolDelete(game);
     poolDelete(menu);
     engine.shutdown();

@@ -1,17 +1,16 @@
-#include "engine/InputState.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/FrameTimer.h"
+#include "core/FrameTimer.h"
+#include "core/InputState.h"
 
 TEST(InputStateTest, HeldKeyWalksThroughTheCycleOneStepPerFrame) {
     InputState input;
     const int key = 0x41;
     // down for three frames, up for two, then down again at once after a release
     std::vector<int> raw = {1, 1, 1, 0, 0, 1, 0, 1};
-    std::vector<uint8_t> expected = {KeyPressed, KeyHeld,    KeyHeld,    KeyReleased,
+    std::vector<uint8_t> expected = {KeyPressed, KeyHeld,    KeyHeld,     KeyReleased,
                                      KeyUp,      KeyPressed, KeyReleased, KeyPressed};
     for (std::size_t frame = 0; frame < raw.size(); ++frame) {
         input.rawDown[key] = uint8_t(raw[frame]);
@@ -55,10 +54,8 @@ TEST(FrameTimerTest, ClampPauseAndSpeed) {
         double frame, gameStep;
     };
     const Case cases[] = {
-        {0.016, 1.0, false, 0.016, 0.016},
-        {0.1, 4.0, false, 0.064, 0.256},   // a stall counts as 0.064 s in every clock
-        {0.064, 2.0, false, 0.064, 0.128},
-        {0.02, 1.0, true, 0.02, 0.0},      // paused: real time runs, game time stands
+        {0.016, 1.0, false, 0.016, 0.016}, {0.1, 4.0, false, 0.064, 0.256},  // a stall counts as 0.064 s in every clock
+        {0.064, 2.0, false, 0.064, 0.128}, {0.02, 1.0, true, 0.02, 0.0},     // paused: real time runs, game time stands
         {0.5, 4.0, true, 0.064, 0.0},
     };
     for (const Case& c : cases) {

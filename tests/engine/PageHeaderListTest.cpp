@@ -1,10 +1,10 @@
-#include "engine/PageHeaderList.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include "core/PageHeaderList.h"
 
 namespace {
 uintptr_t addr(void* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -15,8 +15,8 @@ TEST(PageHeaderListTest, RequestSizesMapToTheirClasses) {
         std::size_t n;
         int k;
     };
-    const Case cases[] = {{0, 0},     {4, 0},     {5, 1},     {7, 1},     {8, 2},      {15, 2},    {16, 3},
-                          {31, 3},    {32, 4},    {64, 5},    {255, 6},   {256, 7},    {16383, 12}, {16384, 13},
+    const Case cases[] = {{0, 0},      {4, 0},      {5, 1},      {7, 1},      {8, 2},       {15, 2},     {16, 3},
+                          {31, 3},     {32, 4},     {64, 5},     {255, 6},    {256, 7},     {16383, 12}, {16384, 13},
                           {32767, 13}, {32768, -1}, {65536, -1}, {65537, -1}, {1000000, -1}};
     for (const Case& c : cases) EXPECT_EQ(PageHeaderList::classOf(c.n), c.k) << c.n << " bytes";
 }

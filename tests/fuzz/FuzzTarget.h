@@ -22,10 +22,17 @@ struct FuzzRegistrar {
 };
 
 #ifdef TUNNELRUSH_LIBFUZZER
-#define FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+#include "app/Tables.h"
+// Each fuzz executable fills the name tables once, as the game's entry point does.
+#define FUZZ_TARGET(name)                                \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) { \
+        enterAllTables();                                \
+        return 0;                                        \
+    }                                                    \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 #else
-#define FUZZ_TARGET(name)                                            \
-    static int fuzz_##name(const uint8_t* data, std::size_t size);   \
-    static FuzzRegistrar fuzzRegistrar_##name(#name, fuzz_##name);   \
+#define FUZZ_TARGET(name)                                          \
+    static int fuzz_##name(const uint8_t* data, std::size_t size); \
+    static FuzzRegistrar fuzzRegistrar_##name(#name, fuzz_##name); \
     static int fuzz_##name(const uint8_t* data, std::size_t size)
 #endif

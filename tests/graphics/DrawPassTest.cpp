@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/Engine.h"
+#include "core/Random.h"
+#include "core/Service.h"
 #include "ecs/Transform.h"
-#include "engine/Engine.h"
-#include "engine/Random.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
@@ -50,7 +51,7 @@ struct DrawScene {
         graphics.initialise(&gl.context, &gl.window);
     }
     Level* makeLevel() {
-        Engine::instance().graphics = &graphics;
+        Service<GraphicsClass>::install(&graphics);
         auto* l = new Level("LDraw");
         for (const char* name : {"Sce1", "UIScene", "Sce2", "Sce3"}) l->addScene(name);
         return l;
@@ -58,7 +59,7 @@ struct DrawScene {
     ~DrawScene() {
         level.reset();
         graphics.release();
-        Engine::instance().graphics = nullptr;
+        Service<GraphicsClass>::install(nullptr);
     }
     Scene& scene(const char* name) { return *level->sceneNamed(name); }
     // A texture of w x h pixels given as RGBA; the first row is texture row 0.

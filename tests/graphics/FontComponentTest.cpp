@@ -2,12 +2,13 @@
 
 #include <memory>
 
-#include "ecs/Hierarchy.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
+#include "app/Engine.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "support/GlWindow.h"
 
@@ -22,13 +23,13 @@ struct TextWorld {
             {"Layername": "Menu", "Layerorder": 1}, {"Layername": "MenuKids", "Layerorder": 2},
             {"Layername": "UIDisplay", "Layerorder": 5}]})");
         graphics = std::make_unique<GraphicsClass>();
-        Engine::instance().graphics = graphics.get();
+        Service<GraphicsClass>::install(graphics.get());
         level = std::make_unique<Level>("LText");
         scene = &level->addScene("Sce1");
     }
     ~TextWorld() {
         level.reset();
-        Engine::instance().graphics = nullptr;
+        Service<GraphicsClass>::install(nullptr);
     }
     Entity& entity(const char* recordsJson) {
         Entity& e = createEntityIn(*scene, "t").get();

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 #include "graphics/GraphicsClass.h"
 #include "support/GlWindow.h"
 

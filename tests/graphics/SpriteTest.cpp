@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "app/Engine.h"
+#include "core/Service.h"
 #include "ecs/Transform.h"
-#include "engine/Engine.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
@@ -177,7 +178,7 @@ TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
     folder.write("Data/Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0},
         {"Layername": "Top", "Layerorder": 1}, {"Layername": "Above", "Layerorder": 2}]})");
     GraphicsClass graphics;
-    Engine::instance().graphics = &graphics;
+    Service<GraphicsClass>::install(&graphics);
     {
         auto level = std::make_unique<Level>("LSprite");
         Scene& scene = level->addScene("Sce1");
@@ -206,7 +207,7 @@ TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
                   "Layer not found: Nowhere\nOld layer not found! Cannot change layer!\n"
                   "Checking Layer... Layer not found!\nCannot remove mesh... Layer not found.\n");
     }
-    Engine::instance().graphics = nullptr;
+    Service<GraphicsClass>::install(nullptr);
 }
 
 // Backgrounds are stored bottom row first, so an upright one samples the top

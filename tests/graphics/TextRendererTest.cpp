@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/Engine.h"
+#include "core/JsonRead.h"
+#include "core/Service.h"
 #include "ecs/Transform.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/TextRenderer.h"
@@ -104,7 +105,7 @@ TEST(TextRendererTest, PauseMenuTextsStayPutWhileTheWorldCameraZooms) {
     if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no test font";
     TextScene scene;
     ASSERT_TRUE(scene.gl.ok());
-    Engine::instance().graphics = &scene.graphics;
+    Service<GraphicsClass>::install(&scene.graphics);
     {
         Level level("LText");
         Scene& pause = level.addScene("PScene");
@@ -137,5 +138,5 @@ TEST(TextRendererTest, PauseMenuTextsStayPutWhileTheWorldCameraZooms) {
         const float centre = GlWindow::kHeight / 2.0f;
         EXPECT_NEAR(after[1].first - centre, 2.0f * (before[1].first - centre), 2.0f);
     }
-    Engine::instance().graphics = nullptr;
+    Service<GraphicsClass>::install(nullptr);
 }

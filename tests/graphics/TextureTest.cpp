@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
+#include "core/Service.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/Texture.h"
@@ -122,10 +123,9 @@ TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
                      std::string(name) == "broken.tga" ? tga(1, 1, 24, 3) : tga(2, 2, 32, 16));
     GraphicsClass graphics;
     ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
-    Engine& engine = Engine::instance();
-    engine.graphics = &graphics;
+    Service<GraphicsClass>::install(&graphics);
     graphics.runLoadingPhase();
-    engine.graphics = nullptr;
+    Service<GraphicsClass>::install(nullptr);
     // Only names ending exactly in ".tga" are pictures.
     EXPECT_EQ(graphics.textureFiles(), (std::vector<std::string>{"A.tga", "b.tga", "broken.tga", "C.tga"}));
     EXPECT_EQ(graphics.textures().size(), 3u);

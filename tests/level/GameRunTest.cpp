@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 #include "support/GameRun.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(LevelTest, ALevelsFilesMustBeginWithItsNameAndAnUnderscore) {
     for (const Case& c : cases) {
         LevelWorld world(c.level);
         world.start();
-        EXPECT_EQ(sceneNames(*Engine::instance().levelState->current), c.scenes) << c.level;
+        EXPECT_EQ(sceneNames(*Levels::instance().levelState->current), c.scenes) << c.level;
     }
 }
 
@@ -57,7 +58,7 @@ TEST(LevelTest, InitSkipsChildrenAndUpdateRunsActiveScenesInOrder) {
     LevelWorld world("LX");
     ObjectFactory::instance().loadArchetypes();
     probeLog().clear();
-    Engine::instance().startLevels();
+    Levels::instance().start();
     Scene& alpha = world.scene("Alpha");
     const std::string inAlpha = nameOf(alpha, "Probe");
     const std::string inBeta = nameOf(world.scene("Beta"), "Probe");
@@ -86,10 +87,10 @@ TEST(LevelTest, WhilePausedOnlyAnActivePauseSceneUpdates) {
     ScratchFolder folder("levels");
     LevelWorld world("LX");
     world.start();
-    Engine& engine = Engine::instance();
+    Levels& levels = Levels::instance();
     const std::string inPause = nameOf(world.scene("PScene"), "Probe");
 
-    engine.pauseLevel();
+    levels.setPaused(true);
     EXPECT_TRUE(world.scene("PScene").active);
     probeLog().clear();
     world.frame();
@@ -100,7 +101,7 @@ TEST(LevelTest, WhilePausedOnlyAnActivePauseSceneUpdates) {
     world.frame();
     EXPECT_TRUE(probeLog().empty()) << "paused without an active pause scene: nothing updates";
 
-    engine.resumeLevel();
+    levels.setPaused(false);
     EXPECT_FALSE(world.scene("PScene").active);
     EXPECT_FALSE(world.current().paused());
     probeLog().clear();
@@ -112,30 +113,30 @@ TEST(LevelTest, ALevelChangeWaitsForTheNextFrameAndTheOldLevelGoesAtTheFirstScen
     ScratchFolder folder("levels");
     LevelWorld world("LX");
     world.start();
-    Engine& engine = Engine::instance();
-    Level* lx = engine.currentLevel;
+    Levels& levels = Levels::instance();
+    Level* lx = levels.currentLevel;
     const std::string oldProbe = nameOf(world.scene("Beta"), "Probe");
     LevelHooks& hooks = *findLevelHooks("LM");
     LevelHooks saved = hooks;
     std::vector<std::string> calls;
     hooks.onLoad = [&](Level& l) {
         // The new level has no scenes yet, and the previous one is still current.
-        calls.push_back("load " + l.name() + " current " + Engine::instance().currentLevel->name() + " scenes " +
+        calls.push_back("load " + l.name() + " current " + Levels::instance().currentLevel->name() + " scenes " +
                         std::to_string(l.scenes().size()));
     };
     hooks.onInit = [&](Level& l) { calls.push_back("init " + l.name()); };
     hooks.onFree = [&](Level& l) { calls.push_back("free " + l.name()); };
     hooks.onUnload = [&](Level& l) { calls.push_back("unload " + l.name()); };
 
-    engine.changeLevel("LY");
-    engine.changeLevel("LM");  // the second request replaces the first
-    EXPECT_EQ(engine.currentLevel, lx);
-    EXPECT_EQ(engine.levelState->current, lx);
+    levels.changeLevel("LY");
+    levels.changeLevel("LM");  // the second request replaces the first
+    EXPECT_EQ(levels.currentLevel, lx);
+    EXPECT_EQ(levels.levelState->current, lx);
     probeLog().clear();
     world.frame();
-    ASSERT_EQ(engine.currentLevel->name(), "LM");
-    EXPECT_EQ(engine.levelState->current, engine.currentLevel);
-    EXPECT_EQ(engine.pendingLevel, nullptr);
+    ASSERT_EQ(levels.currentLevel->name(), "LM");
+    EXPECT_EQ(levels.levelState->current, levels.currentLevel);
+    EXPECT_EQ(levels.pendingLevel, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"load LM current LX scenes 0", "init LM"}));
     // The old level's entities were exited when it was destroyed, before
     // the new level's entities were initialised.
@@ -146,10 +147,10 @@ TEST(LevelTest, ALevelChangeWaitsForTheNextFrameAndTheOldLevelGoesAtTheFirstScen
 
     // A restart with the level's own name loads its files and hooks again.
     calls.clear();
-    engine.changeLevel("LM");
+    levels.changeLevel("LM");
     world.frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"free LM", "unload LM", "load LM current LM scenes 0", "init LM"}));
-    EXPECT_EQ(sceneNames(*engine.currentLevel), std::vector<std::string>{"Menu"});
+    EXPECT_EQ(sceneNames(*levels.currentLevel), std::vector<std::string>{"Menu"});
     hooks = saved;
 }
 
@@ -157,17 +158,17 @@ TEST(LevelTest, ALevelWithoutSceneFilesLeavesThePreviousLevelCurrent) {
     ScratchFolder folder("levels");
     LevelWorld world("LX");
     world.start();
-    Engine& engine = Engine::instance();
-    Level* lx = engine.currentLevel;
-    engine.changeLevel("Nowhere");
+    Levels& levels = Levels::instance();
+    Level* lx = levels.currentLevel;
+    levels.changeLevel("Nowhere");
     world.frame();
-    EXPECT_EQ(engine.levelState->current->name(), "Nowhere");
-    EXPECT_EQ(engine.currentLevel, lx) << "no scene loaded, so nothing replaced it";
+    EXPECT_EQ(levels.levelState->current->name(), "Nowhere");
+    EXPECT_EQ(levels.currentLevel, lx) << "no scene loaded, so nothing replaced it";
     // Another change then takes over; the scene-less level is not leaked or reused.
-    engine.changeLevel("LM");
+    levels.changeLevel("LM");
     world.frame();
-    EXPECT_EQ(engine.currentLevel->name(), "LM");
-    EXPECT_EQ(engine.levelState->current, engine.currentLevel);
+    EXPECT_EQ(levels.currentLevel->name(), "LM");
+    EXPECT_EQ(levels.levelState->current, levels.currentLevel);
 }
 
 TEST(LevelTest, TheDestroyQueueIgnoresDuplicatesAndKeepsLateRequestsForTheNextFrame) {
@@ -207,7 +208,7 @@ TEST(LevelTest, CreatedEntitiesKnowTheirPlace) {
     EXPECT_EQ(h.entity->info().name, "made");
     EXPECT_EQ(h.entity->info().handle.id, h.id);
     EntityHandle p = createEntity("Fac_Default", true, "");
-    EXPECT_EQ(p.level, Engine::instance().defaultLevel);
+    EXPECT_EQ(p.level, Levels::instance().defaultLevel);
     testing::internal::CaptureStdout();
     EXPECT_EQ(world.current().findScene("Nope"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scene not found\n");

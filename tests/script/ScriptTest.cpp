@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/ObjectFactory.h"
+#include "level/ObjectFactory.h"
 #include "script/ScriptComponent.h"
 #include "script/TestScript.h"
 
@@ -50,7 +51,7 @@ ScriptComponent& readScripts(Entity& e, const std::string& text) {
     registerFixtureScripts();
     Json::Value v;
     EXPECT_TRUE(json::parseText(text, v));
-    ObjectFactory::instance().registry.find("ScriptComponent")->add(e, &v);
+    ComponentRegistry::instance().find("ScriptComponent")->add(e, &v);
     return e.get<ScriptComponent>();
 }
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonRead.h"
 #include "ecs/Component.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/ObjectFactory.h"
 #include "ecs/Transform.h"
-#include "engine/JsonRead.h"
 #include "level/Level.h"
+#include "level/ObjectFactory.h"
 
 // Every init, update and exit of a FixtureProbe, as "<op> <entity name>".
 inline std::vector<std::string>& probeLog() {
@@ -86,7 +86,7 @@ inline void registerFixtureComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    ComponentRegistry& r = ObjectFactory::instance().registry;
+    ComponentRegistry& r = ComponentRegistry::instance();
     r.enter<FixtureText>();
     r.enter<FixtureStation>();
     r.enter<FixtureProbe>();

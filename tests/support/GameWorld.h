@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/PageHeaderList.h"
+#include "app/Engine.h"
+#include "core/FrameTimer.h"
+#include "core/PageHeaderList.h"
+#include "core/Service.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "support/Files.h"
 #include "support/FixtureComponents.h"
 
@@ -25,36 +27,34 @@ class LevelWorld {
 public:
     explicit LevelWorld(const std::string& firstLevel) {
         registerFixtureComponents();
-        Engine& e = Engine::instance();
         timer_ = poolNew<FrameTimer>();
-        e.timer = timer_;
-        e.defaultLevelName = firstLevel;
-        e.createLevels();
+        Service<FrameTimer>::install(timer_);
+        Levels::instance().create(firstLevel);
     }
     ~LevelWorld() {
-        Engine& e = Engine::instance();
+        Levels& levels = Levels::instance();
         ObjectFactory::instance().clearArchetypes();
-        e.destroyLevels();
-        poolDelete(e.levelState);
-        e.levelState = nullptr;
+        levels.destroy();
+        poolDelete(levels.levelState);
+        levels.levelState = nullptr;
         poolDelete(timer_);
-        e.timer = nullptr;
+        Service<FrameTimer>::install(nullptr);
     }
     // Start-up from the archetypes on: prototypes, then the first level
     // loaded and initialised.
     void start() {
         ObjectFactory::instance().loadArchetypes();
-        Engine::instance().startLevels();
+        Levels::instance().start();
     }
     // One level step of a frame: a pending change, then the update.
     void frame() {
-        Engine& e = Engine::instance();
-        e.takeUpLevelChange();
-        e.levelState->current->update();
-        e.levelState->current->postUpdate();
+        Engine::instance().takeUpLevelChange();
+        Levels& levels = Levels::instance();
+        levels.levelState->current->update();
+        levels.levelState->current->postUpdate();
     }
     FrameTimer& timer() { return *timer_; }
-    Level& current() { return *Engine::instance().currentLevel; }
+    Level& current() { return *Levels::instance().currentLevel; }
     Scene& scene(const std::string& name) {
         Scene* s = current().sceneNamed(name);
         if (!s) ADD_FAILURE() << "no scene " << name;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/Platform.h"
 #include "graphics/GlContext.h"
+#include "platform/Platform.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;

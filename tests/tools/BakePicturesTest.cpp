@@ -9,7 +9,7 @@
 
 #include "Probes.h"
 #include "bake/Names.h"
-#include "engine/JsonRead.h"
+#include "core/JsonRead.h"
 
 namespace fs = std::filesystem;
 

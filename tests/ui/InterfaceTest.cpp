@@ -9,11 +9,13 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "core/InputState.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "ecs/Hierarchy.h"
-#include "engine/InputState.h"
 #include "graphics/FontComponent.h"
 #include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
+#include "level/Levels.h"
 #include "support/GameWorld.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -32,24 +34,22 @@ namespace {
 class UiWorld {
 public:
     UiWorld() : world("LW") {
-        Engine& e = Engine::instance();
         world.start();
         scene = &world.current().addScene("A");
         scene->active = true;
         input = poolNew<InputState>();
-        e.input = input;
+        Service<InputState>::install(input);
         mouse = &createEntity("Fac_Default", true, "mouse").get();
         mouse->info().archetypeName = "mouse";
         mouse->add<Sprite>();
         mouse->add<BoxCollider>();
         mouse->add<MouseBehaviour>();
         mouse->get<Transform>().sca = {0.5f, 0.5f, 0, 0};
-        e.mouseEntity = mouse;
+        ui::setMouse(mouse);
     }
     ~UiWorld() {
-        Engine& e = Engine::instance();
-        e.mouseEntity = nullptr;
-        e.input = nullptr;
+        ui::setMouse(nullptr);
+        Service<InputState>::install(nullptr);
         poolDelete(input);
     }
     Entity& make(const std::string& archetype, float x, float y, float sx, float sy) {
@@ -100,7 +100,7 @@ TEST(TouchTest, EveryStepOfTheTestCanRefuse) {
         {"button collider off", [](UiWorld&, Entity& b) { b.get<BoxCollider>().isactive_ = false; }, false},
         {"cursor collider off", [](UiWorld& w, Entity&) { w.mouse->get<BoxCollider>().isactive_ = false; }, false},
         {"prototype scene invisible",
-         [](UiWorld&, Entity&) { Engine::instance().defaultLevel->sceneNamed("Fac_Default")->visible = false; }, false},
+         [](UiWorld&, Entity&) { Levels::instance().defaultLevel->sceneNamed("Fac_Default")->visible = false; }, false},
     };
     for (const Case& c : cases) {
         UiWorld w;
@@ -374,52 +374,33 @@ TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
         float gx, gy;
     } cases[] = {{640, 360, 0, 0}, {0, 0, -73.64f, 41.42f}, {1280, 720, 73.64f, -41.42f}, {960, 180, 36.82f, 20.71f}};
     for (const Case& c : cases) {
-        Vec3 p = ui::pixelToGame(c.x, c.y);
+        Vec3 p = e.pixelToGame(c.x, c.y);
         EXPECT_NEAR(p.x, c.gx, 1e-4) << c.x;
         EXPECT_NEAR(p.y, c.gy, 1e-4) << c.y;
     }
     Entity& held = w.make("Shop", 0, 0, 1, 1);
     Entity& part = childOf(w, held, "Panel", "Part");
     w.mouse->get<MouseBehaviour>().heldEntity = &held;
-    ui::cursorMessage(platform::MessageKind::MouseMove, 960, 180);
+    e.cursorMessage(platform::MessageKind::MouseMove, 960, 180);
     EXPECT_NEAR(held.get<Transform>().trans.x, 36.82f, 1e-4);
     EXPECT_EQ(held.get<Transform>().trans, w.mouse->get<Transform>().trans);
 
-    ui::cursorMessage(platform::MessageKind::LButtonDown, 640, 360);
+    e.cursorMessage(platform::MessageKind::LButtonDown, 640, 360);
     EXPECT_EQ(w.input->rawDown[vk::LButton], 1);
     EXPECT_EQ(w.input->clickPosition[0], 0.0f);
     EXPECT_EQ(w.mouse->get<Sprite>().currAnimation, "MouseClick");
-    ui::cursorMessage(platform::MessageKind::LButtonUp, 640, 360);
+    e.cursorMessage(platform::MessageKind::LButtonUp, 640, 360);
     EXPECT_EQ(w.input->rawDown[vk::LButton], 0);
     EXPECT_EQ(w.mouse->get<Sprite>().currAnimation, "Mouse");
 
     const std::size_t before = w.scene->entities.size();
     (void)part;
-    ui::cursorMessage(platform::MessageKind::RButtonDown, 640, 360);
+    e.cursorMessage(platform::MessageKind::RButtonDown, 640, 360);
     EXPECT_EQ(w.mouse->get<MouseBehaviour>().heldEntity, nullptr);
     w.world.frame();
     EXPECT_EQ(w.scene->entities.size(), before - 2) << "the held entity and its child went";
     e.screenWidth = 1024;
     e.screenHeight = 768;
-}
-
-TEST(ActionTableTest, FiftyThreeNamesAndTheUnbuiltOnesSaySo) {
-    EXPECT_EQ(buttonActionTable().size(), 53u);
-    UiWorld w;
-    Button& b = w.make("Target", 0, 0, 1, 1).add<Button>();
-    for (const char* name : {"ChangeScene", "AddTrain", "InfoBut", "DisplayEventMenu"}) {
-        testing::internal::CaptureStdout();
-        (*findButtonAction(name))(b);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find(std::string("\"") + name + "\" is not built yet"), std::string::npos) << out;
-    }
-    for (const char* name : {"BuyEventUI", "SpawnObjects", "ChangeLevel", "Settings", "SkipSplashScr"}) {
-        testing::internal::CaptureStdout();
-        b.buttondata_ = "LZ";
-        (*findButtonAction(name))(b);
-        EXPECT_EQ(testing::internal::GetCapturedStdout().find("not built yet"), std::string::npos) << name;
-    }
-    EXPECT_EQ(findButtonAction("NoSuchAction"), nullptr);
 }
 
 TEST(EventHandlerTest, SubscribersRunInOrderAndMayLeaveWhileCalled) {
@@ -463,7 +444,7 @@ TEST(ScriptEffectsTest, SplashLogosFadeHoldAndLeaveAndSkipOnlyTheSecond) {
     Sprite& s = logo.get<Sprite>();
     EXPECT_EQ(s.currAnimation, "HalvardLogo");
     EXPECT_EQ(s.colour.a, 0.0f);
-    LevelState& state = *Engine::instance().levelState;
+    LevelState& state = *Levels::instance().levelState;
     int kestrelAt = -1, leaveAt = -1;
     for (int frame = 1; frame <= 60 && leaveAt < 0; ++frame) {
         if (s.currAnimation == "HalvardLogo") {
@@ -496,9 +477,9 @@ TEST(ScriptEffectsTest, SkippingTheSecondLogoShowsItThenLeaves) {
     b.action(b);
     EXPECT_EQ(s.colour.a, 1.0f);
     EXPECT_EQ(splash.state, SplashScreenScript::Holding);
-    EXPECT_FALSE(Engine::instance().levelState->changePending);
+    EXPECT_FALSE(Levels::instance().levelState->changePending);
     b.action(b);
-    EXPECT_TRUE(Engine::instance().levelState->changePending);
+    EXPECT_TRUE(Levels::instance().levelState->changePending);
 }
 
 TEST(ScriptEffectsTest, AFadeLandsExactlyOnItsTarget) {
@@ -546,7 +527,7 @@ TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
     audiotest::writeFile("Assets/Music/UIClick.wav", audiotest::constantStereo(8000, 4000, 1000, 1000));
     SoundManager sound;
     sound.useOfflineOutput(8000);
-    Engine::instance().sound = &sound;
+    Service<SoundManager>::install(&sound);
     sound.loadAllSounds();
     {
         UiWorld w;
@@ -582,5 +563,5 @@ TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
         click.getVolume(volume);
         EXPECT_FLOAT_EQ(volume, 0.5f * sound.effectVolume());
     }
-    Engine::instance().sound = nullptr;
+    Service<SoundManager>::install(nullptr);
 }

@@ -1,25 +1,24 @@
 // An archetype file, as the game reads it at start and writes it back at exit.
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/JsonRead.h"
+#include "app/Engine.h"
+#include "core/JsonRead.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 
 namespace {
 // Start-up's archetype step and shutdown's save, for whatever the folder holds.
 std::string loadAndSave() {
-    Engine& engine = Engine::instance();
     ObjectFactory& factory = ObjectFactory::instance();
-    engine.defaultLevelName = "LFuzz";
-    engine.createLevels();
+    Levels::instance().create("LFuzz");
     factory.loadArchetypes();
     // Every prototype can be copied into a level, as the level files do.
     for (const auto& [name, handle] : factory.archetypes)
         if (handle.entity) factory.instantiate(name, "Scene_Default", true);
     factory.saveArchetypes();
     factory.clearArchetypes();
-    engine.destroyLevels();
+    Levels::instance().destroy();
     return FuzzGameFolder::read("Data/Archetypes/Fuzz.json");
 }
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 #include "fuzz/FuzzTarget.h"
 
 FUZZ_TARGET(Config) {

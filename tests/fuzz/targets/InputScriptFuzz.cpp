@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Automation.h"
+#include "app/Automation.h"
 #include "fuzz/FuzzTarget.h"
 
 FUZZ_TARGET(InputScript) {

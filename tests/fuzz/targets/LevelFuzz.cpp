@@ -1,13 +1,15 @@
 // A level file, as a level reads it when it loads: its scene's entities
 // copied from the archetypes and overridden by the file, then initialised,
 // run for a frame and destroyed.
-#include "ecs/ObjectFactory.h"
-#include "engine/Engine.h"
-#include "engine/FrameTimer.h"
-#include "engine/PageHeaderList.h"
+#include "app/Engine.h"
+#include "core/FrameTimer.h"
+#include "core/PageHeaderList.h"
+#include "core/Service.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
 
 namespace {
 // Two archetypes for the level's entities to name, one of each kind the
@@ -28,20 +30,19 @@ FUZZ_TARGET(Level) {
     FuzzGameFolder::write("Data/Archetypes/Label.json", kLabel);
     FuzzGameFolder::write("Data/Level/LFuzz_Main.json", data, size);
 
-    Engine& engine = Engine::instance();
+    Levels& levels = Levels::instance();
     FrameTimer* timer = poolNew<FrameTimer>();
-    engine.timer = timer;
-    engine.defaultLevelName = "LFuzz";
-    engine.createLevels();
+    Service<FrameTimer>::install(timer);
+    levels.create("LFuzz");
     ObjectFactory::instance().loadArchetypes();
-    engine.startLevels();
-    engine.levelState->current->update();
-    engine.levelState->current->postUpdate();
+    levels.start();
+    levels.levelState->current->update();
+    levels.levelState->current->postUpdate();
     ObjectFactory::instance().clearArchetypes();
-    engine.destroyLevels();
-    poolDelete(engine.levelState);
-    engine.levelState = nullptr;
+    levels.destroy();
+    poolDelete(levels.levelState);
+    levels.levelState = nullptr;
     poolDelete(timer);
-    engine.timer = nullptr;
+    Service<FrameTimer>::install(nullptr);
     return 0;
 }

@@ -1,0 +1,409 @@
+#include "app/Automation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Engine.h"
+#include "app/StateHash.h"
+#include "app/Window.h"
+#include "audio/SoundManager.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Random.h"
+#include "core/Reports.h"
+#include "ecs/EntityInfo.h"
+#include "graphics/FontComponent.h"
+#include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/PngWriter.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+
+namespace {
+bool parseInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 0);  // decimal, or hex with 0x
+    if (*end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    // A refused script adds nothing: the events are kept aside until the
+    // last line has been read.
+    std::vector<ScriptedEvent> events = out;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const char* why) {
+            error = "line " + std::to_string(lineNumber) + ": " + why + ": " + line;
+            return false;
+        };
+        ScriptedEvent e;
+        if (!parseInt(w[0], e.frame) || e.frame < 0) return fail("a frame number comes first");
+        if (w.size() < 2) return fail("missing event");
+        const std::string& kind = w[1];
+        if (kind == "move") {
+            double x, y;
+            if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y)) return fail("move takes X Y");
+            e.kind = ScriptedEvent::Kind::Move;
+            e.x = float(x);
+            e.y = float(y);
+        } else if (kind == "ldown" || kind == "lup" || kind == "rdown" || kind == "close" || kind == "quit") {
+            if (w.size() != 2) return fail("unexpected words after the event");
+            e.kind = kind == "ldown"   ? ScriptedEvent::Kind::LeftDown
+                     : kind == "lup"   ? ScriptedEvent::Kind::LeftUp
+                     : kind == "rdown" ? ScriptedEvent::Kind::RightDown
+                     : kind == "close" ? ScriptedEvent::Kind::Close
+                                       : ScriptedEvent::Kind::Quit;
+        } else if (kind == "key" || kind == "syskey") {
+            int64_t code;
+            if (w.size() < 3 || !parseInt(w[2], code) || code < 0 || code > 255) return fail("key takes a code 0-255");
+            e.key = uint32_t(code);
+            if (kind == "syskey") {
+                // A key pressed with Alt held: "syskey 0x0D" is Alt+Enter.
+                if (w.size() != 3) return fail("syskey takes only a code");
+                e.kind = ScriptedEvent::Kind::SysKey;
+            } else {
+                if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return fail("key takes VK down|up");
+                e.kind = ScriptedEvent::Kind::Key;
+                e.down = w[3] == "down";
+            }
+        } else {
+            return fail("unknown event");
+        }
+        events.push_back(e);
+    }
+    // Events run in frame order; lines of one frame keep their order.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
+    return true;
+}
+
+bool Automation::parse(int argc, char** argv, std::string& error) {
+    auto need = [&](int i, int count) {
+        if (i + count < argc) return true;
+        error = std::string(argv[i]) + " needs " + std::to_string(count) + " value(s)";
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        int64_t n;
+        double d;
+        if (flag == "--frames") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 0) return error = "--frames takes a whole number", false;
+            frames = n;
+        } else if (flag == "--fixed-dt") {
+            if (!need(i, 1)) return false;
+            if (!parseNumber(argv[++i], d) || d < 0) return error = "--fixed-dt takes seconds", false;
+            fixedDt = d;
+        } else if (flag == "--seed") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 0 || n > 0xFFFFFFFFLL)
+                return error = "--seed takes 0..4294967295", false;
+            hasSeed = true;
+            seed = uint32_t(n);
+        } else if (flag == "--level") {
+            if (!need(i, 1)) return false;
+            level = argv[++i];
+        } else if (flag == "--input") {
+            if (!need(i, 1)) return false;
+            inputPath = argv[++i];
+            std::ifstream in(inputPath, std::ios::binary);
+            if (!in) return error = "--input: cannot open " + inputPath, false;
+            std::ostringstream text;
+            text << in.rdbuf();
+            std::string why;
+            if (!parseInputScript(text.str(), events, why)) return error = "--input " + inputPath + ": " + why, false;
+            platform::setScriptedPointer(true);
+        } else if (flag == "--screenshot") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
+            screenshots.emplace_back(n, argv[i + 2]);
+            i += 2;
+        } else if (flag == "--sound") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
+            sounds.emplace_back(n, argv[i + 2]);
+            i += 2;
+        } else if (flag == "--audio-seconds") {
+            if (!need(i, 1)) return false;
+            if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
+            audioSeconds = d;
+        } else if (flag == "--loading-screenshot") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--loading-screenshot takes K PATH", false;
+            loadingScreenshots.emplace_back(n, argv[i + 2]);
+            i += 2;
+        } else if (flag == "--hash-every") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 1) return error = "--hash-every takes a number of frames", false;
+            hashEvery = n;
+        } else if (flag == "--stats") {
+            if (!need(i, 1)) return false;
+            statsPath = argv[++i];
+        } else {
+            error = "unknown flag " + flag;
+            return false;
+        }
+        active_ = true;
+    }
+    if (hasSeed) seedRandom(seed);
+    return true;
+}
+
+void Automation::applyConfigOverrides(Engine& engine) const {
+    if (!level.empty()) engine.defaultLevelName = level;
+}
+
+void Automation::feedFrame(int64_t frame, Engine& engine) {
+    using platform::MessageKind;
+    for (const auto& [soundFrame, name] : sounds)
+        if (soundFrame == frame && engine.sound) engine.sound->playSound(name, false, false, false, true, false);
+    while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        const ScriptedEvent& e = events[nextEvent_++];
+        platform::Message m;
+        switch (e.kind) {
+            case ScriptedEvent::Kind::Move: {
+                // Game position back to window pixels through the home view:
+                // the inverse of GraphicsClass::screenToWorld.
+                GlContext::Viewport v = GlContext::fitFor(engine.screenWidth, engine.screenHeight);
+                if (engine.window && engine.window->context()) v = engine.window->context()->viewport();
+                const Vec3 home = engine.graphics ? engine.graphics->homePosition() : Vec3{0, 0, -100};
+                float nx = (e.x - home.x) / GraphicsClass::kHalfWidth,
+                      ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
+                lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
+                lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                moved_ = true;
+                lastGameX_ = e.x;
+                lastGameY_ = e.y;
+                m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            }
+            case ScriptedEvent::Kind::LeftDown:
+                m = {MessageKind::LButtonDown, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::LeftUp:
+                m = {MessageKind::LButtonUp, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::RightDown:
+                m = {MessageKind::RButtonDown, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::Key:
+                m = {e.down ? MessageKind::KeyDown : MessageKind::KeyUp, e.key, 0};
+                break;
+            case ScriptedEvent::Kind::SysKey:
+                m = {MessageKind::SysKeyDown, e.key, platform::kAltDownBit};
+                break;
+            case ScriptedEvent::Kind::Close:
+                m = {MessageKind::Close, 0, 0};
+                break;
+            case ScriptedEvent::Kind::Quit:
+                m = {MessageKind::Quit, 0, 0};
+                break;
+        }
+        platform::postMessage(m);
+    }
+}
+
+void Automation::afterFrame(int64_t frame) {
+    if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash());
+}
+
+bool Automation::scriptedCursor(int pixelX, int pixelY, float& x, float& y) const {
+    if (!moved_ || pixelX != lastPixelX_ || pixelY != lastPixelY_) return false;
+    x = lastGameX_;
+    y = lastGameY_;
+    return true;
+}
+
+bool Automation::audioTimeReached(const Engine& engine) const {
+    if (audioSeconds < 0 || !engine.sound) return true;
+    int rate = 0;
+    uint64_t clock = 0;
+    if (engine.sound->system().getSoftwareFormat(rate) != mixer::Result::Ok) return true;
+    engine.sound->system().getDSPClock(clock);
+    return double(clock) >= audioSeconds * double(rate);
+}
+
+void Automation::afterDraw(int64_t frame, Engine& engine) {
+    for (const auto& [shotFrame, path] : screenshots) {
+        if (shotFrame != frame) continue;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
+            std::cout << "screenshot: could not write " << path << std::endl;
+    }
+}
+
+void Automation::afterLoadingFrame(int loadingFrame, Engine& engine) {
+    for (const auto& [shotFrame, path] : loadingScreenshots) {
+        if (shotFrame != loadingFrame) continue;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
+            std::cout << "screenshot: could not write " << path << std::endl;
+    }
+}
+
+namespace {
+bool drawn(const Scene* scene, const Level& level) {
+    return scene && scene->level == &level && scene->active && scene->visible;
+}
+
+// What the player sees at the end of a run: every visible picture of the
+// scenes being drawn, where it stands and how it is tinted, and every text
+// shown with it. Functional tests read the screen through these.
+Json::Value shownPictures(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const Sprite* sprite : Sprite::all()) {
+        if (!sprite->visible || !drawn(sprite->scene(), level)) continue;
+        Placement p;
+        sprite->placementForDraw(p);
+        Json::Value v;
+        v["picture"] = sprite->currAnimation;
+        v["layer"] = sprite->layerName;
+        v["scene"] = sprite->scene()->name;
+        v["x"] = p.x;
+        v["y"] = p.y;
+        v["sx"] = p.sx;
+        v["sy"] = p.sy;
+        v["colour"] = json::colourValue(sprite->colour);
+        list.append(v);
+    }
+    return list;
+}
+
+Json::Value shownTexts(const Level& level) {
+    Json::Value list(Json::arrayValue);
+    for (const FontComponent* font : FontComponent::all()) {
+        if (!drawn(font->scene(), level)) continue;
+        for (const TextDetails& record : font->records) {
+            if (!record.isactive || record.text.empty()) continue;
+            Json::Value v;
+            v["text"] = record.text;
+            v["nameid"] = record.nameid;
+            v["layer"] = record.layer;
+            v["offsetX"] = record.offset.x;
+            list.append(v);
+        }
+    }
+    return list;
+}
+}  // namespace
+
+bool Automation::writeStats(const Engine& engine) const {
+    if (statsPath.empty()) return true;
+    Json::Value s(Json::objectValue);
+    s["frames"] = Json::Int64(engine.frameCount);
+    if (engine.graphics) {
+        s["loadingFrames"] = engine.graphics->loadingFramesDrawn();
+        s["textures"] = Json::UInt64(engine.graphics->textures().size());
+        s["drawCalls"] = engine.graphics->drawCallsLastFrame();
+        s["spritesDrawn"] = engine.graphics->spritesLastFrame();
+    }
+    if (engine.timer) {
+        s["realSeconds"] = engine.timer->realTime;
+        s["gameSeconds"] = engine.timer->gameTime;
+        s["gameSpeed"] = engine.timer->gameSpeed;
+    }
+    Json::Value levels(Json::arrayValue);
+    for (const std::string& name : Levels::instance().levelsSeen) levels.append(name);
+    s["levels"] = levels;
+    s["fullScreen"] = engine.fullScreen;
+    if (engine.window && engine.window->context()) {
+        const GlContext::Viewport& v = engine.window->context()->viewport();
+        Json::Value viewport;
+        viewport["x"] = v.x;
+        viewport["y"] = v.y;
+        viewport["width"] = v.width;
+        viewport["height"] = v.height;
+        s["viewport"] = viewport;
+        platform::Rect client = engine.window->native().clientRect();
+        s["window"]["width"] = client.width();
+        s["window"]["height"] = client.height();
+        s["screen"]["width"] = engine.window->screenSize().width;
+        s["screen"]["height"] = engine.window->screenSize().height;
+    }
+    if (Levels::instance().currentLevel) {
+        s["currentLevel"] = Levels::instance().currentLevel->name();
+        s["paused"] = Levels::instance().currentLevel->paused();
+        Json::Value scenes(Json::arrayValue);
+        for (Scene& scene : Levels::instance().currentLevel->scenes()) {
+            Json::Value sc;
+            sc["name"] = scene.name;
+            sc["active"] = scene.active;
+            sc["visible"] = scene.visible;
+            sc["entities"] = Json::UInt64(scene.entities.size());
+            Json::Value kinds(Json::objectValue);
+            for (Entity& e : scene.entities) {
+                const std::string& kind = e.info().archetypeName;
+                kinds[kind] = kinds.get(kind, 0).asInt() + 1;
+            }
+            sc["archetypes"] = kinds;
+            scenes.append(sc);
+        }
+        s["scenes"] = scenes;
+        s["shown"] = shownPictures(*Levels::instance().currentLevel);
+        s["texts"] = shownTexts(*Levels::instance().currentLevel);
+    }
+    if (engine.sound) {
+        const mixer::System& system = engine.sound->system();
+        Json::Value sound;
+        sound["loaded"] = Json::UInt64(engine.sound->soundCount());
+        sound["files"] = Json::UInt64(engine.sound->fileNames().size());
+        sound["device"] = system.deviceOpen();
+        int rate = 0;
+        uint64_t clock = 0;
+        system.getSoftwareFormat(rate);
+        system.getDSPClock(clock);
+        sound["sampleRate"] = rate;
+        sound["dspClock"] = Json::UInt64(clock);
+        sound["playingChannels"] = system.playingChannels();
+        sound["musicVolume"] = engine.sound->musicVolume();
+        sound["effectVolume"] = engine.sound->effectVolume();
+        s["sound"] = sound;
+    }
+    if (hashEvery > 0) {
+        s["hashEvery"] = Json::Int64(hashEvery);
+        Json::Value hashes(Json::arrayValue);
+        for (const auto& [frame, hash] : stateHashes) {
+            Json::Value h;
+            h["frame"] = Json::Int64(frame);
+            h["hash"] = hashText(hash);
+            hashes.append(h);
+        }
+        s["stateHashes"] = hashes;
+    }
+    // What the interface and the game add of their own.
+    for (const auto& [name, section] : statsSections().entries())
+        if (section) section(s);
+    std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
+    out << json::write(s) << '\n';
+    if (!out) {
+        std::cout << "stats: could not write " << statsPath << std::endl;
+        return false;
+    }
+    return true;
+}

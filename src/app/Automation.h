@@ -1,0 +1,82 @@
+#pragma once
+// The flags that let tests, benchmarks and reviewers drive the real game:
+// --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
+// --screenshot FRAME PATH (repeatable), --loading-screenshot K PATH
+// (repeatable: the K-th frame of the loading screen), --stats PATH,
+// --sound FRAME NAME
+// (repeatable: plays the effect NAME in the voice group at that frame, the
+// way the interface plays its sounds), --audio-seconds S (with --frames, the
+// run also goes on until the mixer has put out S seconds of sound, so that a
+// recording of it holds what was played however fast the frames run),
+// --hash-every N (the stats gain the state digest of every N-th frame, from
+// frame 0: two runs with the same seed, fixed step and input agree). With
+// none of them the game runs exactly as a player starts it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+class Engine;
+
+// One line of an --input script. Frames count from 0, the first pass of the
+// main loop.
+struct ScriptedEvent {
+    int64_t frame = 0;
+    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit } kind = Kind::Move;
+    float x = 0, y = 0;  // game coordinates, for Move
+    uint32_t key = 0;    // virtual-key code, for Key and SysKey
+    bool down = true;    // for Key
+};
+
+// Parses an --input script. Blank lines and lines starting with '#' are
+// skipped. Returns false on the first bad line, with `error` naming it.
+bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error);
+
+class Automation {
+public:
+    // False with a message when the command line is malformed. `active` says
+    // whether any flag was given.
+    bool parse(int argc, char** argv, std::string& error);
+    bool active() const { return active_; }
+
+    void applyConfigOverrides(Engine& engine) const;
+    // Posts this frame's scripted events, turning game coordinates into the
+    // window pixels the cursor mapping turns back.
+    void feedFrame(int64_t frame, Engine& engine);
+    void afterDraw(int64_t frame, Engine& engine);
+    void afterLoadingFrame(int loadingFrame, Engine& engine);
+    bool frameLimitReached(int64_t framesRun) const { return frames >= 0 && framesRun >= frames; }
+    bool audioTimeReached(const Engine& engine) const;
+    // The end of a frame's work, before the next begins: the state digest
+    // is taken here.
+    void afterFrame(int64_t frame);
+    bool writeStats(const Engine& engine) const;
+    // The game position of the last scripted move when the cursor is still
+    // at its pixel, so that "move X Y" puts the mouse exactly at (X, Y).
+    bool scriptedCursor(int pixelX, int pixelY, float& x, float& y) const;
+
+    int64_t frames = -1;
+    double fixedDt = -1.0;
+    double audioSeconds = -1.0;
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    std::string level;
+    std::string inputPath;
+    std::vector<std::pair<int64_t, std::string>> screenshots;
+    std::vector<std::pair<int64_t, std::string>> sounds;
+    // --loading-screenshot K PATH: the K-th frame of the loading screen.
+    std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
+    std::string statsPath;
+    int64_t hashEvery = -1;
+    std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
+    std::vector<ScriptedEvent> events;
+
+private:
+    bool active_ = false;
+    std::size_t nextEvent_ = 0;
+    int lastPixelX_ = 0, lastPixelY_ = 0;
+    bool moved_ = false;
+    float lastGameX_ = 0, lastGameY_ = 0;
+};

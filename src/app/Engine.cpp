@@ -1,0 +1,213 @@
+#include "app/Engine.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/Automation.h"
+#include "app/Tables.h"
+#include "app/Window.h"
+#include "audio/SoundManager.h"
+#include "core/Assets.h"
+#include "core/FrameTimer.h"
+#include "core/InputState.h"
+#include "core/JsonRead.h"
+#include "core/PageHeaderList.h"
+#include "core/Service.h"
+#include "graphics/GlContext.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextRenderer.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
+#include "ui/Menus.h"
+#include "ui/Picking.h"
+
+Engine& Engine::instance() {
+    static Engine engine;
+    return engine;
+}
+
+EngineConfig readEngineConfig(const std::string& path) {
+    EngineConfig c;
+    Json::Value document;
+    if (!json::parseFile(path, document, json::ParseReport::Silent)) return c;
+    const Json::Value& config = json::member(document, "Config");
+    json::readBool(config, "displayConsole_", c.displayConsole);
+    json::readBool(config, "fullScreen_", c.fullScreen);
+    json::readInt32(config, "screenWidth_", c.screenWidth);
+    json::readInt32(config, "screenHeight_", c.screenHeight);
+    json::readString(config, "defaultState_", c.defaultState);
+    json::readString(config, "defaultLevel_", c.defaultLevel);
+    json::readBool(config, "Tutorial_", c.tutorial);
+    return c;
+}
+
+template <class T, class... Args>
+T* Engine::make(T*& member, Args&&... args) {
+    member = poolNew<T>(std::forward<Args>(args)...);
+    Service<T>::install(member);
+    return member;
+}
+
+template <class T>
+void Engine::drop(T*& member) {
+    if (Service<T>::get() == member) Service<T>::install(nullptr);
+    poolDelete(member);
+    member = nullptr;
+}
+
+bool Engine::initialise() {
+    enterAllTables();
+
+    // Configuration.
+    EngineConfig config = readEngineConfig("Data/Engine/Config.json");
+    displayConsole = config.displayConsole;
+    fullScreen = config.fullScreen;
+    screenWidth = config.screenWidth;
+    screenHeight = config.screenHeight;
+    defaultState = config.defaultState;
+    defaultLevelName = config.defaultLevel;
+    tutorial = config.tutorial;
+    if (automation) automation->applyConfigOverrides(*this);
+
+    // Console. On Linux the terminal the game was started from is the
+    // console: diagnostics go to standard output. Without a console they are
+    // lost, so standard output is discarded (kept under automation, whose
+    // whole point is to be read).
+    if (!displayConsole && !automation) {
+        std::fflush(stdout);
+        if (!std::freopen("/dev/null", "w", stdout)) std::cerr << "console: cannot discard output" << std::endl;
+    }
+    std::cout.clear();
+    std::cerr.clear();
+    std::cin.clear();
+
+    // The graphics object reads the layer file as it is made.
+    make(graphics);
+
+    // The default level holds the archetype prototypes; the first level is
+    // named by the configuration.
+    Levels::instance().create(defaultLevelName);
+
+    make(input);
+    make(sound);
+
+    // The window and its OpenGL context.
+    window = poolNew<Window>();
+    window->setInput(input);
+    window->setContext(poolNew<GlContext>());
+    int width = screenWidth, height = screenHeight;
+    if (!window->create(width, height)) platform::showMessageBox("Error", "Could not initialize the window.");
+
+    // Shaders with the context, then the text renderer. Without a window
+    // there is nothing to draw with, and the game runs on blind, as it does
+    // when the window fails.
+    const bool drawing = window->context() && window->native().hasContext();
+    if (drawing) {
+        if (!graphics->initialise(window->context(), &window->native())) return false;
+        TextRenderer::instance().initialiseText();
+    }
+
+    make(timer);
+
+    // The loading phase: textures and then sounds on a worker, uploads and
+    // the loading screen on the main thread. Without a window there is no
+    // loading screen, and the sounds load here.
+    if (drawing) {
+        GraphicsClass::LoadingHooks hooks;
+        hooks.frameDrawn = [this](int loadingFrame) {
+            if (automation) automation->afterLoadingFrame(loadingFrame, *this);
+        };
+        hooks.frameDone = [this] { finishFrameTime(); };
+        graphics->runLoadingPhase([this] { sound->loadAllSounds(); }, automation && automation->fixedDt >= 0, hooks);
+    } else {
+        sound->loadAllSounds();
+    }
+
+    // Still to come with the shops: shop construction subscribes to the
+    // built event here.
+
+    // The archetypes, then the cursor from the "mouse" archetype.
+    ObjectFactory& factory = ObjectFactory::instance();
+    factory.loadArchetypes();
+    Entity* mouse = factory.archetypes.try_emplace("mouse").first->second.entity;
+    ui::setMouse(mouse);
+    if (mouse && mouse->has<Sprite>()) graphics->cursor = &mouse->get<Sprite>();
+
+    // Still to come with the game: the day-clock, combo and lease tuning
+    // files are read here.
+
+    // The level state, then the first level is loaded and initialised.
+    Levels::instance().start();
+    return true;
+}
+
+void Engine::takeUpLevelChange() {
+    // Whatever the interface keeps of the level it leaves (a carried
+    // entity, open panels, a waiting zoom) is let go while that level still
+    // exists.
+    Levels::instance().takeUpChange([](Level& leaving) { ui::forgetLevel(leaving); });
+}
+
+void Engine::shutdown() {
+    // Archetype prototypes back to their files.
+    ObjectFactory& factory = ObjectFactory::instance();
+    factory.saveArchetypes();
+    factory.clearArchetypes();
+
+    // Levels and their entities, then the level state.
+    ui::setMouse(nullptr);
+    if (graphics) graphics->cursor = nullptr;
+    Levels& levels = Levels::instance();
+    levels.destroy();
+    poolDelete(levels.levelState);
+    levels.levelState = nullptr;
+
+    // Graphics: GPU objects, then the object itself; the layer file is
+    // written back.
+    if (graphics) {
+        graphics->release();
+        drop(graphics);
+    }
+
+    if (window && window->context()) window->context()->shutdown();
+
+    // System cursor, display mode, window.
+    platform::showSystemCursor(true);
+    if (window) {
+        if (fullScreen) window->native().setFullScreenDisplayMode(false);
+        window->destroy();
+    }
+
+    // Window object, frame timer, sound manager, input record.
+    poolDelete(window);
+    window = nullptr;
+    drop(timer);
+    if (sound) sound->release();
+    drop(sound);
+    drop(input);
+    platform::quitVideo();
+
+    engineStopped = true;
+}
+
+void Engine::cursorMessage(platform::MessageKind kind, int pixelX, int pixelY) {
+    using platform::MessageKind;
+    // The mouse stays captured while the left button is down, so a release
+    // outside the window still arrives.
+    if (window && kind == MessageKind::LButtonDown) window->native().captureMouse(true);
+    if (window && kind == MessageKind::LButtonUp) window->native().captureMouse(false);
+    ui::cursorMessage(kind, pixelToGame(pixelX, pixelY));
+}
+
+Vec3 Engine::pixelToGame(int pixelX, int pixelY) const {
+    // Scripted moves give the game position itself: the round trip through
+    // whole pixels would put the cursor a fraction of a pixel off.
+    float x = 0, y = 0;
+    if (automation && automation->scriptedCursor(pixelX, pixelY, x, y)) return {x, y, 0};
+    GlContext::Viewport v = GlContext::fitFor(screenWidth, screenHeight);
+    if (window && window->context()) v = window->context()->viewport();
+    const Vec3 home = graphics ? graphics->homePosition() : Vec3{0, 0, -100};
+    return GraphicsClass::viewportToWorld(v.x, v.y, v.width, v.height, home, pixelX, pixelY);
+}

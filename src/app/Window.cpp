@@ -1,0 +1,144 @@
+#include "app/Window.h"
+
+#include <iostream>
+
+#include "app/Engine.h"
+#include "core/InputState.h"
+#include "core/PageHeaderList.h"
+#include "graphics/GlContext.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "ui/Menus.h"
+
+Window::Window() = default;
+
+Window::~Window() { destroy(); }
+
+bool Window::create(int& width, int& height) {
+    if (!platform::initVideo()) return false;
+
+    // Bootstrap: a hidden window whose only job is to give a context to fetch
+    // the OpenGL entry points with.
+    {
+        platform::NativeWindow bootstrap;
+        if (!bootstrap.create(className_, 0, 0, width, height, true)) return false;
+        if (!bootstrap.createLegacyContext() || !context_->loadExtensions()) {
+            platform::showMessageBox("Error", "Could not initialize the OpenGL extensions.");
+            return false;
+        }
+    }
+
+    screen_ = platform::screenSize();
+    Engine& engine = Engine::instance();
+    int x = 0, y = 0;
+    if (engine.fullScreen) {
+        width = screen_.width;
+        height = screen_.height;
+    } else {
+        std::cout << "Width: " << width << "\nHeight: " << height << std::endl;
+        x = (screen_.width - width) / 2;
+        y = (screen_.height - height) / 2;
+    }
+    if (!native_.create(className_, x, y, width, height, true)) return false;
+    if (engine.fullScreen) native_.setFullScreenDisplayMode(true);
+
+    if (!context_->initialise(native_, width, height)) {
+        platform::showMessageBox("Error", "Could not initialize OpenGL, check if video card supports OpenGL 3.30.");
+        return false;
+    }
+    native_.show();
+    platform::showSystemCursor(false);
+    clientRect_ = native_.clientRect();
+    windowRect_ = native_.windowRect();
+    return true;
+}
+
+void Window::destroy() {
+    native_.destroy();
+    if (context_) {
+        poolDelete(context_);
+        context_ = nullptr;
+    }
+}
+
+int64_t Window::dispatch(const platform::Message& message) {
+    if (message.kind == platform::MessageKind::Close) {
+        platform::postQuit();
+        return 0;
+    }
+    return handleMessage(message);
+}
+
+int64_t Window::handleMessage(const platform::Message& message) {
+    using platform::MessageKind;
+    clientRect_ = native_.clientRect();
+    windowRect_ = native_.windowRect();
+    // The cursor in window pixels, y downwards. The window is borderless, so
+    // the outer and client heights agree and the offset is normally zero.
+    cursorX_ = platform::pointX(message.lParam) - clientRect_.left;
+    cursorY_ = platform::pointY(message.lParam) + windowRect_.height() - clientRect_.height();
+    Engine& engine = Engine::instance();
+
+    switch (message.kind) {
+        case MessageKind::KeyDown:
+            input_->rawDown[message.wParam & 0xFF] = 1;
+            if (message.wParam == uint32_t(vk::Escape)) handleEscape();
+            return 0;
+        case MessageKind::KeyUp:
+            input_->rawDown[message.wParam & 0xFF] = 0;
+            return 0;
+        case MessageKind::SysKeyDown:
+            // Only Alt+Enter does something; Alt+F4, F10 and the rest are swallowed.
+            if (message.wParam == uint32_t(vk::Return) && (message.lParam & platform::kAltDownBit)) toggleFullScreen();
+            return 0;
+        case MessageKind::NcLButtonDown:
+            return 0;  // swallowed: the window cannot be dragged
+        case MessageKind::MouseMove:
+        case MessageKind::LButtonDown:
+        case MessageKind::LButtonUp:
+        case MessageKind::RButtonDown:
+            engine.cursorMessage(message.kind, cursorX_, cursorY_);
+            return 0;
+        case MessageKind::DropFiles:
+            return 0;  // dropped files are ignored
+        default:
+            return 0;
+    }
+}
+
+void Window::handleEscape() {
+    Engine& engine = Engine::instance();
+    Level* level = Levels::instance().currentLevel;
+    if (!level || level->name() == "LSplashScr") return;  // the splash has its own skip button
+    if (level->hasScene("Menu")) {
+        platform::postQuit();  // Escape in the main menu ends the program
+        return;
+    }
+    // Not in the middle of a zoom or of an action waiting for the camera.
+    const bool transition = engine.graphics && engine.graphics->transition();
+    if (level->paused())
+        ui::resumeLevel();
+    else if (!transition)
+        ui::pauseLevel();
+    ui::closeAllPanels();
+}
+
+void Window::toggleFullScreen() {
+    Engine& engine = Engine::instance();
+    std::cout << "alt-enter" << std::endl;
+    engine.fullScreen = !engine.fullScreen;
+    if (engine.fullScreen) {
+        std::cout << "test fullscreen" << std::endl;
+        native_.moveResize(0, 0, screen_.width, screen_.height);
+        if (context_) context_->setViewport(0, 0, screen_.width, screen_.height);
+    } else {
+        // A game started in full screen holds the desktop full-screen state,
+        // which would keep the window from taking its windowed size.
+        native_.setFullScreenDisplayMode(false);
+        native_.moveResize((screen_.width - engine.screenWidth) / 2, (screen_.height - engine.screenHeight) / 2,
+                           engine.screenWidth, engine.screenHeight);
+        if (context_) context_->fitViewport(engine.screenWidth, engine.screenHeight);
+    }
+    clientRect_ = native_.clientRect();
+    windowRect_ = native_.windowRect();
+}

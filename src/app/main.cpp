@@ -1,0 +1,28 @@
+#include <iostream>
+
+#include "app/Automation.h"
+#include "app/Engine.h"
+#include "app/Tables.h"
+
+int main(int argc, char** argv) {
+    enterAllTables();
+    static Automation automation;
+    std::string error;
+    if (!automation.parse(argc, argv, error)) {
+        std::cerr << "tunnelrush: " << error << std::endl;
+        return 2;
+    }
+    Engine& engine = Engine::instance();
+    if (automation.active()) {
+        platform::setAutomation(true);
+        engine.automation = &automation;
+    }
+    if (!engine.initialise()) {
+        engine.shutdown();
+        return 1;
+    }
+    engine.run();
+    automation.writeStats(engine);
+    engine.shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "core/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace files {
+
+bool wildcardMatch(const char* p, const char* s) {
+    // Iterative match with one backtrack point for the last '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*s) {
+        if (*p == '?' || (*p && *p != '*' && *p == *s)) {
+            ++p;
+            ++s;
+        } else if (*p == '*') {
+            star = p++;
+            resume = s;
+        } else if (star) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == '\0';
+}
+
+std::vector<std::string> listFiles(const std::string& pattern) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::string::size_type slash = pattern.find_last_of('/');
+    const fs::path folder = slash == std::string::npos ? fs::path(".")
+                            : slash == 0               ? fs::path("/")
+                                                       : fs::path(pattern.substr(0, slash));
+    const std::string filePart = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (wildcardMatch(filePart.c_str(), name.c_str())) names.push_back(name);
+    }
+    auto folded = [](const std::string& s) {
+        std::string k(s);
+        for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return k;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        std::string ka = folded(a), kb = folded(b);
+        return ka != kb ? ka < kb : a < b;
+    });
+    return names;
+}
+
+namespace {
+template <class Bytes>
+bool readInto(const std::string& path, Bytes& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool fail(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+}  // namespace
+
+bool readWhole(const std::string& path, std::string& bytes) { return readInto(path, bytes); }
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) { return readInto(path, bytes); }
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string::size_type slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Hidden and not ending in the target's extension, so a temporary left by
+    // a crash is never listed as a data file at the next start.
+    const std::string temp = folder + "." + file + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(error, "cannot create " + temp);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    std::string failed;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            failed = "cannot write " + temp;
+            break;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    if (failed.empty() && ::fsync(fd) != 0) failed = "cannot flush " + temp;
+    if (::close(fd) != 0 && failed.empty()) failed = "cannot close " + temp;
+    if (failed.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
+        failed = "cannot rename " + temp + " to " + path;
+    if (failed.empty()) return true;
+    const int cause = errno;
+    ::unlink(temp.c_str());
+    errno = cause;
+    return fail(error, failed);
+}
+
+}  // namespace files

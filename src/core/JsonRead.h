@@ -1,0 +1,66 @@
+#pragma once
+// The one lenient JSON reader of the game. Every file the game reads is
+// edited by hand, so a member is used only when its JSON type fits the field;
+// otherwise the field keeps the value it had. Nothing here throws.
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/Vec4.h"
+
+namespace json {
+
+enum class ParseReport { Silent, Loud };
+
+// The largest file the game reads as JSON. Its own files are a few
+// kilobytes; the parsed tree takes some fifty times a file's size, so
+// anything larger is refused unread rather than let it exhaust memory.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
+
+// Reads and parses a file. A file that does not open gives false silently; one
+// that does not parse (or is larger than kMaxFileBytes) gives false and, when
+// loud, prints "Failed to parse configuration", then the file's path and the
+// parser's messages (line, column and what is wrong there).
+bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud);
+// The same for text already in memory; `source`, when given, names it in the report.
+bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,
+               const std::string& source = "");
+
+// The member `key` of `object`, or null when `object` is no object or lacks it.
+const Json::Value& member(const Json::Value& object, const char* key);
+
+bool readBool(const Json::Value& object, const char* key, bool& field);
+bool readString(const Json::Value& object, const char* key, std::string& field);
+// Any number exactly representable as a 32-bit signed integer (800.0 yes, 800.5 no).
+bool readInt32(const Json::Value& object, const char* key, int32_t& field);
+// Any number, integer or real.
+bool readFloat(const Json::Value& object, const char* key, float& field);
+bool readDouble(const Json::Value& object, const char* key, double& field);
+
+bool isExactInt32(const Json::Value& v);
+
+// Vectors are objects with "x", "y", "z", "w" and colours objects with "r",
+// "g", "b", "a"; each member is taken on its own, only when it is a number,
+// so {"x": 5} moves x and leaves the other three. False when the member is
+// no object.
+bool readVec4(const Json::Value& object, const char* key, Vec4& field);
+bool readColour(const Json::Value& object, const char* key, Colour& field);
+
+// Element i of `array`, or null when it is no array or too short.
+const Json::Value& element(const Json::Value& array, Json::ArrayIndex i);
+// The member `key` when it is a string, else `fallback`.
+std::string stringOr(const Json::Value& object, const char* key, const std::string& fallback);
+
+// The writing side, for the files the game rewrites: a float is written with
+// the fewest digits that read back to the same float (0.3, not
+// 0.30000001192092896), so a file that is saved unchanged stays unchanged.
+Json::Value floatValue(float f);
+Json::Value vec4Value(const Vec4& v);
+Json::Value colourValue(const Colour& c);
+
+// Writes a document the way every file the game rewrites looks.
+std::string write(const Json::Value& document);
+
+}  // namespace json

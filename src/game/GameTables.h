@@ -1,0 +1,5 @@
+#pragma once
+// Enters the game's components, scripts, button actions, level hooks and
+// level-file records into the engine's tables; the assembly calls it once
+// before start-up, after the interface's own rows.
+void enterGameTables();

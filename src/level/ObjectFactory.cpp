@@ -1,0 +1,156 @@
+#include "level/ObjectFactory.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "core/Assets.h"
+#include "core/Files.h"
+#include "core/JsonRead.h"
+#include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+
+namespace {
+// A file that cannot be opened fails like one that does not parse.
+bool readDocument(const std::string& path, Json::Value& document) {
+    if (json::parseFile(path, document)) return true;
+    std::ifstream probe(path);
+    if (!probe) std::cout << "Failed to parse configuration\n";
+    std::cout << "  (" << path << " skipped)" << std::endl;
+    return false;
+}
+
+// An archetype is only ever written inside the archetype folder.
+bool safeFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+}  // namespace
+
+ObjectFactory& ObjectFactory::instance() {
+    static ObjectFactory factory;
+    return factory;
+}
+
+void ObjectFactory::addComponents(Entity& entity, const Json::Value& list, const std::string& file) {
+    if (!list.isArray()) return;
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const std::string name = json::stringOr(list[i], "componentname", "read wrong");
+        if (const WrapComponent::Concept* wrap = ComponentRegistry::instance().find(name))
+            wrap->add(entity, &list[i]);
+        else
+            std::cout << "Component \"" << name << "\" is not registered; skipped (" << file << ")" << std::endl;
+    }
+}
+
+void ObjectFactory::loadArchetypes() {
+    listAssets(std::string(kArchetypeDir) + "*.json");
+    for (const std::string& file : fileList) {
+        const std::string key = file.substr(0, file.find('.'));
+        if (archetypes.count(key)) continue;  // the first file of a name keeps it
+        archetypes.emplace(key, createEntity("Fac_Default", true, ""));
+    }
+    for (const std::string& file : fileList) loadArchetype(file);
+    fileList.clear();
+}
+
+void ObjectFactory::loadArchetype(const std::string& fileName) {
+    const std::string path = kArchetypeDir + fileName;
+    Json::Value document;
+    if (!readDocument(path, document)) return;
+    const Json::Value& list = json::member(document, "Archetype");
+    const std::string name = json::stringOr(json::element(list, 0), "archetypename", "read wrong");
+    // A file only ever fills the prototype of its own name: one that names
+    // another archetype would change that one and then be saved over.
+    const std::string key = fileName.substr(0, fileName.find('.'));
+    auto it = archetypes.find(name);
+    if (name != key || it == archetypes.end() || !it->second.entity) {
+        std::cout << path << ": \"archetypename\" " << name << " does not match the file's name; skipped" << std::endl;
+        return;
+    }
+    Entity& prototype = *it->second.entity;
+    addComponents(prototype, list, path);
+    // Every prototype is parked out of sight.
+    prototype.add<Transform>().trans = {0, 100, 0, 0};
+    loaded_.insert(key);
+}
+
+Entity* ObjectFactory::instantiate(const std::string& archetypeName, const std::string& sceneName,
+                                   bool inDefaultLevel) {
+    auto it = archetypes.find(archetypeName);
+    if (it == archetypes.end()) programError("archtypename not found");
+    Entity& e = createEntity(sceneName, inDefaultLevel, "").get();
+    EntityInfo& info = e.info();
+    info.archetypeName = archetypeName;
+    info.name = archetypeName + std::to_string(info.handle.id);
+    if (it->second.entity) e.copyFrom(*it->second.entity);
+    // A fresh instance starts at the origin; the caller places it.
+    e.add<Transform>().trans = {0, 0, 0, 0};
+    return &e;
+}
+
+Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
+    const std::string path = kLevelDir + fileName;
+    Json::Value document;
+    if (!readDocument(path, document)) return nullptr;
+    const Json::Value& entities = json::member(document, "Level");
+    const Json::Value& first = json::element(entities, 0);
+    const std::string levelName = json::stringOr(first, "levelname", "Level_Default");
+    const std::string sceneName = json::stringOr(first, "scenename", "Scene_Default");
+
+    Level* level = Levels::instance().currentLevel;
+    Scene* scene = level ? level->sceneNamed(sceneName) : nullptr;
+    if (!scene) {
+        // Nowhere to put the entities: the file gives nothing.
+        std::cout << path << ": no scene \"" << sceneName << "\" in level \"" << (level ? level->name() : "")
+                  << "\"; skipped" << std::endl;
+        return nullptr;
+    }
+    json::readBool(first, "isactive", scene->active);
+    json::readBool(first, "draw_", scene->visible);
+
+    if (!entities.isArray()) return scene;
+    for (Json::ArrayIndex i = 0; i < entities.size(); ++i) {
+        if (i == kMaxLevelFileEntities) {
+            std::cout << path << ": more than " << kMaxLevelFileEntities << " entities; the rest are ignored"
+                      << std::endl;
+            break;
+        }
+        const Json::Value& list = json::member(entities[i], "componentlist");
+        const std::string archetypeName = json::stringOr(json::element(list, 0), "archetypename", "read wrong");
+        // A name without a file gives an entity with no copied components.
+        archetypes.try_emplace(archetypeName);
+        Entity& e = *instantiate(archetypeName, sceneName, false);
+        addComponents(e, list, path);
+        recordLevelFileEntity(levelName, sceneName, e);
+    }
+    return scene;
+}
+
+int ObjectFactory::saveArchetypes() {
+    int failures = 0;
+    for (auto& [name, handle] : archetypes) {
+        // A prototype whose file did not read is not written: its file keeps
+        // what the person wrote, mistakes and all, for them to mend.
+        if (!handle.entity || !loaded_.count(name)) continue;
+        // Saved under the table's name, which came from a file name in the
+        // archetype folder, never under what the prototype's EntityInfo says.
+        if (!safeFileName(name)) {
+            std::cout << "Archetype \"" << name << "\" not saved: not a file name" << std::endl;
+            ++failures;
+            continue;
+        }
+        Json::Value document(Json::objectValue);
+        Json::Value list(Json::arrayValue);
+        handle.entity->writeComponents(list);
+        document["Archetype"] = list;
+        const std::string path = kArchetypeDir + name + ".json";
+        if (!files::replaceFile(path, json::write(document) + "\n")) {
+            std::cout << "Archetype \"" << name << "\" not saved: cannot write " << path << "; the old file stays"
+                      << std::endl;
+            ++failures;
+        }
+    }
+    return failures;
+}

@@ -1,0 +1,113 @@
+#include "ui/UiTables.h"
+
+#include "audio/SoundManager.h"
+#include "core/Reports.h"
+#include "core/Service.h"
+#include "ecs/ComponentRegistry.h"
+#include "ecs/EntityInfo.h"
+#include "level/Level.h"
+#include "script/ScriptComponent.h"
+#include "script/ScriptRegistry.h"
+#include "ui/BoxCollider.h"
+#include "ui/Button.h"
+#include "ui/ButtonActions.h"
+#include "ui/Canvas.h"
+#include "ui/FadeScripts.h"
+#include "ui/Menus.h"
+#include "ui/MouseBehaviour.h"
+#include "ui/SplashScreenScript.h"
+
+namespace {
+void enterComponents() {
+    ComponentRegistry& r = ComponentRegistry::instance();
+    r.enter<BoxCollider>();
+    r.enter<MouseBehaviour>();
+    r.enter<Button>();
+    r.enter<ButtonFeedback>();
+    r.enter<Canvas>();
+    r.enter<CircleCanvas>();
+    r.enter<Panel>();
+    r.enter<DisplayComponent>();
+}
+
+void enterScripts() {
+    ScriptRegistry& r = ScriptRegistry::instance();
+    r.enter("Blinking", &makeScript<Blinking>);
+    r.enter("CutScene", &makeScript<CutScene>);
+    r.enter("SplashScreenScript", &makeScript<SplashScreenScript>);
+}
+
+void enterActions() {
+    using namespace actions;
+    NameTable<ButtonAction>& t = buttonActionTable();
+    t.enter("ChangeLevel", changeLevel);
+    t.enter("Quit", ui::openQuitPanel);
+    t.enter("Resume", resume);
+    // Two names the data may give a button that is only a picture.
+    t.enter("BuyEventUI", nothing);
+    t.enter("SpawnObjects", nothing);
+    t.enter("GameSpeed1", gameSpeed1);
+    t.enter("GameSpeed2", gameSpeed2);
+    t.enter("GameSpeed4", gameSpeed4);
+    t.enter("ZoomIn", zoomIn);
+    t.enter("Settings", ui::openSettings);
+    t.enter("BgmSettings", ui::bgmSettings);
+    t.enter("SfxSettings", ui::sfxSettings);
+    t.enter("CloseSettings", ui::closeSettings);
+    t.enter("CloseStationInfo", closeStationInfo);
+    t.enter("ConfirmPanel", ui::openConfirmPanel);
+    t.enter("ConfirmNo", ui::confirmNo);
+    t.enter("ChangeSpriteInfo", changeSpriteInfo);
+    t.enter("Credits", ui::openCredits);
+    t.enter("CloseCredits", ui::closeCredits);
+    t.enter("SkipSplashScr", skipSplashScreen);
+}
+
+// Every entry sets all six hooks, so a front-end level calls all of them.
+LevelHooks frontEndLevel() {
+    LevelHooks h;
+    h.hasLoad = h.hasInit = h.hasUpdate = h.hasPostUpdate = h.hasFree = h.hasUnload = true;
+    auto nothing = [](Level&) {};
+    h.onLoad = h.onInit = h.onUpdate = h.onPostUpdate = h.onFree = h.onUnload = nothing;
+    return h;
+}
+
+// The main menu plays its music "ZiruzoZovoMenuMusic" on load.
+LevelHooks menuLevel() {
+    LevelHooks h = frontEndLevel();
+    h.onLoad = [](Level&) {
+        if (SoundManager* sound = Service<SoundManager>::get()) sound->playMusic("ZiruzoZovoMenuMusic");
+    };
+    return h;
+}
+
+// The panels the menus hold open, by the button that opened each.
+void enterStats() {
+    statsSections().enter("openPanels", [](Json::Value& stats) {
+        Json::Value panels(Json::arrayValue);
+        for (const auto& [id, open] : ui::openPanels()) {
+            Json::Value p;
+            p["opener"] = ui::alive(open.opener) ? open.opener.entity->info().name : "";
+            p["group"] = open.group;
+            p["panel"] = ui::alive(open.panel) ? open.panel.entity->info().archetypeName : "";
+            panels.append(p);
+        }
+        stats["openPanels"] = panels;
+    });
+}
+
+void enterLevelHooks() {
+    NameTable<LevelHooks>& t = levelHookTable();
+    t.enter("LSplashScr", frontEndLevel());
+    t.enter("LM", menuLevel());
+    t.enter("LM2", menuLevel());
+}
+}  // namespace
+
+void enterUiTables() {
+    enterComponents();
+    enterScripts();
+    enterActions();
+    enterLevelHooks();
+    enterStats();
+}
