@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "app/Engine.h"
 #include "app/StateHash.h"
 #include "app/Window.h"
 #include "audio/SoundManager.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Random.h"
@@ -253,7 +253,7 @@ void Automation::afterDraw(int64_t frame, Engine& engine) {
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
         if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
-            std::cout << "screenshot: could not write " << path << std::endl;
+            console::line("screenshot: could not write ", path);
     }
 }
 
@@ -263,7 +263,7 @@ void Automation::afterLoadingFrame(int loadingFrame, Engine& engine) {
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
         if (!engine.window->native().readPixels(rgba, width, height) || !writePng(path, rgba, width, height))
-            std::cout << "screenshot: could not write " << path << std::endl;
+            console::line("screenshot: could not write ", path);
     }
 }
 
@@ -402,7 +402,7 @@ bool Automation::writeStats(const Engine& engine) const {
     std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';
     if (!out) {
-        std::cout << "stats: could not write " << statsPath << std::endl;
+        console::line("stats: could not write ", statsPath);
         return false;
     }
     return true;

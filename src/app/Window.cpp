@@ -1,8 +1,7 @@
 #include "app/Window.h"
 
-#include <iostream>
-
 #include "app/Engine.h"
+#include "core/Console.h"
 #include "core/InputState.h"
 #include "core/PageHeaderList.h"
 #include "graphics/GlContext.h"
@@ -35,7 +34,7 @@ bool Window::create(int& width, int& height) {
         width = screen_.width;
         height = screen_.height;
     } else {
-        std::cout << "Width: " << width << "\nHeight: " << height << std::endl;
+        console::line("Width: ", width, "\nHeight: ", height);
         x = (screen_.width - width) / 2;
         y = (screen_.height - height) / 2;
     }
@@ -125,10 +124,10 @@ void Window::handleEscape() {
 
 void Window::toggleFullScreen() {
     Engine& engine = Engine::instance();
-    std::cout << "alt-enter" << std::endl;
+    console::line("alt-enter");
     engine.fullScreen = !engine.fullScreen;
     if (engine.fullScreen) {
-        std::cout << "test fullscreen" << std::endl;
+        console::line("test fullscreen");
         native_.moveResize(0, 0, screen_.width, screen_.height);
         if (context_) context_->setViewport(0, 0, screen_.width, screen_.height);
     } else {

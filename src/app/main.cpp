@@ -1,15 +1,15 @@
-#include <iostream>
 
 #include "app/Automation.h"
 #include "app/Engine.h"
 #include "app/Tables.h"
+#include "core/Console.h"
 
 int main(int argc, char** argv) {
     enterAllTables();
     static Automation automation;
     std::string error;
     if (!automation.parse(argc, argv, error)) {
-        std::cerr << "tunnelrush: " << error << std::endl;
+        console::error("tunnelrush: ", error);
         return 2;
     }
     Engine& engine = Engine::instance();

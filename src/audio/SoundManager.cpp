@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 
 #include "audio/SoundComponent.h"
 #include "core/Assets.h"
+#include "core/Console.h"
 
 SoundManager::~SoundManager() { release(); }
 
@@ -28,8 +28,7 @@ void SoundManager::loadAllSounds() {
     } else {
         system_.init(kVirtualChannels, mixer::Output::Device);
         if (!system_.deviceOpen())
-            std::cout << "Sound: no audio device (" << system_.deviceError() << "); the game plays silently"
-                      << std::endl;
+            console::line("Sound: no audio device (", system_.deviceError(), "); the game plays silently");
     }
     for (mixer::ChannelGroup& g : groups_) system_.createChannelGroup(g);
 
@@ -38,7 +37,7 @@ void SoundManager::loadAllSounds() {
         mixer::Sound sound;
         std::string why;
         if (system_.createSound(path, sound, &why) != mixer::Result::Ok) {
-            std::cout << "Sound not loaded: " << path << ": " << why << std::endl;
+            console::line("Sound not loaded: ", path, ": ", why);
             continue;
         }
         sounds_.push_back(sound);

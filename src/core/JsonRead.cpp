@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
+
+#include "core/Console.h"
 
 namespace json {
 
@@ -26,9 +27,12 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     }
     if (!ok) {
         out = Json::Value();
-        if (report == ParseReport::Loud)
-            std::cout << "Failed to parse configuration\n"
-                      << (source.empty() ? "" : source + ":\n") << errors << std::flush;
+        if (report == ParseReport::Loud) {
+            // The parser's own lines follow, each ending in a line feed.
+            while (!errors.empty() && errors.back() == '\n') errors.pop_back();
+            console::line("Failed to parse configuration");
+            if (!source.empty() || !errors.empty()) console::line(source.empty() ? "" : source + ":\n", errors);
+        }
     }
     return ok;
 }
@@ -41,11 +45,10 @@ bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
     in.seekg(0, std::ios::beg);
     if (size > std::streamoff(kMaxFileBytes)) {
         out = Json::Value();
-        if (report == ParseReport::Loud)
-            std::cout << "Failed to parse configuration\n"
-                      << path << ": " << size << " bytes, more than the " << kMaxFileBytes
-                      << " a game file may have; not read\n"
-                      << std::flush;
+        if (report == ParseReport::Loud) {
+            console::line("Failed to parse configuration");
+            console::line(path, ": ", size, " bytes, more than the ", kMaxFileBytes, " a game file may have; not read");
+        }
         return false;
     }
     std::ostringstream text;

@@ -5,9 +5,10 @@
 // clients. A name entered twice keeps its first entry and is reported with
 // the table's kind and the name.
 
-#include <iostream>
 #include <map>
 #include <string>
+
+#include "core/Console.h"
 
 template <class Value>
 class NameTable {
@@ -18,7 +19,7 @@ public:
     // False (and a console line) when `name` is already there.
     bool enter(const std::string& name, Value value) {
         if (entries_.emplace(name, std::move(value)).second) return true;
-        std::cout << kind_ << " \"" << name << "\" registered twice" << std::endl;
+        console::line(kind_, " \"", name, "\" registered twice");
         return false;
     }
     // The entry of `name`, compared exactly, or null.

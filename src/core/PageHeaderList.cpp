@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+
+#include "core/Console.h"
 
 namespace {
 // On 64-bit a free object must hold its next-pointer, so the smallest class
@@ -63,7 +64,7 @@ PageHeaderList::HeaderBlock* PageHeaderList::newHeaderBlock(HeaderBlock* previou
     h->count = 0;
     h->capacity = kEntriesPerHeader;
     h->next = previous;
-    std::cout << "PageHeaderList ctor" << std::endl;
+    console::line("PageHeaderList ctor");
     return h;
 }
 

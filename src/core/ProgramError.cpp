@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+
+#include "core/Console.h"
 
 void programError(const char* text) {
-    std::cout << text << std::endl;
+    console::line(text);
     std::fflush(stdout);
     std::abort();
 }

@@ -1,18 +1,50 @@
 #include "ecs/Entity.h"
 
+#include <unordered_map>
+
 #include "ecs/EntityInfo.h"
 
 namespace {
 int32_t entityIdCounter = 0;
+
+// id -> entity of every live entity. Never destroyed: entities still alive
+// when static objects are torn down unregister themselves into it.
+std::unordered_map<int32_t, Entity*>& liveTable() {
+    static auto* table = new std::unordered_map<int32_t, Entity*>();
+    return *table;
 }
+}  // namespace
 
 EntityHandle::EntityHandle() : id(entityIdCounter++) {}
 
 int32_t peekNextEntityId() { return entityIdCounter; }
 
-Entity::Entity() { add<EntityInfo>(); }
+bool alive(const EntityHandle& handle) {
+    if (!handle.entity) return false;
+    const auto& table = liveTable();
+    auto it = table.find(handle.id);
+    return it != table.end() && it->second == handle.entity;
+}
 
-Entity::~Entity() { clear(true); }
+Entity* liveEntity(int32_t id) {
+    const auto& table = liveTable();
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : it->second;
+}
+
+std::size_t liveEntityCount() { return liveTable().size(); }
+
+Entity::Entity() {
+    add<EntityInfo>();
+    liveTable().emplace(info().handle.id, this);
+}
+
+Entity::~Entity() {
+    // No longer live from here on: the exits that run below already see it
+    // as gone when they look at each other.
+    if (components[componentTypeId<EntityInfo>()]) liveTable().erase(info().handle.id);
+    clear(true);
+}
 
 EntityInfo& Entity::info() { return get<EntityInfo>(); }
 

@@ -210,6 +210,17 @@ struct EntityHandle {
 // The id the next default-constructed handle will take. Ids are never reused.
 int32_t peekNextEntityId();
 
+// Whether the handle's entity still lives: an entity is live from its
+// construction until its destruction begins, and ids are never reused, so a
+// handle kept across frames is checked here before it is followed. The pool
+// hands a freed entity's memory to the next entity at once, so following a
+// stale pointer does not crash: it works on somebody else. Constant time.
+bool alive(const EntityHandle& handle);
+// The live entity of `id`, or null.
+Entity* liveEntity(int32_t id);
+// How many entities live now (prototypes included).
+std::size_t liveEntityCount();
+
 template <class T>
 T& Entity::add() {
     constexpr int id = componentTypeId<T>();

@@ -1,8 +1,8 @@
 #include "graphics/FontComponent.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
@@ -66,7 +66,7 @@ void TextDetails::fileInLayer(const std::string& name) {
     Layer* found = g->findLayer(name);
     layer = name;
     if (!found) {
-        std::cout << "Layer not found: " << name << std::endl;
+        console::line("Layer not found: ", name);
         return;
     }
     filedLayer = found;
@@ -165,13 +165,13 @@ void FontComponent::init() {
 
 void drawTextDetails(const TextDetails& record) {
     if (!record.owner) {
-        std::cout << "FONT:Not from font component!\n" << std::flush;
+        console::line("FONT:Not from font component!");
         return;
     }
     const float glyphScale = record.scale / 20.0f;
     TextRenderer& renderer = TextRenderer::instance();
     const Font* font = renderer.findFont(record.fontname);
-    if (!font) std::cout << "Font not found!!" << std::endl;
+    if (!font) console::line("Font not found!!");
     const Transform& t = record.owner->dependency<Transform>();
     const float x = record.offset.x + t.trans.x, y = record.offset.y + t.trans.y;
     if (record.text.empty()) return;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
+#include "core/Console.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
@@ -16,11 +16,11 @@ TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_DEFINE_GL)
 }  // namespace gl
 
 bool GlContext::loadExtensions() {
-#define TUNNELRUSH_FETCH_GL(type, name)                                 \
-    gl::name = reinterpret_cast<type>(platform::glProcAddress(#name));  \
-    if (!gl::name) {                                                    \
-        std::cout << "OpenGL entry point missing: " #name << std::endl; \
-        return false;                                                   \
+#define TUNNELRUSH_FETCH_GL(type, name)                                \
+    gl::name = reinterpret_cast<type>(platform::glProcAddress(#name)); \
+    if (!gl::name) {                                                   \
+        console::line("OpenGL entry point missing: " #name);           \
+        return false;                                                  \
     }
     TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_FETCH_GL)
 #undef TUNNELRUSH_FETCH_GL
@@ -49,7 +49,7 @@ bool GlContext::initialise(platform::NativeWindow& window, int width, int height
     if (!window.setSwapInterval(1)) {
         // Xvfb and some drivers offer no vertical-blank sync; the game still
         // runs, only without the frame cap.
-        std::cout << "Swap interval 1 not available; running without vertical sync" << std::endl;
+        console::line("Swap interval 1 not available; running without vertical sync");
     }
     return true;
 }

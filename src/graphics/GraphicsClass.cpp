@@ -4,10 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <thread>
 
 #include "core/Assets.h"
+#include "core/Console.h"
 #include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
@@ -38,7 +38,7 @@ bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* windo
     }
     textureProgram_ = poolNew<ShaderProgram>();
     if (!textureProgram_->initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", context, window)) {
-        std::cout << "Shader cannot init\n" << std::flush;
+        console::line("Shader cannot init");
         platform::showMessageBox("Error", "Could not initialize the texture shader object.");
         return false;
     }
@@ -75,7 +75,7 @@ void GraphicsClass::release() {
 
 void GraphicsClass::loadLayers(const std::string& path) {
     if (!std::ifstream(path)) {
-        std::cout << "Cannot open layer file " << path << std::endl;
+        console::line("Cannot open layer file ", path);
         return;
     }
     Json::Value document;
@@ -88,7 +88,7 @@ void GraphicsClass::loadLayers(const std::string& path) {
         // Each layer added shifts those above it, so the list is held to a
         // size no game needs rather than let a huge file stall the start.
         if (++count > kMaxLayers) {
-            std::cout << path << ": more than " << kMaxLayers << " layers; the rest are ignored" << std::endl;
+            console::line(path, ": more than ", kMaxLayers, " layers; the rest are ignored");
             break;
         }
         std::string name;
@@ -98,8 +98,8 @@ void GraphicsClass::loadLayers(const std::string& path) {
             // Far-off orders are refused: shifting the layers above one must
             // never run past the largest order there is.
             if (o.asInt() < -kLayerOrderLimit || o.asInt() > kLayerOrderLimit)
-                std::cout << path << ": layer \"" << name << "\" has order " << o.asInt() << ", beyond "
-                          << kLayerOrderLimit << "; it keeps the order before it" << std::endl;
+                console::line(path, ": layer \"", name, "\" has order ", o.asInt(), ", beyond ", kLayerOrderLimit,
+                              "; it keeps the order before it");
             else
                 order = o.asInt();
         }
@@ -119,7 +119,7 @@ bool GraphicsClass::saveLayers(const std::string& path) const {
     document["Layer"] = list;
     // A crash, a kill or a full disk never leaves half a layer file.
     if (!files::replaceFile(path, json::write(document) + "\n")) {
-        std::cout << "Layer file " << path << " not saved: cannot write it; the old file stays" << std::endl;
+        console::line("Layer file ", path, " not saved: cannot write it; the old file stays");
         return false;
     }
     return true;
@@ -182,7 +182,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
 uint32_t GraphicsClass::textureId(const std::string& key) const {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
-    std::cout << "Texture not found! " << key << std::endl;
+    console::line("Texture not found! ", key);
     return 0;
 }
 

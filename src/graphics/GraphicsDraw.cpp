@@ -8,8 +8,8 @@
 // blending and the tint stay exactly as they would be one by one: each
 // vertex carries its quad's tint, and the placement is applied on the CPU.
 #include <algorithm>
-#include <iostream>
 
+#include "core/Console.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GlFunctions.h"
@@ -43,7 +43,7 @@ void GraphicsClass::createMesh(Sprite& sprite, const std::string& layerName) {
 void GraphicsClass::addMesh(Sprite& sprite) {
     Layer* layer = findLayer(sprite.layerName);
     if (!layer) {
-        std::cout << "Layer not found: " << sprite.layerName << std::endl;
+        console::line("Layer not found: ", sprite.layerName);
         return;
     }
     layer->buckets[sprite.scene()].sprites.push_back(&sprite);
@@ -65,13 +65,13 @@ void GraphicsClass::removeMesh(Sprite& sprite) {
 void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     if (name == sprite.layerName) return;
     if (!findLayer(sprite.layerName)) {
-        std::cout << "Old layer not found! Cannot change layer!\n" << std::flush;
+        console::line("Old layer not found! Cannot change layer!");
         return;
     }
     // A layer the file does not define would take the quad out of every
     // draw for good: it stays where it is.
     if (!findLayer(name)) {
-        std::cout << "Layer not found: " << name << std::endl;
+        console::line("Layer not found: ", name);
         return;
     }
     removeMesh(sprite);

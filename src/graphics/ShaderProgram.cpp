@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
+#include "core/Console.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
@@ -57,12 +57,12 @@ bool ShaderProgram::initialise(const std::string& vertexPath, const std::string&
                                platform::NativeWindow*) {
     std::optional<std::string> vertexText = readShaderFile(vertexPath);
     if (!vertexText) {
-        std::cout << "vertex shader not working\n" << std::flush;
+        console::line("vertex shader not working");
         return false;
     }
     std::optional<std::string> fragmentText = readShaderFile(fragmentPath);
     if (!fragmentText) {
-        std::cout << "pixel shader not working\n" << std::flush;
+        console::line("pixel shader not working");
         return false;
     }
     vertexShader = gl::glCreateShader(GL_VERTEX_SHADER);

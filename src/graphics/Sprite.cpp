@@ -1,8 +1,8 @@
 #include "graphics/Sprite.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Service.h"
@@ -57,9 +57,7 @@ Sprite::~Sprite() {
         }
         g->removeMesh(*this);
     } else if (g && !layerName.empty()) {
-        std::cout << "Checking Layer... Layer not found!\n"
-                  << "Cannot remove mesh... Layer not found.\n"
-                  << std::flush;
+        console::line("Checking Layer... Layer not found!\n", "Cannot remove mesh... Layer not found.");
     }
     vertexBuffer = vertexArray = 0;
     visible = false;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <iostream>
 
+#include "core/Console.h"
 #include "core/JsonRead.h"
 
 AnimationFrame wholeTextureFrame() { return AnimationFrame{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
@@ -25,7 +25,7 @@ SpriteSheetRegistry& SpriteSheetRegistry::instance() {
 bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     Json::Value document;
     if (!std::ifstream(path)) {
-        std::cout << "Sprite sheet not found: " << path << std::endl;
+        console::line("Sprite sheet not found: ", path);
         return false;
     }
     if (!json::parseFile(path, document)) return false;
@@ -70,8 +70,7 @@ bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
         if (!finite) {
             // Numbers beyond any picture: the frame keeps its place in the
             // animation and shows the whole sheet.
-            std::cout << path << ": frame \"" << fileName << "\" lies outside any picture; it shows the whole sheet"
-                      << std::endl;
+            console::line(path, ": frame \"", fileName, "\" lies outside any picture; it shows the whole sheet");
             cut = wholeTextureFrame();
         }
         animation.frames.push_back(cut);

@@ -1,11 +1,12 @@
 #include "graphics/TextRenderer.h"
 
 #include <ft2build.h>
+
+#include "core/Console.h"
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 #include "core/Assets.h"
 #include "graphics/GlFunctions.h"
@@ -44,18 +45,18 @@ void TextRenderer::loadFont(const std::string& path) {
     auto known = std::find_if(fontPaths.begin(), fontPaths.end(),
                               [&](const std::string& p) { return p.find(path) != std::string::npos; });
     if (known == fontPaths.end()) {
-        std::cout << "Error! Cannot find font " << path << "!\n" << std::flush;
+        console::line("Error! Cannot find font ", path, "!");
         return;
     }
     const std::string file = *known;
     FT_Library library;
     if (FT_Init_FreeType(&library)) {
-        std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
+        console::line("ERROR::FREETYPE: Could not init FreeType Library");
         return;
     }
     FT_Face face;
     if (FT_New_Face(library, file.c_str(), 0, &face)) {
-        std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
+        console::line("ERROR::FREETYPE: Failed to load font");
         FT_Done_FreeType(library);
         return;
     }
@@ -71,7 +72,7 @@ void TextRenderer::loadFont(const std::string& path) {
     std::map<signed char, Rendered> rendered;
     for (int code = 0; code < 128; ++code) {
         if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER)) {
-            std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+            console::line("ERROR::FREETYTPE: Failed to load Glyph");
             continue;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -156,7 +157,7 @@ void TextRenderer::drawText(const std::string& fontName, const Colour& colour, c
                             float y, float scale, const Mat4& viewProjection) {
     const Font* font = findFont(fontName);
     if (!font) {
-        std::cout << "Error! Font not found." << std::endl;
+        console::line("Error! Font not found.");
         return;
     }
     drawLines(font, text, x, y, scale / 20.0f, colour, viewProjection);
@@ -187,7 +188,7 @@ void TextRenderer::drawLines(const Font* font, const std::string& text, float x,
 void TextRenderer::renderLine(const Font* font, const char* text, std::size_t length, float x, float y, float s,
                               const Colour& colour, const Mat4& viewProjection) {
     if (!font) {
-        std::cout << "Error! Font is nullptr!\n" << std::flush;
+        console::line("Error! Font is nullptr!");
         return;
     }
     vertices_.clear();

@@ -1,7 +1,6 @@
 #include "level/Level.h"
 
-#include <iostream>
-
+#include "core/Console.h"
 #include "core/Files.h"
 #include "core/PageHeaderList.h"
 #include "ecs/EntityInfo.h"
@@ -127,7 +126,7 @@ Scene* Level::sceneNamed(const std::string& name) {
 
 Scene* Level::findScene(const std::string& name) {
     Scene* s = sceneNamed(name);
-    if (!s) std::cout << "Scene not found" << std::endl;
+    if (!s) console::line("Scene not found");
     return s;
 }
 

@@ -1,9 +1,9 @@
 #include "level/ObjectFactory.h"
 
 #include <fstream>
-#include <iostream>
 
 #include "core/Assets.h"
+#include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
@@ -16,8 +16,8 @@ namespace {
 bool readDocument(const std::string& path, Json::Value& document) {
     if (json::parseFile(path, document)) return true;
     std::ifstream probe(path);
-    if (!probe) std::cout << "Failed to parse configuration\n";
-    std::cout << "  (" << path << " skipped)" << std::endl;
+    if (!probe) console::line("Failed to parse configuration");
+    console::line("  (", path, " skipped)");
     return false;
 }
 
@@ -40,7 +40,7 @@ void ObjectFactory::addComponents(Entity& entity, const Json::Value& list, const
         if (const WrapComponent::Concept* wrap = ComponentRegistry::instance().find(name))
             wrap->add(entity, &list[i]);
         else
-            std::cout << "Component \"" << name << "\" is not registered; skipped (" << file << ")" << std::endl;
+            console::line("Component \"", name, "\" is not registered; skipped (", file, ")");
     }
 }
 
@@ -66,7 +66,7 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
     const std::string key = fileName.substr(0, fileName.find('.'));
     auto it = archetypes.find(name);
     if (name != key || it == archetypes.end() || !it->second.entity) {
-        std::cout << path << ": \"archetypename\" " << name << " does not match the file's name; skipped" << std::endl;
+        console::line(path, ": \"archetypename\" ", name, " does not match the file's name; skipped");
         return;
     }
     Entity& prototype = *it->second.entity;
@@ -103,8 +103,7 @@ Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
     Scene* scene = level ? level->sceneNamed(sceneName) : nullptr;
     if (!scene) {
         // Nowhere to put the entities: the file gives nothing.
-        std::cout << path << ": no scene \"" << sceneName << "\" in level \"" << (level ? level->name() : "")
-                  << "\"; skipped" << std::endl;
+        console::line(path, ": no scene \"", sceneName, "\" in level \"", (level ? level->name() : ""), "\"; skipped");
         return nullptr;
     }
     json::readBool(first, "isactive", scene->active);
@@ -113,8 +112,7 @@ Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
     if (!entities.isArray()) return scene;
     for (Json::ArrayIndex i = 0; i < entities.size(); ++i) {
         if (i == kMaxLevelFileEntities) {
-            std::cout << path << ": more than " << kMaxLevelFileEntities << " entities; the rest are ignored"
-                      << std::endl;
+            console::line(path, ": more than ", kMaxLevelFileEntities, " entities; the rest are ignored");
             break;
         }
         const Json::Value& list = json::member(entities[i], "componentlist");
@@ -137,7 +135,7 @@ int ObjectFactory::saveArchetypes() {
         // Saved under the table's name, which came from a file name in the
         // archetype folder, never under what the prototype's EntityInfo says.
         if (!safeFileName(name)) {
-            std::cout << "Archetype \"" << name << "\" not saved: not a file name" << std::endl;
+            console::line("Archetype \"", name, "\" not saved: not a file name");
             ++failures;
             continue;
         }
@@ -147,8 +145,7 @@ int ObjectFactory::saveArchetypes() {
         document["Archetype"] = list;
         const std::string path = kArchetypeDir + name + ".json";
         if (!files::replaceFile(path, json::write(document) + "\n")) {
-            std::cout << "Archetype \"" << name << "\" not saved: cannot write " << path << "; the old file stays"
-                      << std::endl;
+            console::line("Archetype \"", name, "\" not saved: cannot write ", path, "; the old file stays");
             ++failures;
         }
     }

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <iostream>
+
+#include "core/Console.h"
 
 namespace platform {
 
@@ -175,7 +176,7 @@ bool initVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cout << "SDL video: " << SDL_GetError() << std::endl;
+        console::line("SDL video: ", SDL_GetError());
         return false;
     }
     gVideo = true;
@@ -193,11 +194,11 @@ bool automation() { return gAutomation; }
 
 void showMessageBox(const std::string& caption, const std::string& text) {
     if (gAutomation || !gVideo) {
-        std::cerr << caption << ": " << text << std::endl;
+        console::error(caption, ": ", text);
         return;
     }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0)
-        std::cerr << caption << ": " << text << std::endl;
+        console::error(caption, ": ", text);
 }
 
 Size screenSize() {
@@ -212,7 +213,7 @@ bool NativeWindow::create(const std::string& title, int x, int y, int width, int
     if (!gVideo) return false;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    if (!window_) std::cout << "SDL window: " << SDL_GetError() << std::endl;
+    if (!window_) console::line("SDL window: ", SDL_GetError());
     return window_ != nullptr;
 }
 
@@ -245,7 +246,7 @@ bool NativeWindow::createCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        std::cout << "SDL GL context: " << SDL_GetError() << std::endl;
+        console::line("SDL GL context: ", SDL_GetError());
         return false;
     }
     return SDL_GL_MakeCurrent(window_, context_) == 0;

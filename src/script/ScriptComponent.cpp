@@ -1,7 +1,6 @@
 #include "script/ScriptComponent.h"
 
-#include <iostream>
-
+#include "core/Console.h"
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
 
@@ -18,8 +17,7 @@ ScriptBase* ScriptComponent::addScript(const std::string& name) {
     ScriptFactory factory = ScriptRegistry::instance().find(name);
     if (!factory) {
         // Nothing runs a factory that does not exist: the element is skipped.
-        std::cout << "Script \"" << name << "\" is not registered; skipped (entity " << owner().info().name << ")"
-                  << std::endl;
+        console::line("Script \"", name, "\" is not registered; skipped (entity ", owner().info().name, ")");
         return nullptr;
     }
     return &factory(*this);

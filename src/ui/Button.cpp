@@ -1,10 +1,10 @@
 #include "ui/Button.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Service.h"
@@ -46,7 +46,7 @@ void Button::init() {
     if (const ButtonAction* found = findButtonAction(buttontype_))
         action = *found;
     else
-        std::cout << "No button function: \"" << buttontype_ << "\" (" << owner().info().name << ")" << std::endl;
+        console::line("No button function: \"", buttontype_, "\" (", owner().info().name, ")");
     Entity& e = owner();
     baseScale = e.get<Transform>().sca;
     if (e.has<RelativeTransform>()) baseScale = e.get<RelativeTransform>().relsca;

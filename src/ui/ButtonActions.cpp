@@ -1,8 +1,7 @@
 #include "ui/ButtonActions.h"
 
-#include <iostream>
-
 #include "audio/SoundManager.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
@@ -24,8 +23,7 @@ Entity* parentOf(Entity& e) {
 }
 
 void report(const char* action, Button& button, const std::string& what) {
-    std::cout << "Button \"" << action << "\" on " << button.owner().info().name << ": " << what << "; nothing done"
-              << std::endl;
+    console::line("Button \"", action, "\" on ", button.owner().info().name, ": ", what, "; nothing done");
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "ui/Canvas.h"
 
-#include <iostream>
-
+#include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
@@ -21,15 +20,14 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
     Levels& levels = Levels::instance();
     const EntityHandle& h = owner.info().handle;
     if (!h.scene) {
-        std::cout << "Entity " << owner.info().name << " is in no scene: \"" << archetype << "\" not made" << std::endl;
+        console::line("Entity ", owner.info().name, " is in no scene: \"", archetype, "\" not made");
         return nullptr;
     }
     ObjectFactory& factory = ObjectFactory::instance();
     factory.archetypes.try_emplace(archetype);
     const bool prototype = h.level == levels.defaultLevel;
     if (!prototype && h.level != levels.currentLevel) {
-        std::cout << "Entity " << owner.info().name << " is not in the running level: \"" << archetype << "\" not made"
-                  << std::endl;
+        console::line("Entity ", owner.info().name, " is not in the running level: \"", archetype, "\" not made");
         return nullptr;
     }
     return factory.instantiate(archetype, h.scene->name, prototype);

@@ -1,7 +1,6 @@
 #include "ui/Menus.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "audio/SoundManager.h"
 #include "core/Service.h"
@@ -147,15 +146,6 @@ void changeVolume(Button& button, const char* action, const std::string& kind, b
 }  // namespace
 
 const std::map<int32_t, OpenPanel>& openPanels() { return table(); }
-
-bool alive(const EntityHandle& h) {
-    Levels& levels = Levels::instance();
-    if (!h.entity || !h.scene || !h.level) return false;
-    if (h.level != levels.currentLevel && h.level != levels.defaultLevel) return false;
-    for (Entity& e : h.scene->entities)
-        if (&e == h.entity) return e.info().handle.id == h.id;
-    return false;
-}
 
 float stepVolume(float volume, int direction) {
     if (direction > 0) {

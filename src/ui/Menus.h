@@ -24,8 +24,6 @@ struct OpenPanel {
 };
 // By the opener's id, in id order.
 const std::map<int32_t, OpenPanel>& openPanels();
-// Whether a handle still names an entity of its scene.
-bool alive(const EntityHandle& handle);
 
 // Button actions.
 void openSettings(Button& button);

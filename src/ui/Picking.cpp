@@ -1,7 +1,5 @@
 #include "ui/Picking.h"
 
-#include <iostream>
-
 #include "core/InputState.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"

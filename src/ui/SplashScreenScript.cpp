@@ -1,7 +1,6 @@
 #include "ui/SplashScreenScript.h"
 
-#include <iostream>
-
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
@@ -25,7 +24,7 @@ Sprite* SplashScreenScript::sprite() { return owner().has<Sprite>() ? &owner().g
 void SplashScreenScript::Init() {
     Sprite* s = sprite();
     if (!s) {
-        std::cout << "SplashScreenScript on " << owner().info().name << ": no picture to show" << std::endl;
+        console::line("SplashScreenScript on ", owner().info().name, ": no picture to show");
         return;
     }
     s->setAnimation("HalvardLogo");

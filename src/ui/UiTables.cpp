@@ -87,9 +87,9 @@ void enterStats() {
         Json::Value panels(Json::arrayValue);
         for (const auto& [id, open] : ui::openPanels()) {
             Json::Value p;
-            p["opener"] = ui::alive(open.opener) ? open.opener.entity->info().name : "";
+            p["opener"] = alive(open.opener) ? open.opener.entity->info().name : "";
             p["group"] = open.group;
-            p["panel"] = ui::alive(open.panel) ? open.panel.entity->info().archetypeName : "";
+            p["panel"] = alive(open.panel) ? open.panel.entity->info().archetypeName : "";
             panels.append(p);
         }
         stats["openPanels"] = panels;
