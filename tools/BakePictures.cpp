@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "bake/AtomicFile.h"
 #include "bake/Names.h"
 #include "bake/Packer.h"
 #include "bake/SvgRender.h"
 #include "bake/Tga.h"
+#include "core/Files.h"
 #include "core/JsonRead.h"
 
 namespace {
@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::error_code made;
+    std::filesystem::create_directories(assetsDir, made);
+    if (made) return fail(assetsDir + ": " + made.message());
+
     // Whole backgrounds, one file each.
     for (const Entry& e : textures) {
         const std::string path = artDir + "/" + e.source;
@@ -178,9 +182,8 @@ int main(int argc, char** argv) {
     const std::string text = json::write(description);
     // The description goes last: a game that sees it also sees its picture.
     if (!bake::writeTga(assetsDir + "/Spritesheet.tga", sheet, bake::RowOrder::TopFirst, error)) return fail(error);
-    if (!bake::writeFileAtomically(assetsDir + "/Spritesheet.json", std::vector<uint8_t>(text.begin(), text.end()),
-                                   error))
-        return fail(error);
+    if (!files::replaceFile(assetsDir + "/Spritesheet.json", text, &error))
+        return fail(assetsDir + "/Spritesheet.json: " + error);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("bake_pictures: %zu backgrounds, %zu animations, %zu frames on a %dx%d sheet in %.2f s\n",

@@ -16,19 +16,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
-#include "bake/AtomicFile.h"
 #include "bake/Names.h"
 #include "bake/Recipe.h"
 #include "bake/Score.h"
 #include "bake/SoundText.h"
 #include "bake/Synth.h"
 #include "bake/Wav.h"
+#include "core/Files.h"
 
 extern char** environ;
 
@@ -42,15 +41,19 @@ int fail(const std::string& message) {
 }
 
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": missing or unreadable";
-        return false;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    if (files::readWhole(path, text)) return true;
+    error = path + ": missing or unreadable";
+    return false;
+}
+
+// The writers replace a file where it stands; the build names files in
+// folders that may not be there yet.
+bool makeFolderOf(const std::string& path, std::string& error) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) error = folder.string() + ": " + ec.message();
+    return !ec;
 }
 
 int bakeMusic(const std::string& scorePath, const std::string& outPath) {
@@ -60,7 +63,7 @@ int bakeMusic(const std::string& scorePath, const std::string& outPath) {
     bake::Score score;
     if (!bake::parseScore(text, scorePath, score, error)) return fail(error);
     const bake::Sound sound = bake::renderScore(score, kRate);
-    if (!bake::writeWav(outPath, sound, error)) return fail(error);
+    if (!makeFolderOf(outPath, error) || !bake::writeWav(outPath, sound, error)) return fail(error);
     std::printf("bake_sounds: %s, %.1f s loop at %.1f dB, peak %.2f, in %.2f s\n",
                 std::filesystem::path(outPath).filename().c_str(), score.seconds(), bake::loudnessDb(sound),
                 bake::peakOf(sound), std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -73,7 +76,7 @@ int bakeEffect(const std::string& recipePath, const std::string& outPath) {
     bake::Sound sound;
     bool loops = false;
     if (!bake::renderRecipe(text, recipePath, kRate, sound, loops, error)) return fail(error);
-    if (!bake::writeWav(outPath, sound, error)) return fail(error);
+    if (!makeFolderOf(outPath, error) || !bake::writeWav(outPath, sound, error)) return fail(error);
     return 0;
 }
 
@@ -226,7 +229,8 @@ int report(const std::string& musicDir, const std::string& stamp) {
         std::printf("bake_sounds: every sound the game plays is baked\n");
     std::string error;
     const std::string text = std::to_string(count) + "\n";
-    if (!bake::writeFileAtomically(stamp, std::vector<uint8_t>(text.begin(), text.end()), error)) return fail(error);
+    if (!makeFolderOf(stamp, error)) return fail(error);
+    if (!files::replaceFile(stamp, text, &error)) return fail(stamp + ": " + error);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "bake/Names.h"
 #include "bake/SvgRender.h"
 #include "bake/Tga.h"
+#include "core/Files.h"
 #include "core/JsonRead.h"
 
 namespace {
@@ -68,15 +69,18 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 bool writePage(cairo_surface_t* page, const std::string& path, std::string& error) {
-    const std::string temp = path + ".tmp";
-    if (cairo_surface_write_to_png(page, temp.c_str()) != CAIRO_STATUS_SUCCESS) {
-        error = temp + ": cannot be written";
+    std::string png;
+    auto collect = [](void* into, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(page, collect, &png) != CAIRO_STATUS_SUCCESS) {
+        error = path + ": cannot be encoded";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) error = path + ": " + ec.message();
-    return !ec;
+    if (files::replaceFile(path, png, &error)) return true;
+    error = path + ": " + error;
+    return false;
 }
 
 }  // namespace

@@ -1,192 +1,43 @@
-// The data check: every archetype and level file under data/ is read, and
-// every name in it that the game resolves at run time must resolve against
-// the baked assets and the code's own tables. A name that does not would
-// be skipped with a console line at best; here it fails CI, naming the file
-// and the name.
-//
-// Checked where the data names them, wherever they sit in a file:
-//   "archetypename"  an archetype file (and element 0 of an archetype file
-//                    names the file itself, up to its first ".")
-//   "componentname"  a component the code registers
-//   "ScriptName"     a script the code registers
-//   "buttontype_"    an action of the button-action table
-//   "currAnimation"  a sheet animation or a baked whole texture
-//   "trackName_"     a baked sound, ".wav" included
-//   "fontname"       a font file in Data/Font/
-//   "layer_name_"    a layer of Data/Layer/layer.json, once that file exists
-//   "layer"          the same, for a text record
-// And in an archetype file, a child written inside it ("buttonlist_",
-// "namelist_", "displayname_") must name an archetype that loads before it:
-// prototypes load in the order of their file names, and a child made from a
-// prototype that has not loaded yet gets none of its components.
-// Text nameids join when their table exists in the code.
+// The data check (tools/check, run by data editors as build/tools/check_data
+// build/game) on the built game folder, which must pass, and on a table of
+// bad data, one fixture for each kind of name that can fail to resolve.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "check/DataCheck.h"
 #include "core/JsonRead.h"
-#include "level/ObjectFactory.h"
-#include "script/ScriptRegistry.h"
-#include "ui/ButtonActions.h"
+#include "support/ScratchFolder.h"
+#include "tools/Probes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string keyOf(const fs::path& file) {
-    const std::string name = file.filename().string();
-    return name.substr(0, name.find('.'));
-}
-
-class DataCheck {
-public:
-    DataCheck(const fs::path& data, const fs::path& assets) : data_(data) {
-        for (const fs::path& f : filesIn(data / "Archetypes", ".json")) archetypes_.insert(keyOf(f));
-        for (const fs::path& f : filesIn(data / "Font", ".ttf")) fonts_.insert(f.filename().string());
-        for (const fs::path& f : filesIn(assets / "Music", ".wav")) sounds_.insert(f.filename().string());
-        for (const fs::path& f : filesIn(assets, ".tga"))
-            if (f.stem() != "Spritesheet") pictures_.insert(f.stem().string());
-        // Sheet animations, grouped as the game's sheet registry groups them.
-        Json::Value sheet;
-        if (json::parseFile((assets / "Spritesheet.json").string(), sheet, json::ParseReport::Silent)) {
-            std::string current;
-            for (const Json::Value& frame : json::member(sheet, "frames")) {
-                std::string name;
-                json::readString(frame, "filename", name);
-                if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
-                pictures_.insert(current);
-            }
-        }
-        Json::Value layers;
-        hasLayers_ = json::parseFile((data / "Layer" / "layer.json").string(), layers, json::ParseReport::Silent);
-        for (const Json::Value& layer : json::member(layers, "Layer")) {
-            std::string name;
-            if (json::readString(layer, "Layername", name)) layers_.insert(name);
-        }
-    }
-
-    // One line per problem: "<file>: <what> \"<name>\"".
-    std::vector<std::string> run() {
-        problems_.clear();
-        files_ = 0;
-        for (const fs::path& f : filesIn(data_ / "Archetypes", ".json")) checkFile(f, true);
-        for (const fs::path& f : filesIn(data_ / "Level", ".json")) checkFile(f, false);
-        return problems_;
-    }
-    int filesChecked() const { return files_; }
-
-private:
-    static std::vector<fs::path> filesIn(const fs::path& folder, const std::string& extension) {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
-    void report(const fs::path& file, const std::string& what, const std::string& name) {
-        problems_.push_back(fs::relative(file, data_).string() + ": " + what + " \"" + name + "\"");
-    }
-
-    void checkFile(const fs::path& file, bool archetype) {
-        ++files_;
-        Json::Value root;
-        if (!json::parseFile(file.string(), root, json::ParseReport::Silent)) {
-            report(file, "does not parse as JSON", file.filename().string());
-            return;
-        }
-        const Json::Value& list = json::member(root, archetype ? "Archetype" : "Level");
-        if (!list.isArray() || list.empty()) {
-            report(file, "has no list", archetype ? "Archetype" : "Level");
-            return;
-        }
-        if (archetype) {
-            std::string own;
-            json::readString(list[0], "archetypename", own);
-            if (own != keyOf(file)) report(file, "element 0 should name its file, not", own);
-        }
-        walk(file, root, archetype);
-        if (archetype) checkLoadOrder(file, root);
-    }
-
-    static std::string folded(std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-
-    // Children embedded in an archetype, wherever they sit in it.
-    void checkLoadOrder(const fs::path& file, const Json::Value& v) {
-        if (v.isArray())
-            for (const Json::Value& item : v) checkLoadOrder(file, item);
-        if (!v.isObject()) return;
-        for (const char* group : {"buttonlist_", "namelist_", "displayname_"}) {
-            const Json::Value& children = json::member(v, group);
-            if (!children.isObject()) continue;
-            for (const auto& key : children.getMemberNames()) {
-                std::string child;
-                if (json::readString(json::element(children[key], 0), "archetypename", child) &&
-                    archetypes_.count(child) && !(folded(child) < folded(keyOf(file))))
-                    report(file, "embedded archetype loads after this one", child);
-            }
-        }
-        for (const auto& key : v.getMemberNames()) checkLoadOrder(file, v[key]);
-    }
-
-    void walk(const fs::path& file, const Json::Value& v, bool archetypeFile) {
-        if (v.isArray()) {
-            for (const Json::Value& item : v) walk(file, item, archetypeFile);
-            return;
-        }
-        if (!v.isObject()) return;
-        auto text = [&](const char* key, std::string& out) { return json::readString(v, key, out); };
-        std::string s;
-        if (!archetypeFile && text("archetypename", s) && !archetypes_.count(s)) report(file, "unknown archetype", s);
-        if (text("componentname", s) && !ComponentRegistry::instance().find(s)) report(file, "unknown component", s);
-        if (text("ScriptName", s) && !ScriptRegistry::instance().find(s)) report(file, "unknown script", s);
-        if (text("buttontype_", s) && !findButtonAction(s)) report(file, "unknown action", s);
-        if (text("currAnimation", s) && !s.empty() && !pictures_.count(s))
-            report(file, "unknown animation or texture", s);
-        if (text("trackName_", s) && !sounds_.count(s)) report(file, "unknown sound", s);
-        if (text("fontname", s) && !fonts_.count(s)) report(file, "unknown font", s);
-        if (hasLayers_ && text("layer_name_", s) && !layers_.count(s)) report(file, "unknown layer", s);
-        if (hasLayers_ && text("layer", s) && !s.empty() && !layers_.count(s)) report(file, "unknown text layer", s);
-        for (const auto& key : v.getMemberNames()) walk(file, v[key], archetypeFile);
-    }
-
-    fs::path data_;
-    std::set<std::string> archetypes_, fonts_, sounds_, pictures_, layers_;
-    bool hasLayers_ = false;
-    std::vector<std::string> problems_;
-    int files_ = 0;
-};
-
 const fs::path kAssets = fs::path(GAME_DIR) / "Assets";
 
-void write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
 }
 
 }  // namespace
 
 TEST(DataCheck, EveryNameInTheGamesDataResolves) {
-    DataCheck check(fs::path(TEST_DATA_DIR) / ".." / ".." / "data", kAssets);
-    const auto problems = check.run();
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << all;
-    EXPECT_GE(check.filesChecked(), 2);  // it really found the game's data
+    const datacheck::Result result = datacheck::checkGameFolder(GAME_DIR);
+    EXPECT_TRUE(result.problems.empty()) << joined(result.problems);
+    EXPECT_GE(result.filesChecked, 2);  // it really found the game's data
 }
 
 TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
     const std::string good =
         R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "thing"},
-                          {"componentname": "Transform", "currAnimation": "Mouse",
+                          {"componentname": "Transform", "currAnimation": "Mouse", "layer_name_": "Objects",
                            "trackName_": "UIClick.wav", "fontname": "ROCKEB.ttf"}]})";
     struct Case {
         const char* what;
@@ -217,9 +68,18 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
          "Archetypes/bad.json: unknown action \"Teleport\""},
         {"unknown font", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "bad", "fontname": "Comic.ttf"}]})",
          "unknown font \"Comic.ttf\""},
+        {"unknown layer", "Archetypes/bad.json",
+         R"({"Archetype": [{"archetypename": "bad"}, {"componentname": "Sprite", "layer_name_": "Attic"}]})",
+         "Archetypes/bad.json: unknown layer \"Attic\""},
+        {"unknown text layer", "Archetypes/bad.json",
+         R"({"Archetype": [{"archetypename": "bad"}, {"componentname": "FontComponent",
+             "textdetails": {"0": {"text": "hi", "fontname": "ROCKEB.ttf", "layer": "Attic"}}}]})",
+         "Archetypes/bad.json: unknown text layer \"Attic\""},
         {"archetype under another name", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "good"}]})",
          "Archetypes/bad.json: element 0 should name its file, not \"good\""},
         {"broken file", "Level/L_S.json", R"({"Level": [)", "Level/L_S.json: does not parse"},
+        {"a level file without its list", "Level/L_S.json", R"({"Archetype": []})",
+         "Level/L_S.json: has no list \"Level\""},
         {"child that loads after its parent", "Archetypes/menu.json",
          R"({"Archetype": [{"archetypename": "menu"},
              {"buttonlist_": {"0": [{"archetypename": "thing"}]}}]})",
@@ -229,22 +89,43 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
              {"namelist_": {"0": [{"archetypename": "thing"}]}}]})",
          ""},
     };
+    ScratchFolder scratch;
     for (const Case& c : cases) {
-        const fs::path data = fs::absolute("checked") / c.what;
-        fs::remove_all(data);
-        write(data / "Archetypes/thing.json", good);
-        write(data / "Font/ROCKEB.ttf", "");
-        write(data / c.file, c.text);
-        const auto problems = DataCheck(data, kAssets).run();
-        std::string all;
-        for (const auto& p : problems) all += p + "\n";
+        const std::string data = std::string(c.what) + "/";
+        scratch.write(data + "Archetypes/thing.json", good);
+        scratch.write(data + "Font/ROCKEB.ttf", "");
+        scratch.write(data + "Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0}]})");
+        scratch.write(data + c.file, c.text);
+        const auto problems = datacheck::check(scratch.path() / c.what, kAssets).problems;
         if (c.expected.empty()) {
-            EXPECT_TRUE(problems.empty()) << c.what << ":\n" << all;
+            EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
         } else {
-            EXPECT_EQ(problems.size(), 1u) << c.what << ":\n" << all;
-            EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
+            EXPECT_EQ(problems.size(), 1u) << c.what << ":\n" << joined(problems);
+            EXPECT_NE(joined(problems).find(c.expected), std::string::npos) << c.what << ":\n" << joined(problems);
         }
     }
+}
+
+// The program a data editor runs: clean data passes with one line, a bad
+// name fails naming its file, and a folder that is no game folder fails too
+// rather than passing with nothing checked.
+TEST(DataCheck, TheToolPassesTheBuiltGameAndFailsOnABadName) {
+    std::string output;
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + GAME_DIR, output), 0) << output;
+    EXPECT_NE(output.find("resolves"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+
+    ScratchFolder game;
+    game.copyIn(fs::path(GAME_DIR) / "Data", "Data");
+    fs::create_directory_symlink(kAssets, game.path() / "Assets");
+    game.write("Data/Level/LBad_Sce1.json", R"({"Level": [{"componentlist": [{"archetypename": "Ghost"}]}]})");
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + game.path().string(), output), 1) << output;
+    EXPECT_NE(output.find("Level/LBad_Sce1.json: unknown archetype \"Ghost\"\n"), std::string::npos) << output;
+
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + (game.path() / "Nowhere").string(), output), 1) << output;
+    EXPECT_NE(output.find("no archetype or level file"), std::string::npos) << output;
+    EXPECT_EQ(probe::run(CHECK_DATA_EXE, output), 2) << output;
+    EXPECT_NE(output.find("usage: check_data"), std::string::npos) << output;
 }
 
 // The game moves a parent's children to the layer one order above the

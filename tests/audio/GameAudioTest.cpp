@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio/AudioTestSupport.h"
+#include "support/Files.h"
 #include "support/GameRun.h"
 
 namespace fs = std::filesystem;
@@ -93,7 +94,7 @@ TEST(GameAudioTest, TheDiskDriverRecordsTheToneThatWasPlayed) {
     const int rate = run.stats["sound"]["sampleRate"].asInt();
 
     // Stereo 16-bit frames as the device was fed.
-    std::vector<uint8_t> bytes = readFile(recording);
+    std::vector<uint8_t> bytes = readFileBytes(recording);
     ASSERT_GE(bytes.size(), 4u * 1024) << "at least one buffer was written";
     std::vector<int16_t> left;
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,8 +19,7 @@ TEST(CorpusReplayTest, EveryCommittedInputPassesItsTarget) {
         ASSERT_TRUE(fs::is_directory(folder)) << "no corpus for fuzz target " << name;
         int files = 0;
         for (const auto& file : fs::directory_iterator(folder)) {
-            std::ifstream in(file.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<uint8_t> bytes = readFileBytes(file.path());
             std::cout << "replay " << name << " " << file.path().filename().string() << std::endl;
             entry(bytes.data(), bytes.size());
             ++files;

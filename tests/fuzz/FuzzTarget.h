@@ -9,12 +9,18 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 using FuzzEntry = int (*)(const uint8_t* data, std::size_t size);
 
 inline std::map<std::string, FuzzEntry>& fuzzTargets() {
     static std::map<std::string, FuzzEntry> targets;
     return targets;
+}
+
+// An input as the bytes of a file to write.
+inline std::string_view fuzzBytes(const uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 struct FuzzRegistrar {

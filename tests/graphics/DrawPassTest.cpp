@@ -15,6 +15,7 @@
 #include "level/Level.h"
 #include "support/AllocationCounter.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 struct Pixels {
@@ -40,7 +41,7 @@ float pixelY(float wy) { return (1.0f - wy / GraphicsClass::kHalfHeight) * 0.5f 
 
 struct DrawScene {
     GlWindow gl;
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     GraphicsClass graphics;
     std::unique_ptr<Level> level;
     Scene& world;

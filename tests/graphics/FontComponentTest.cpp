@@ -11,10 +11,11 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 struct TextWorld {
-    ScratchGameFolder folder{false};
+    ScratchFolder folder;
     std::unique_ptr<GraphicsClass> graphics;
     std::unique_ptr<Level> level;
     Scene* scene = nullptr;

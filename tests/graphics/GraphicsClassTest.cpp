@@ -5,6 +5,7 @@
 #include "core/JsonRead.h"
 #include "graphics/GraphicsClass.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 std::map<std::string, int> ordersOf(GraphicsClass& g) {
@@ -15,7 +16,7 @@ std::map<std::string, int> ordersOf(GraphicsClass& g) {
 }  // namespace
 
 TEST(LayersTest, EqualOrdersShiftTheEarlierLayersUp) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     struct Case {
         const char* file;
         std::map<std::string, int> orders;
@@ -58,7 +59,7 @@ TEST(LayersTest, EqualOrdersShiftTheEarlierLayersUp) {
 }
 
 TEST(LayersTest, LookupsAndTheRewrittenFile) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     folder.write("Data/Layer/layer.json",
                  R"({"Layer": [{"Layername": "Objects", "Layerorder": 1}, {"Layername": "Back", "Layerorder": 1}]})");
     GraphicsClass g;
@@ -82,7 +83,7 @@ TEST(LayersTest, LookupsAndTheRewrittenFile) {
 }
 
 TEST(LayersTest, BrokenOrMissingLayerFilesGiveNoLayers) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     testing::internal::CaptureStdout();
     {
         GraphicsClass missing;
@@ -104,7 +105,7 @@ TEST(LayersTest, BrokenOrMissingLayerFilesGiveNoLayers) {
 }
 
 TEST(CameraTest, AMoveStepsPerFrameAndStopsOnTheTarget) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     GraphicsClass g;
     g.startCameraMove(2.0f, {10, 0, -100});
     int steps = 0;
@@ -127,7 +128,7 @@ TEST(CameraTest, AMoveStepsPerFrameAndStopsOnTheTarget) {
 TEST(CameraTest, ScreenToWorldUsesTheViewportAndTheHomeCamera) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     GraphicsClass g;
     g.initialise(&gl.context, &gl.window);
     gl.context.fitViewport(1280, 1024);  // bars: 0, 152, 1280 x 720

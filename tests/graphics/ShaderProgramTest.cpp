@@ -7,13 +7,14 @@
 #include "graphics/ShaderProgram.h"
 #include "support/Files.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(ShaderProgramTest, TheGameProgramsBuild) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     ShaderProgram texture;
     EXPECT_TRUE(
         texture.initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
@@ -30,7 +31,7 @@ TEST(ShaderProgramTest, TheGameProgramsBuild) {
 TEST(ShaderProgramTest, ReadingAndCompilingFailuresAreReportedWhereTheyBelong) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     testing::internal::CaptureStdout();
     ShaderProgram p;
     EXPECT_FALSE(p.initialise("missing.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
@@ -48,7 +49,7 @@ TEST(ShaderProgramTest, ReadingAndCompilingFailuresAreReportedWhereTheyBelong) {
 TEST(ShaderProgramTest, ALinkFailureWritesOnlyTheLinkLogOneFolderUp) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     // Both compile, but the fragment shader has no main.
     folder.write(
         "a.vs", "#version 330 core\nin vec3 inputPosition;\nvoid main() { gl_Position = vec4(inputPosition, 1.0); }\n");

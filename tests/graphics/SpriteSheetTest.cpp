@@ -2,9 +2,10 @@
 
 #include "graphics/SpriteSheet.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 TEST(SpriteSheetTest, FramesJoinTheAnimationNamedBeforeThePercentSign) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     folder.write("sheet.json", R"({"frames": [
         {"filename": "Walk%01", "frame": {"x": 0, "y": 0, "w": 10, "h": 20}},
         {"filename": "Walk%02", "frame": {"x": 10, "y": 0, "w": 10, "h": 20}},
@@ -38,7 +39,7 @@ TEST(SpriteSheetTest, FramesJoinTheAnimationNamedBeforeThePercentSign) {
 }
 
 TEST(SpriteSheetTest, BrokenOrMissingSheetsAddNothing) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     folder.write("broken.json", "{\"frames\": [");
     SpriteSheetRegistry registry;
     testing::internal::CaptureStdout();

@@ -9,6 +9,7 @@
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // Four frames told apart by their top-left u: frame i has u = i / 10.
@@ -29,7 +30,7 @@ void registerFourFrames() {
 int shownFrame(const Sprite& s) { return int(s.vertices[0].u * 10.0f + 0.5f); }
 
 struct SpriteWorld {
-    ScratchGameFolder folder{false};
+    ScratchFolder folder;
     std::unique_ptr<Level> level = std::make_unique<Level>("LSprite");
     Scene& scene = level->addScene("Sce1");
     Sprite& make() {
@@ -174,7 +175,7 @@ TEST(SpriteTest, SpritesStepInCreationOrderAndLeaveTheListWhenDestroyed) {
 }
 
 TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     folder.write("Data/Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0},
         {"Layername": "Top", "Layerorder": 1}, {"Layername": "Above", "Layerorder": 2}]})");
     GraphicsClass graphics;

@@ -13,6 +13,7 @@
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -39,7 +40,7 @@ std::vector<std::pair<int, int>> litRuns() {
 
 struct TextScene {
     GlWindow gl;
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     GraphicsClass graphics;
     TextRenderer& text = TextRenderer::instance();
     TextScene() {

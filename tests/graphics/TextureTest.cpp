@@ -11,6 +11,7 @@
 #include "graphics/Texture.h"
 #include "support/Files.h"
 #include "support/GlWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // An uncompressed true-colour TGA header and `pixelBytes` bytes of pixels.
@@ -29,7 +30,7 @@ std::string tga(int width, int height, int depth, std::size_t pixelBytes) {
 }  // namespace
 
 TEST(TgaTest, ReadsThirtyTwoBitPicturesAndRefusesEverythingElse) {
-    ScratchGameFolder folder(false);
+    ScratchFolder folder;
     struct Case {
         const char* name;
         std::string bytes;
@@ -70,7 +71,7 @@ TEST(TgaTest, TextureKeysDropOnlyTheLastExtension) {
 TEST(TgaTest, AFailedPictureLeavesOneLineInTheErrorLogAndNoTexture) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     std::filesystem::remove_all("Log");  // the log and its folder are made when missing
     GraphicsClass graphics;
     ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
@@ -93,7 +94,7 @@ TEST(TgaTest, AFailedPictureLeavesOneLineInTheErrorLogAndNoTexture) {
 TEST(TgaTest, TheSheetPictureReadsItsDescriptionOnce) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     folder.write("Assets/Spritesheet.json",
                  R"({"frames": [{"filename": "Blink%01", "frame": {"x": 0, "y": 0, "w": 2, "h": 2}}],
                      "meta": {"size": {"w": 4, "h": 4}}})");
@@ -116,7 +117,7 @@ TEST(TgaTest, TheSheetPictureReadsItsDescriptionOnce) {
 TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
-    ScratchGameFolder folder;
+    ScratchFolder folder{ScratchFolder::BuiltData};
     const char* names[] = {"A.tga", "b.tga", "C.tga", "broken.tga", "upper.TGA"};
     for (const char* name : names)
         folder.write(std::string("Assets/") + name,

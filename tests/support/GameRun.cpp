@@ -1,14 +1,12 @@
 #include "support/GameRun.h"
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "core/JsonRead.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,41 +18,18 @@ std::string quote(const std::string& s) {
 }
 }  // namespace
 
-GameFolder::GameFolder(const std::string& dataOverlay) {
-    static std::atomic<int> counter{0};
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
-    for (char& c : name)
-        if (c == '/') c = '_';
-    path_ = (fs::temp_directory_path() /
-             ("tunnelrush-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name))
-                .string();
-    fs::remove_all(path_);
-    fs::create_directories(path_ + "/Log");
-    fs::copy(std::string(GAME_DIR) + "/Data", path_ + "/Data", fs::copy_options::recursive);
-    if (!dataOverlay.empty())
-        fs::copy(dataOverlay, path_ + "/Data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+GameFolder::GameFolder(const std::string& dataOverlay)
+    : scratch_(ScratchFolder::BuiltData, ScratchFolder::StayOut), path_(scratch_.path().string()) {
+    scratch_.makeFolder("Log");
+    if (!dataOverlay.empty()) scratch_.copyIn(dataOverlay, "Data");
     fs::create_directory_symlink(std::string(GAME_DIR) + "/Assets", path_ + "/Assets");
 }
 
-GameFolder::~GameFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 void GameFolder::writeFile(const std::string& relative, const std::string& text) const {
-    fs::path p = fs::path(path_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    scratch_.write(relative, text);
 }
 
-std::string GameFolder::readFile(const std::string& relative) const {
-    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string GameFolder::readFile(const std::string& relative) const { return readFileText(fs::path(path_) / relative); }
 
 GameRun GameFolder::run(const std::vector<std::string>& flags, const std::string& input) const {
     GameRun result;
@@ -75,11 +50,7 @@ GameRun GameFolder::run(const std::vector<std::string>& flags, const std::string
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream statsFile(statsPath, std::ios::binary);
-    if (statsFile) {
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        Json::parseFromStream(builder, statsFile, &result.stats, &errors);
-    }
+    std::string stats;
+    if (files::readWhole(statsPath, stats)) json::parseText(stats, result.stats, json::ParseReport::Silent);
     return result;
 }

@@ -18,6 +18,7 @@
 #include "level/ObjectFactory.h"
 #include "support/Files.h"
 #include "support/FixtureComponents.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,37 +1,6 @@
 #include "support/GlWindow.h"
 
 #include <GL/gl.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
-ScratchGameFolder::ScratchGameFolder(bool withData) {
-    previous_ = fs::current_path().string();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::temp_directory_path() /
-                 ("tunnelrush-gfx-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none")) / "game";
-    fs::remove_all(p.parent_path());
-    fs::create_directories(p / "Assets");
-    if (withData) fs::copy(fs::path(GAME_DIR) / "Data", p / "Data", fs::copy_options::recursive);
-    fs::current_path(p);
-    path_ = p.string();
-}
-
-ScratchGameFolder::~ScratchGameFolder() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(fs::path(path_).parent_path(), ec);
-}
-
-void ScratchGameFolder::write(const std::string& relative, const std::string& bytes) const {
-    fs::path p = fs::path(path_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 GlWindow::GlWindow() {
     if (!platform::initVideo()) return;

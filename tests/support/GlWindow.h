@@ -1,10 +1,9 @@
 #pragma once
-// A hidden 1280 x 720 window with the game's real OpenGL context, in a
-// scratch game folder of its own (Data/ copied from the built game), for
-// tests that draw and read the pixels back.
+// A hidden 1280 x 720 window with the game's real OpenGL context, for tests
+// that draw and read the pixels back (in a ScratchFolder with the built
+// game's Data/ when they load the game's shaders or pictures).
 
 #include <cstdint>
-#include <string>
 
 #include "graphics/GlContext.h"
 #include "platform/Platform.h"
@@ -20,7 +19,6 @@ public:
     GlWindow();
     ~GlWindow();
     bool ok() const { return ok_; }
-    const std::string& folder() const { return folder_; }
 
     platform::NativeWindow window;
     GlContext context;
@@ -31,19 +29,4 @@ public:
 
 private:
     bool ok_ = false;
-    std::string folder_;
-    std::string previous_;
-};
-
-// A scratch folder with the built game's Data/, made the working folder for
-// the test's lifetime.
-class ScratchGameFolder {
-public:
-    explicit ScratchGameFolder(bool withData = true);
-    ~ScratchGameFolder();
-    const std::string& path() const { return path_; }
-    void write(const std::string& relative, const std::string& bytes) const;
-
-private:
-    std::string path_, previous_;
 };

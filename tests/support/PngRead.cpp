@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
+#include "support/Files.h"
 
 namespace {
 uint32_t bigEndian(const unsigned char* p) {
@@ -12,8 +11,7 @@ uint32_t bigEndian(const unsigned char* p) {
 }  // namespace
 
 bool readPng(const std::string& path, Image& out) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> file = readFileBytes(path);
     if (file.size() < 8 + 25 || file[1] != 'P' || file[2] != 'N' || file[3] != 'G') return false;
     std::vector<unsigned char> packed;
     for (std::size_t at = 8; at + 12 <= file.size();) {

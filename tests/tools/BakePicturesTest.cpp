@@ -10,6 +10,8 @@
 #include "Probes.h"
 #include "bake/Names.h"
 #include "core/JsonRead.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +149,7 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
 }
 
 TEST(PictureBaker, SameSourcesGiveTheSameBytes) {
+    ScratchFolder folder;
     const std::string art = std::string(TEST_DATA_DIR) + "/bake/art";
     int status = 0;
     const std::string first = runPictureBaker(art, "baked1", status);
@@ -154,7 +157,7 @@ TEST(PictureBaker, SameSourcesGiveTheSameBytes) {
     const std::string second = runPictureBaker(art, "baked2", status);
     ASSERT_EQ(status, 0) << second;
     for (const char* file : {"Spritesheet.tga", "Spritesheet.json", "CutScene.tga"})
-        EXPECT_EQ(probe::bytesOf(std::string("baked1/") + file), probe::bytesOf(std::string("baked2/") + file)) << file;
+        EXPECT_EQ(readFileBytes(std::string("baked1/") + file), readFileBytes(std::string("baked2/") + file)) << file;
     int w = 0, h = 0;
     const auto frames = readSheet("baked1/Spritesheet.json", w, h);
     ASSERT_EQ(frames.size(), 2u);
@@ -168,6 +171,7 @@ TEST(PictureBaker, SameSourcesGiveTheSameBytes) {
 }
 
 TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
+    ScratchFolder folder;
     struct Case {
         const char* what;
         std::string recipe;
@@ -218,7 +222,7 @@ TEST(PictureBaker, BadSourcesStopTheBakeNamingTheFileAndKeepTheOldAssets) {
         if (std::string(c.what) != "missing source" && std::string(c.what) != "a part file that is missing") {
             EXPECT_EQ(output.find("missing"), std::string::npos) << c.what << ": " << output;
         }
-        EXPECT_EQ(probe::bytesOf("kept/Spritesheet.json"), std::vector<uint8_t>({'o', 'l', 'd'})) << c.what;
+        EXPECT_EQ(readFileBytes("kept/Spritesheet.json"), std::vector<uint8_t>({'o', 'l', 'd'})) << c.what;
         EXPECT_FALSE(fs::exists("kept/Spritesheet.tga")) << c.what;
     }
 }

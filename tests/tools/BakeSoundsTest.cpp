@@ -11,6 +11,7 @@
 #include "Probes.h"
 #include "bake/Names.h"
 #include "bake/Score.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,7 @@ TEST(Synthesiser, ANoteHeldOverTheLoopEndCarriesOnAtItsStart) {
 }
 
 TEST(SoundBaker, BadSourcesStopTheBakeNamingFileAndLine) {
+    ScratchFolder folder;
     struct Case {
         const char* what;
         const char* mode;

@@ -6,17 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace probe {
+#include "support/Files.h"
 
-inline std::vector<uint8_t> bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+namespace probe {
 
 struct Tga {
     bool ok = false;
@@ -31,7 +26,7 @@ struct Tga {
 
 inline Tga readTga(const std::string& path) {
     Tga t;
-    const auto b = bytesOf(path);
+    const auto b = readFileBytes(path);
     t.fileSize = b.size();
     if (b.size() < 18) return t;
     t.idLength = b[0], t.colourMapType = b[1], t.imageType = b[2];
@@ -51,7 +46,7 @@ struct Wav {
 
 inline Wav readWav(const std::string& path) {
     Wav w;
-    const auto b = bytesOf(path);
+    const auto b = readFileBytes(path);
     auto u16 = [&](size_t at) { return uint32_t(b[at] | (b[at + 1] << 8)); };
     auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return w;

@@ -4,6 +4,7 @@
 
 #include "Probes.h"
 #include "bake/Tga.h"
+#include "support/ScratchFolder.h"
 
 // The game's loader reads width, height and depth from the header, takes the
 // pixels right after it and never flips: the row order in the file is the
@@ -29,11 +30,16 @@ TEST(TgaWriter, HeaderAndRowOrderReadBack) {
         bake::RowOrder order;
         int firstStoredRow;  // picture row found first in the file
     };
+    ScratchFolder folder;
     for (Case c : {Case{bake::RowOrder::TopFirst, 0}, Case{bake::RowOrder::BottomFirst, 1}}) {
         const std::string path = "writer.tga";
         std::string error;
         ASSERT_TRUE(bake::writeTga(path, threeByTwo(), c.order, error)) << error;
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        // No temporary is left beside it.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{path});
         const probe::Tga t = probe::readTga(path);
         ASSERT_TRUE(t.ok);
         EXPECT_EQ(t.idLength, 0);
@@ -61,6 +67,7 @@ TEST(TgaWriter, HeaderAndRowOrderReadBack) {
 }
 
 TEST(TgaWriter, RefusesWhatATgaCannotHoldAndLeavesNothing) {
+    ScratchFolder folder;
     std::string error;
     for (auto [w, h] : {std::pair{0, 4}, std::pair{70000, 1}}) {
         bake::Image image;

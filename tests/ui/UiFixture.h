@@ -1,15 +1,79 @@
 #pragma once
-// The interface fixture: a game folder with the fixture level "LU" (a menu
-// row of Settings, Credits and ConfirmPanel buttons, a quit menu, speed
-// buttons, buttons in an inactive and in an invisible scene, and buttons
-// whose data is wrong) and a small sprite sheet of its own, so that every
-// animation the interface plays exists.
+// The interface fixtures. In process, UiWorld: a level of its own with a
+// scene, a cursor and an input record, where the tests make buttons and
+// panels on real entities. For the running game, namespace uifixture: a
+// game folder with the fixture level "LU" (a menu row of Settings, Credits
+// and ConfirmPanel buttons, a quit menu, speed buttons, buttons in an
+// inactive and in an invisible scene, and buttons whose data is wrong) and
+// a small sprite sheet of its own, so that every animation the interface
+// plays exists.
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "core/InputState.h"
+#include "core/Service.h"
+#include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
 #include "support/GameRun.h"
+#include "support/GameWorld.h"
+#include "ui/BoxCollider.h"
+#include "ui/MouseBehaviour.h"
+#include "ui/Picking.h"
+
+// A level "LW" with an active, visible scene "A", a mouse among the
+// prototypes and an input record.
+class UiWorld {
+public:
+    UiWorld() : world("LW") {
+        world.start();
+        scene = &world.current().addScene("A");
+        scene->active = true;
+        input = poolNew<InputState>();
+        Service<InputState>::install(input);
+        mouse = &createEntity("Fac_Default", true, "mouse").get();
+        mouse->info().archetypeName = "mouse";
+        mouse->add<Sprite>();
+        mouse->add<BoxCollider>();
+        mouse->add<MouseBehaviour>();
+        mouse->get<Transform>().sca = {0.5f, 0.5f, 0, 0};
+        ui::setMouse(mouse);
+    }
+    ~UiWorld() {
+        ui::setMouse(nullptr);
+        Service<InputState>::install(nullptr);
+        poolDelete(input);
+    }
+    Entity& make(const std::string& archetype, float x, float y, float sx, float sy) {
+        Entity& en = createEntityIn(*scene, archetype).get();
+        en.info().archetypeName = archetype;
+        en.add<Sprite>();
+        en.add<BoxCollider>();
+        Transform& t = en.get<Transform>();
+        t.trans = {x, y, 0, 0};
+        t.sca = {sx, sy, 0, 0};
+        return en;
+    }
+    void pointAt(float x, float y) { mouse->get<Transform>().trans = {x, y, 0, 0}; }
+    // A click waits this frame.
+    void press() {
+        input->keyState[vk::LButton] = KeyPressed;
+        input->available[vk::LButton] = 1;
+    }
+    void release() { input->keyState[vk::LButton] = KeyUp; }
+
+    LevelWorld world;
+    Scene* scene = nullptr;
+    InputState* input = nullptr;
+    Entity* mouse = nullptr;
+};
+
+inline Entity& childOf(UiWorld& w, Entity& parent, const std::string& group, const std::string& archetype) {
+    Entity& c = w.make(archetype, 0, 0, 1, 1);
+    attachChild(parent, c, group);
+    return c;
+}
 
 namespace uifixture {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "bake/AtomicFile.h"
+#include "core/Files.h"
 
 namespace bake {
 
@@ -33,7 +33,7 @@ namespace {
 // checked here and a broken one stops the bake by name.
 bool checkReferences(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) {
+    if (!files::readWhole(path, bytes)) {
         error = path + ": cannot be read";
         return false;
     }
@@ -47,7 +47,7 @@ bool checkReferences(const std::string& path, std::string& error) {
             return false;
         }
         std::vector<uint8_t> partBytes;
-        if (!std::filesystem::exists(target) || !readWholeFile(target.string(), partBytes)) {
+        if (!std::filesystem::exists(target) || !files::readWhole(target.string(), partBytes)) {
             error = path + ": uses \"" + file + "#" + id + "\" but " + target.string() + " is missing";
             return false;
         }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bake/AtomicFile.h"
+#include "core/Files.h"
 
 namespace bake {
 
@@ -32,12 +32,15 @@ bool writeTga(const std::string& path, const Image& image, RowOrder order, std::
                 " does not fit a TGA";
         return false;
     }
-    return writeFileAtomically(path, encodeTga(image, order), error);
+    const std::vector<uint8_t> bytes = encodeTga(image, order);
+    if (files::replaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) return true;
+    error = path + ": " + error;
+    return false;
 }
 
 bool readTga(const std::string& path, Image& image, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) {
+    if (!files::readWhole(path, bytes)) {
         error = path + ": cannot be read";
         return false;
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bake/AtomicFile.h"
+#include "core/Files.h"
 
 namespace bake {
 
@@ -44,12 +44,14 @@ bool writeWav(const std::string& path, const Sound& sound, std::string& error) {
         const float c = std::clamp(s, -0.999f, 0.999f);
         put16(out, uint16_t(int16_t(std::lround(c * 32767.0f))));
     }
-    return writeFileAtomically(path, out, error);
+    if (files::replaceFile(path, {reinterpret_cast<const char*>(out.data()), out.size()}, &error)) return true;
+    error = path + ": " + error;
+    return false;
 }
 
 bool readWav(const std::string& path, Sound& sound, std::string& error) {
     std::vector<uint8_t> b;
-    if (!readWholeFile(path, b)) {
+    if (!files::readWhole(path, b)) {
         error = path + ": cannot be read";
         return false;
     }

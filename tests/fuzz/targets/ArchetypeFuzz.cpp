@@ -1,11 +1,12 @@
 // An archetype file, as the game reads it at start and writes it back at exit.
 #include "app/Engine.h"
 #include "core/JsonRead.h"
-#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // Start-up's archetype step and shutdown's save, for whatever the folder holds.
@@ -19,14 +20,14 @@ std::string loadAndSave() {
     factory.saveArchetypes();
     factory.clearArchetypes();
     Levels::instance().destroy();
-    return FuzzGameFolder::read("Data/Archetypes/Fuzz.json");
+    return readFileText("Data/Archetypes/Fuzz.json");
 }
 }  // namespace
 
 FUZZ_TARGET(Archetype) {
-    FuzzGameFolder folder({"Data/Archetypes"});
-    FuzzGameFolder::write("Data/Archetypes/Fuzz.json", data, size);
-    const std::string original(reinterpret_cast<const char*>(data), size);
+    ScratchFolder folder;
+    const std::string original(fuzzBytes(data, size));
+    folder.write("Data/Archetypes/Fuzz.json", original);
     const std::string saved = loadAndSave();
     if (saved != original) {
         // What the game wrote is a whole document that reads back, and it

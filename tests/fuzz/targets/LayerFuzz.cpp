@@ -4,13 +4,13 @@
 #include <map>
 #include <set>
 
-#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "graphics/GraphicsClass.h"
+#include "support/ScratchFolder.h"
 
 FUZZ_TARGET(Layer) {
-    FuzzGameFolder folder({"Data/Layer"});
-    FuzzGameFolder::write(GraphicsClass::kLayerFile, data, size);
+    ScratchFolder folder;
+    folder.write(GraphicsClass::kLayerFile, fuzzBytes(data, size));
     std::map<std::string, int32_t> first;
     bool withinLimit = true;
     {

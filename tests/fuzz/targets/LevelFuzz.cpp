@@ -5,11 +5,11 @@
 #include "core/FrameTimer.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
-#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // Two archetypes for the level's entities to name, one of each kind the
@@ -25,10 +25,10 @@ const char* const kLabel = R"({"Archetype": [
 }  // namespace
 
 FUZZ_TARGET(Level) {
-    FuzzGameFolder folder({"Data/Archetypes", "Data/Level"});
-    FuzzGameFolder::write("Data/Archetypes/Crate.json", kCrate);
-    FuzzGameFolder::write("Data/Archetypes/Label.json", kLabel);
-    FuzzGameFolder::write("Data/Level/LFuzz_Main.json", data, size);
+    ScratchFolder folder;
+    folder.write("Data/Archetypes/Crate.json", kCrate);
+    folder.write("Data/Archetypes/Label.json", kLabel);
+    folder.write("Data/Level/LFuzz_Main.json", fuzzBytes(data, size));
 
     Levels& levels = Levels::instance();
     FrameTimer* timer = poolNew<FrameTimer>();

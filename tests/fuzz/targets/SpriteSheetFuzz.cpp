@@ -1,13 +1,13 @@
 // The sprite-sheet description, read when the sheet's picture is uploaded.
 #include <cmath>
 
-#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "graphics/SpriteSheet.h"
+#include "support/ScratchFolder.h"
 
 FUZZ_TARGET(SpriteSheet) {
-    FuzzGameFolder folder({"Assets"});
-    FuzzGameFolder::write("Assets/Spritesheet.json", data, size);
+    ScratchFolder folder;
+    folder.write("Assets/Spritesheet.json", fuzzBytes(data, size));
     SpriteSheetRegistry& registry = SpriteSheetRegistry::instance();
     registry.clear();
     registry.loadSheet(7, "Assets/Spritesheet.json");

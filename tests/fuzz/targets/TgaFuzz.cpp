@@ -1,11 +1,11 @@
 // A picture from Assets/, as the loading worker reads it.
-#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "graphics/Texture.h"
+#include "support/ScratchFolder.h"
 
 FUZZ_TARGET(Tga) {
-    FuzzGameFolder folder({"Assets"});
-    FuzzGameFolder::write("Assets/Fuzz.tga", data, size);
+    ScratchFolder folder;
+    folder.write("Assets/Fuzz.tga", fuzzBytes(data, size));
     TgaImage image = loadTga("Assets/Fuzz.tga");
     // Accepted: exactly the pixels its header claims, never more than the
     // file holds. Refused: nothing kept.

@@ -2,10 +2,8 @@
 // same pump and handler as the player's. The engine is one per process, so
 // every scenario lives in this one test (ctest runs each test alone).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/Automation.h"
 #include "app/Engine.h"
@@ -14,6 +12,7 @@
 #include "core/PageHeaderList.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +23,11 @@ void post(platform::MessageKind kind, uint32_t wParam = 0, int64_t lParam = 0) {
 }  // namespace
 
 TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
-    fs::path dir = fs::temp_directory_path() / ("tunnelrush-loop-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Data/Engine");
-    std::ofstream(dir / "Data/Engine/Config.json")
-        << R"({"Config": {"defaultLevel_": "LSplashScr", "screenWidth_": 640, "screenHeight_": 360}})";
+    ScratchFolder folder;
+    folder.write("Data/Engine/Config.json",
+                 R"({"Config": {"defaultLevel_": "LSplashScr", "screenWidth_": 640, "screenHeight_": 360}})");
     // The renderer cannot start without its shader programs.
-    fs::copy(fs::path(GAME_DIR) / "Data/ShaderFiles", dir / "Data/ShaderFiles", fs::copy_options::recursive);
-    fs::current_path(dir);
+    folder.copyIn(fs::path(GAME_DIR) / "Data/ShaderFiles", "Data/ShaderFiles");
 
     static Automation automation;
     char arg0[] = "tunnelrush", arg1[] = "--fixed-dt", arg2[] = "0.02";
@@ -112,6 +108,4 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     poolDelete(game);
     poolDelete(menu);
     engine.shutdown();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
 }

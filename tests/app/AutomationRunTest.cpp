@@ -18,7 +18,7 @@ bool pngSize(const std::string& path, uint32_t& w, uint32_t& h) {
 }
 }  // namespace
 
-TEST(GameRunTest, RunsTheAskedFramesWritesStatsAndAScreenshotOfTheWindow) {
+TEST(AutomationRunTest, RunsTheAskedFramesWritesStatsAndAScreenshotOfTheWindow) {
     GameFolder game;
     const std::string shot = game.path() + "/shot.png";
     GameRun run = game.run({"--frames", "120", "--fixed-dt", "0.016", "--screenshot", "60", shot});
@@ -36,14 +36,14 @@ TEST(GameRunTest, RunsTheAskedFramesWritesStatsAndAScreenshotOfTheWindow) {
     EXPECT_EQ(h, run.stats["window"]["height"].asUInt());
 }
 
-TEST(GameRunTest, FixedStepsAboveTheClampCountAsTheClamp) {
+TEST(AutomationRunTest, FixedStepsAboveTheClampCountAsTheClamp) {
     GameFolder game;
     GameRun run = game.run({"--frames", "10", "--fixed-dt", "0.5"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NEAR(run.stats["gameSeconds"].asDouble(), (10 + run.stats["loadingFrames"].asInt()) * 0.064, 1e-9);
 }
 
-TEST(GameRunTest, AltEnterTogglesFullScreenAndBack) {
+TEST(AutomationRunTest, AltEnterTogglesFullScreenAndBack) {
     GameFolder game;
     GameRun once = game.run({"--frames", "10"}, "3 syskey 0x0D\n");
     ASSERT_EQ(once.exitCode, 0) << once.output;
@@ -63,7 +63,7 @@ TEST(GameRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(twice.stats["viewport"]["height"].asInt(), 720);
 }
 
-TEST(GameRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
+TEST(AutomationRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
     GameFolder game;
     game.writeFile("Data/Engine/Config.json",
                    R"({"Config": {"fullScreen_": true, "screenWidth_": 1280, "screenHeight_": 720}})");
@@ -78,7 +78,7 @@ TEST(GameRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
     EXPECT_EQ(windowed.stats["window"]["height"].asInt(), 720);
 }
 
-TEST(GameRunTest, OtherSystemKeysAreSwallowed) {
+TEST(AutomationRunTest, OtherSystemKeysAreSwallowed) {
     GameFolder game;
     // Alt+F4 and F10 do nothing: the run goes to its last frame.
     GameRun run = game.run({"--frames", "12"}, "2 syskey 0x73\n3 syskey 0x79\n");
@@ -87,7 +87,7 @@ TEST(GameRunTest, OtherSystemKeysAreSwallowed) {
     EXPECT_FALSE(run.stats["fullScreen"].asBool());
 }
 
-TEST(GameRunTest, CloseRequestEndsTheRunAtTheNextFrame) {
+TEST(AutomationRunTest, CloseRequestEndsTheRunAtTheNextFrame) {
     GameFolder game;
     GameRun run = game.run({"--frames", "1000"}, "5 close\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -95,7 +95,7 @@ TEST(GameRunTest, CloseRequestEndsTheRunAtTheNextFrame) {
     EXPECT_EQ(run.stats["frames"].asInt(), 6);
 }
 
-TEST(GameRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
+TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
     GameFolder game;
     struct Case {
         std::vector<std::string> flags;
@@ -116,7 +116,7 @@ TEST(GameRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
     }
 }
 
-TEST(GameRunTest, BrokenConfigurationStartsWithDefaults) {
+TEST(AutomationRunTest, BrokenConfigurationStartsWithDefaults) {
     GameFolder game;
     game.writeFile("Data/Engine/Config.json", "{ \"Config\": { \"screenWidth_\": ");
     GameRun run = game.run({"--frames", "3"});
@@ -126,7 +126,7 @@ TEST(GameRunTest, BrokenConfigurationStartsWithDefaults) {
     EXPECT_EQ(run.output.find("Failed to parse"), std::string::npos) << run.output;
 }
 
-TEST(GameRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn) {
+TEST(AutomationRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn) {
     GameFolder game;
     std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     unsetenv("DISPLAY");

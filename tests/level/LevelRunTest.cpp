@@ -14,7 +14,7 @@ const Json::Value* sceneIn(const Json::Value& stats, const std::string& name) {
 }
 }  // namespace
 
-TEST(GameRunTest, TheGameStartsIntoTheSplashScreen) {
+TEST(LevelRunTest, TheGameStartsIntoTheSplashScreen) {
     GameFolder game;
     GameRun run = game.run({"--frames", "3", "--fixed-dt", "0.016"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -31,7 +31,7 @@ TEST(GameRunTest, TheGameStartsIntoTheSplashScreen) {
     EXPECT_EQ(mouse["Archetype"][0]["archetypename"].asString(), "mouse");
 }
 
-TEST(GameRunTest, AFixtureLevelLoadsAndPausesThroughItsPauseScene) {
+TEST(LevelRunTest, AFixtureLevelLoadsAndPausesThroughItsPauseScene) {
     GameFolder game(std::string(TEST_DATA_DIR) + "/levels/Data");
     GameRun run =
         game.run({"--level", "LX", "--frames", "5", "--fixed-dt", "0.016"}, "2 key 0x1B down\n3 key 0x1B up\n");

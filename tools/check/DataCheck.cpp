@@ -1,0 +1,148 @@
+#include "check/DataCheck.h"
+
+#include <cctype>
+#include <set>
+
+#include "core/Files.h"
+#include "core/JsonRead.h"
+#include "ecs/ComponentRegistry.h"
+#include "script/ScriptRegistry.h"
+#include "ui/ButtonActions.h"
+
+namespace fs = std::filesystem;
+
+namespace datacheck {
+
+namespace {
+
+std::string keyOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+
+std::string folded(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The files the game itself would list: bare names, in its loading order.
+std::vector<std::string> filesIn(const fs::path& folder, const std::string& extension) {
+    return files::listFiles((folder / ("*" + extension)).string());
+}
+
+class Checker {
+public:
+    Checker(const fs::path& data, const fs::path& assets) : data_(data) {
+        for (const std::string& f : filesIn(data / "Archetypes", ".json")) archetypes_.insert(keyOf(f));
+        for (const std::string& f : filesIn(data / "Font", ".ttf")) fonts_.insert(f);
+        for (const std::string& f : filesIn(assets / "Music", ".wav")) sounds_.insert(f);
+        for (const std::string& f : filesIn(assets, ".tga")) {
+            const std::string stem = fs::path(f).stem().string();
+            if (stem != "Spritesheet") pictures_.insert(stem);
+        }
+        // Sheet animations, grouped as the game's sheet registry groups them.
+        Json::Value sheet;
+        const fs::path sheetFile = assets / "Spritesheet.json";
+        if (json::parseFile(sheetFile.string(), sheet, json::ParseReport::Silent)) {
+            std::string current;
+            for (const Json::Value& frame : json::member(sheet, "frames")) {
+                std::string name;
+                json::readString(frame, "filename", name);
+                if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
+                pictures_.insert(current);
+            }
+        } else {
+            result_.problems.push_back(sheetFile.string() + ": the sprite sheet's description cannot be read");
+        }
+        Json::Value layers;
+        hasLayers_ = json::parseFile((data / "Layer" / "layer.json").string(), layers, json::ParseReport::Silent);
+        for (const Json::Value& layer : json::member(layers, "Layer")) {
+            std::string name;
+            if (json::readString(layer, "Layername", name)) layers_.insert(name);
+        }
+    }
+
+    Result run() {
+        for (const std::string& f : filesIn(data_ / "Archetypes", ".json")) checkFile("Archetypes/" + f, true);
+        for (const std::string& f : filesIn(data_ / "Level", ".json")) checkFile("Level/" + f, false);
+        if (result_.filesChecked == 0)
+            result_.problems.push_back(data_.string() + ": no archetype or level file to check");
+        return result_;
+    }
+
+private:
+    void report(const std::string& file, const std::string& what, const std::string& name) {
+        result_.problems.push_back(file + ": " + what + " \"" + name + "\"");
+    }
+
+    void checkFile(const std::string& file, bool archetype) {
+        ++result_.filesChecked;
+        Json::Value root;
+        if (!json::parseFile((data_ / file).string(), root, json::ParseReport::Silent)) {
+            report(file, "does not parse as JSON", fs::path(file).filename().string());
+            return;
+        }
+        const Json::Value& list = json::member(root, archetype ? "Archetype" : "Level");
+        if (!list.isArray() || list.empty()) {
+            report(file, "has no list", archetype ? "Archetype" : "Level");
+            return;
+        }
+        const std::string key = keyOf(fs::path(file).filename().string());
+        if (archetype) {
+            std::string own;
+            json::readString(list[0], "archetypename", own);
+            if (own != key) report(file, "element 0 should name its file, not", own);
+        }
+        walk(file, root, archetype);
+        if (archetype) checkLoadOrder(file, key, root);
+    }
+
+    // Children embedded in an archetype, wherever they sit in it.
+    void checkLoadOrder(const std::string& file, const std::string& key, const Json::Value& v) {
+        if (v.isArray())
+            for (const Json::Value& item : v) checkLoadOrder(file, key, item);
+        if (!v.isObject()) return;
+        for (const char* group : {"buttonlist_", "namelist_", "displayname_"}) {
+            const Json::Value& children = json::member(v, group);
+            if (!children.isObject()) continue;
+            for (const auto& member : children.getMemberNames()) {
+                std::string child;
+                if (json::readString(json::element(children[member], 0), "archetypename", child) &&
+                    archetypes_.count(child) && !(folded(child) < folded(key)))
+                    report(file, "embedded archetype loads after this one", child);
+            }
+        }
+        for (const auto& member : v.getMemberNames()) checkLoadOrder(file, key, v[member]);
+    }
+
+    void walk(const std::string& file, const Json::Value& v, bool archetypeFile) {
+        if (v.isArray()) {
+            for (const Json::Value& item : v) walk(file, item, archetypeFile);
+            return;
+        }
+        if (!v.isObject()) return;
+        auto text = [&](const char* key, std::string& out) { return json::readString(v, key, out); };
+        std::string s;
+        if (!archetypeFile && text("archetypename", s) && !archetypes_.count(s)) report(file, "unknown archetype", s);
+        if (text("componentname", s) && !ComponentRegistry::instance().find(s)) report(file, "unknown component", s);
+        if (text("ScriptName", s) && !ScriptRegistry::instance().find(s)) report(file, "unknown script", s);
+        if (text("buttontype_", s) && !findButtonAction(s)) report(file, "unknown action", s);
+        if (text("currAnimation", s) && !s.empty() && !pictures_.count(s))
+            report(file, "unknown animation or texture", s);
+        if (text("trackName_", s) && !sounds_.count(s)) report(file, "unknown sound", s);
+        if (text("fontname", s) && !fonts_.count(s)) report(file, "unknown font", s);
+        if (hasLayers_ && text("layer_name_", s) && !layers_.count(s)) report(file, "unknown layer", s);
+        if (hasLayers_ && text("layer", s) && !s.empty() && !layers_.count(s)) report(file, "unknown text layer", s);
+        for (const auto& member : v.getMemberNames()) walk(file, v[member], archetypeFile);
+    }
+
+    fs::path data_;
+    std::set<std::string> archetypes_, fonts_, sounds_, pictures_, layers_;
+    bool hasLayers_ = false;
+    Result result_;
+};
+
+}  // namespace
+
+Result check(const fs::path& data, const fs::path& assets) { return Checker(data, assets).run(); }
+
+Result checkGameFolder(const fs::path& game) { return check(game / "Data", game / "Assets"); }
+
+}  // namespace datacheck
