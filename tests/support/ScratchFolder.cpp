@@ -1,7 +1,11 @@
 #include "support/ScratchFolder.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,8 +13,31 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr const char* kPrefix = "tunnelrush-";
+
+// "tunnelrush-<pid>-XXXXXX" of a process that is gone: what a test left when
+// it died without unwinding (a death test's child, a crash, a kill).
+bool leftByTheDead(const std::string& name) {
+    const std::string prefix = kPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || name.size() != dash + 7) return false;
+    pid_t pid = 0;
+    for (std::size_t i = prefix.size(); i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) || pid > 100000000) return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 fs::path makeRoot() {
-    std::string pattern = (fs::temp_directory_path() / "tunnelrush-XXXXXX").string();
+    const fs::path base = fs::temp_directory_path();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(base, ec))
+        if (leftByTheDead(entry.path().filename().string())) fs::remove_all(entry.path(), ec);
+    std::string pattern = (base / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         // Nowhere to write: every later step would write somewhere else.
         std::perror(("cannot make a scratch folder " + pattern).c_str());

@@ -1,12 +1,13 @@
 #pragma once
 // The one place where a test, a fuzz target or a tool test writes files: a
-// game folder of its own, ".../tunnelrush-XXXXXX/game" under the system's
-// temporary folder ($TMPDIR), removed with everything in it when the object
-// goes. The game writes a few logs one folder up from its own ("../Log"),
-// and those land inside the scratch folder too. By default the folder is the
-// working directory while it lives, because the game reads and writes every
-// file relative to its folder; the previous working directory comes back
-// afterwards.
+// game folder of its own, ".../tunnelrush-<pid>-XXXXXX/game" under the
+// system's temporary folder ($TMPDIR), removed with everything in it when the
+// object goes (and, should the process die without unwinding, by the next
+// scratch folder made after it). The game writes a few logs one folder up
+// from its own ("../Log"), and those land inside the scratch folder too. By
+// default the folder is the working directory while it lives, because the
+// game reads and writes every file relative to its folder; the previous
+// working directory comes back afterwards.
 //
 // Needs no test framework, so the fuzz executables use it as the suites do.
 
