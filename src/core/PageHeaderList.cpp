@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Console.h"
+#include "core/ProgramError.h"
 
 namespace {
 // On 64-bit a free object must hold its next-pointer, so the smallest class
@@ -21,15 +22,29 @@ constexpr int kTopBits = 16;
 constexpr std::size_t kTopCount = std::size_t(1) << kTopBits;
 constexpr std::size_t kLeafCount = std::size_t(1) << 16;
 
+constexpr int kAddressBits = 16 + 16 + kTopBits;
+
 struct PageNumber {
     std::size_t top;
     std::size_t leaf;
 };
+// Only for addresses that fit the table: the bits above would be dropped,
+// and two pages would share one entry.
 inline PageNumber pageNumber(const void* p) {
     uintptr_t page = reinterpret_cast<uintptr_t>(p) >> 16;
     return {(page >> 16) & (kTopCount - 1), page & (kLeafCount - 1)};
 }
 }  // namespace
+
+bool PageHeaderList::indexable(const void* p) {
+    return (uint64_t(reinterpret_cast<uintptr_t>(p)) >> kAddressBits) == 0;
+}
+
+void PageHeaderList::requireIndexable(const void* page) {
+    if (!indexable(page))
+        programError(
+            "PageHeaderList:: a page above the 48-bit address space; the page table cannot tell it from another");
+}
 
 PageHeaderList& PageHeaderList::instance() {
     // Never destroyed: static owners that use the pool may be destroyed after
@@ -98,6 +113,7 @@ PageHeaderList::Entry* PageHeaderList::newEntry(std::size_t bytes, bool page) {
 }
 
 void PageHeaderList::markPage(const void* page, int k) {
+    requireIndexable(page);
     PageNumber pn = pageNumber(page);
     uint8_t*& leaf = pageIndex_[pn.top];
     if (!leaf) leaf = static_cast<uint8_t*>(std::calloc(kLeafCount, 1));
@@ -105,6 +121,9 @@ void PageHeaderList::markPage(const void* page, int k) {
 }
 
 uint8_t PageHeaderList::pageClassOf(const void* p) const {
+    // No page of ours lies up there (markPage refuses them), so such a
+    // pointer is not ours, whatever its low bits say.
+    if (!indexable(p)) return 0;
     PageNumber pn = pageNumber(p);
     const uint8_t* leaf = pageIndex_[pn.top];
     return leaf ? leaf[pn.leaf] : 0;

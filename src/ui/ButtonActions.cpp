@@ -19,7 +19,7 @@ namespace actions {
 
 Entity* parentOf(Entity& e) {
     if (!e.has<ChildComponent>()) return nullptr;
-    return e.get<ChildComponent>().parent.entity;
+    return e.get<ChildComponent>().parentEntity();
 }
 
 void report(const char* action, Button& button, const std::string& what) {

@@ -51,7 +51,7 @@ public:
     Vec4 objsca_, left_, right_;
     float radius_ = 0.0f;
     std::vector<std::string> archetypes;
-    std::vector<Entity*> created;
+    std::vector<EntityHandle> created;  // checked with alive() before use: they may be gone
 
     void init();
     void write(Json::Value& json) const;
