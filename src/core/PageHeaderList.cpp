@@ -8,6 +8,18 @@
 #include "core/Console.h"
 #include "core/ProgramError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Under the address sanitizer a free object is poisoned until it is handed
+// out again, so that a stale pointer into the pool is reported instead of
+// quietly reading what the object held.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 // On 64-bit a free object must hold its next-pointer, so the smallest class
 // stores 8 bytes; the class rule for requests stays as it is.
@@ -145,6 +157,7 @@ void PageHeaderList::refill(int k) {
     void* end = nullptr;
     std::memcpy(base + std::size_t(c.objectsPerPage - 1) * size, &end, sizeof end);
     c.freeList = base;
+    POOL_POISON(base, kPageSize);
 }
 
 void* PageHeaderList::allocate(std::size_t n) {
@@ -183,6 +196,7 @@ void* PageHeaderList::allocateUnlocked(std::size_t n) {
     ClassRecord& c = classes_[k];
     if (!c.freeList) refill(k);
     void* object = c.freeList;
+    POOL_UNPOISON(object, std::size_t(c.objectSize));
     std::memcpy(&c.freeList, object, sizeof(void*));
     return object;
 }
@@ -196,6 +210,7 @@ void PageHeaderList::releaseUnlocked(void* p, std::size_t n) {
             ClassRecord& c = classes_[owner - 1];
             std::memcpy(p, &c.freeList, sizeof(void*));
             c.freeList = p;
+            POOL_POISON(p, std::size_t(c.objectSize));
             return;
         }
     }
