@@ -2,8 +2,8 @@
 // Every component type of the game, in type-id order. A type's id is the
 // index of its slot in every entity, so this order is fixed for good: a type
 // that is built later already has its row here, and joins the name registry
-// with one line in ComponentRegistry.cpp. Nothing else depends on the
-// particular numbers.
+// with one line in the wiring file of the layer that defines it (for example
+// ui/UiTables.cpp). Nothing else depends on the particular numbers.
 //
 // After the game's rows come a few spare slots that the game never uses:
 // tests and benchmarks put their own fixture component types there (a type

@@ -1,13 +1,15 @@
 #pragma once
-#include <functional>
-// The renderer. Sections of GraphicsClass.cpp:
-//   [layers]   the layer file, addLayer and the lookups by name and order
-//   [textures] the texture table, uploads and the loading phase
-//   [camera]   home position, zoom moves, view matrices, screenToWorld
-//   [meshes]   the quads of sprites filed in layers by scene
-//   [draw]     one frame: layers in order, batched quads, texts, cursor
+// The renderer, in two files. GraphicsClass.cpp:
+//   [layers]      the layer file, addLayer and the lookups by name and order
+//   [textures]    the texture table, uploads and the loading phase
+//   [camera]      home position, zoom moves, view matrices, screenToWorld
+//   [named texts] the texts the game finds by their nameid
+// GraphicsDraw.cpp, the draw pass:
+//   [meshes]      the quads of sprites filed in layers by scene
+//   [draw]        one frame: layers in order, batched quads, texts, cursor
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>

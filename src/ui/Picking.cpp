@@ -104,7 +104,7 @@ void dropHeldEntity() {
     MouseBehaviour* behaviour = mouseBehaviour();
     if (!behaviour || !behaviour->heldEntity) return;
     Entity& held = *behaviour->heldEntity;
-    // The tutorial's own steps for a dropped tutorial entity come here.
+    // Still to come with the tutorial: its own steps for a dropped tutorial entity.
     queueEntity(held);
     if (held.has<ParentComponent>()) held.get<ParentComponent>().destroyChildren();
     behaviour->heldEntity = nullptr;

@@ -1,3 +1,12 @@
+// The mixer. Sections of this file:
+//   [slots]    the records behind the handles: sounds, groups, channels, fade points
+//   [gains]    fade gains per sample and the vectorised inner mixing loops
+//   [impl]     System::Impl: the slot tables, the clock, mixing a block, the
+//              SDL device callback and the device itself
+//   [system]   System: init and close, groups, sounds, play, update, offline render
+//   [sound]    Sound
+//   [group]    ChannelGroup
+//   [channel]  Channel: pause, volume, stop, loop, group, fade points, delay
 #include "audio/mixer/Mixer.h"
 
 #include <SDL.h>
@@ -12,6 +21,7 @@
 
 namespace mixer {
 
+// ----------------------------------------------------------------- [slots]
 namespace {
 
 // Frames mixed in one pass; the device's buffers are cut into blocks of this.
@@ -55,6 +65,8 @@ struct ChannelSlot {
     uint64_t endClock = 0;
     bool stopAtEnd = true;
 };
+
+// ----------------------------------------------------------------- [gains]
 
 // The fade gain at clock t: linear between points, flat outside them.
 float fadeAt(const std::vector<FadePoint>& fades, uint64_t t) {
@@ -125,6 +137,8 @@ void mixScaled(float* __restrict out, const int16_t* __restrict in, const float*
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ [impl]
 
 struct System::Impl {
     mutable std::mutex mutex;
@@ -331,7 +345,7 @@ bool badVolume(float v) { return !std::isfinite(v); }
 
 }  // namespace
 
-// ---- System ----
+// ---------------------------------------------------------------- [system]
 
 System::System() : impl_(std::make_unique<Impl>()) {}
 
@@ -567,7 +581,7 @@ int System::playingChannels() const {
     return int(impl_->active.size());
 }
 
-// ---- Sound ----
+// ----------------------------------------------------------------- [sound]
 
 bool Sound::valid() const {
     if (!system_) return false;
@@ -600,7 +614,7 @@ Result Sound::release() {
     return Result::Ok;  // the samples are freed here, outside the lock
 }
 
-// ---- ChannelGroup ----
+// ----------------------------------------------------------------- [group]
 
 bool ChannelGroup::valid() const {
     return withGroup(system_ ? system_->impl_.get() : nullptr, index_, generation_,
@@ -664,7 +678,7 @@ Result ChannelGroup::getDSPClock(uint64_t* own, uint64_t* parent) const {
     });
 }
 
-// ---- Channel ----
+// --------------------------------------------------------------- [channel]
 
 template <class F>
 Result Channel::call(F&& f) const {
