@@ -383,6 +383,12 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["playingChannels"] = system.playingChannels();
         sound["musicVolume"] = engine.sound->musicVolume();
         sound["effectVolume"] = engine.sound->effectVolume();
+        // What stands paused: "Music" and the groups by name.
+        Json::Value paused(Json::arrayValue);
+        if (engine.sound->musicPaused()) paused.append("Music");
+        for (int g = 0; g < kSoundGroupCount; ++g)
+            if (engine.sound->groupPaused(SoundGroup(g))) paused.append(soundGroupName(SoundGroup(g)));
+        sound["paused"] = paused;
         s["sound"] = sound;
     }
     if (hashEvery > 0) {

@@ -519,9 +519,10 @@ TEST(ScriptEffectsTest, BlinkingTogglesEveryIntervalOfGameTime) {
     }
 }
 
-// A button that carries a sound plays it with its click, among the voice and
-// interface sounds at its volume times the effects volume; one without a
-// sound, or with one that is not loaded, just acts.
+// A button that carries a sound plays it with its click, in the interface's
+// group at its volume times the effects volume; one without a sound, or with
+// one that is not loaded, just acts. Neither the level's pause nor the
+// tutorial's stop of the voices cuts a click.
 TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
     ScratchFolder folder;
     audiotest::writeFile("Assets/Music/UIClick.wav", audiotest::constantStereo(8000, 4000, 1000, 1000));
@@ -558,10 +559,18 @@ TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
         mixer::Channel click = sound.lastEffectChannel();
         mixer::ChannelGroup group;
         ASSERT_EQ(click.getChannelGroup(group), mixer::Result::Ok);
-        EXPECT_TRUE(group == sound.voiceChannel());
+        EXPECT_TRUE(group == sound.interfaceChannel());
         float volume = 0;
         click.getVolume(volume);
         EXPECT_FLOAT_EQ(volume, 0.5f * sound.effectVolume());
+        sound.pauseLevelChannels();
+        sound.voiceChannel().stop();
+        std::vector<float> out(200);
+        sound.system().render(out.data(), 100);
+        uint64_t heard = 0;
+        click.getPosition(heard);
+        EXPECT_EQ(heard, 100u) << "the click plays on";
+        sound.resumeLevelChannels();
     }
     Service<SoundManager>::install(nullptr);
 }
