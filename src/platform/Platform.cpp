@@ -225,6 +225,7 @@ void NativeWindow::destroy() {
 
 bool NativeWindow::createLegacyContext() {
     if (!window_) return false;
+    deleteContext();
     SDL_GL_ResetAttributes();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return false;
@@ -233,6 +234,7 @@ bool NativeWindow::createLegacyContext() {
 
 bool NativeWindow::createCoreContext() {
     if (!window_) return false;
+    deleteContext();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

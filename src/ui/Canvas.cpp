@@ -31,7 +31,8 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
         return nullptr;
     }
     if (!factory.archetypes.count(archetype))
-        console::line("Entity ", owner.info().name, " names no archetype \"", archetype, "\": made with nothing copied");
+        console::line("Entity ", owner.info().name, " names no archetype \"", archetype,
+                      "\": made with nothing copied");
     return factory.instantiateOrEmpty(archetype, h.scene->name, prototype);
 }
 

@@ -116,6 +116,13 @@ std::vector<float> tileTints(const GameRun& run) {
     return tints;
 }
 
+// What the level's pause holds of the sound: "Music" and the groups.
+std::string pausedSounds(const GameRun& run) {
+    std::string names;
+    for (const Json::Value& name : run.stats["sound"]["paused"]) names += (names.empty() ? "" : " ") + name.asString();
+    return names;
+}
+
 const std::vector<float> kWhiteRow(5, 1.0f);
 // Behind an open panel the row is grey but for the opener: its click flash
 // ends in white.
@@ -301,11 +308,13 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         EXPECT_TRUE(paused.stats["paused"].asBool()) << c.level;
         EXPECT_EQ(shown(paused, "PauseBoard").size(), 1u) << c.level;
         EXPECT_EQ(shown(paused, "PauseResume").size(), 1u) << c.level;
+        EXPECT_EQ(pausedSounds(paused), "Music World Crowd Ambience Voice Announcement") << c.level;
 
         Script byKey = s;
         byKey.key(0x1B).wait(5);
         GameRun resumed = play(folder, byKey, byKey.frame());
         EXPECT_FALSE(resumed.stats["paused"].asBool()) << c.level;
+        EXPECT_EQ(pausedSounds(resumed), "") << c.level;
         EXPECT_TRUE(shown(resumed, "PauseBoard").empty()) << c.level;
 
         Script byButton = s;
@@ -319,6 +328,8 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         GameRun menu = play(folder, back, back.frame());
         EXPECT_EQ(menu.stats["currentLevel"].asString(), c.menu) << c.level;
         EXPECT_EQ(tileTints(menu), kWhiteRow) << c.level;
+        // The pause ended with its level: nothing of the sound stays held.
+        EXPECT_EQ(pausedSounds(menu), "") << c.level;
     }
 }
 
@@ -347,9 +358,27 @@ const Opener kOpeners[] = {
      "CloseSettings"},
     {"MenuCredits", false, kCredits, 8, 6.5f, 0.95f, 0.93f, "MenuCredits", "Credits", kCloseCredits, "CloseCredits"},
     {"MenuQuit", false, kQuit, 8, 6.5f, 0.95f, 0.93f, "MenuQuit", "Quit", kQuitNo, "ConfirmNo"},
-    {"PauseSettings", true, {0, -1.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseSettings", "Settings", {13.7f, 8.65f},
+    {"PauseSettings",
+     true,
+     {0, -1.5f},
+     12,
+     3.5f,
+     0.96f,
+     0.88f,
+     "PauseSettings",
+     "Settings",
+     {13.7f, 8.65f},
      "CloseSettings"},
-    {"PauseMainMenu", true, {0, -10}, 12, 3.5f, 0.96f, 0.88f, "PauseMainMenu", "ConfirmPanel", {5.5f, 0.5f},
+    {"PauseMainMenu",
+     true,
+     {0, -10},
+     12,
+     3.5f,
+     0.96f,
+     0.88f,
+     "PauseMainMenu",
+     "ConfirmPanel",
+     {5.5f, 0.5f},
      "ConfirmNo"},
     {"PauseQuit", true, {0, -18.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseQuit", "Quit", {5.5f, -8}, "ConfirmNo"},
 };
