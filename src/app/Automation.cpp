@@ -22,6 +22,8 @@
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "ui/BoxCollider.h"
+#include "ui/Picking.h"
 
 namespace {
 bool parseInt(const std::string& s, int64_t& out) {
@@ -322,7 +324,17 @@ bool Automation::writeStats(const Engine& engine) const {
         s["textures"] = Json::UInt64(engine.graphics->textures().size());
         s["drawCalls"] = engine.graphics->drawCallsLastFrame();
         s["spritesDrawn"] = engine.graphics->spritesLastFrame();
+        const Vec3& at = engine.graphics->camera().position;
+        Json::Value camera;
+        camera["x"] = at.x;
+        camera["y"] = at.y;
+        camera["z"] = at.z;
+        camera["zoomedIn"] = engine.graphics->zoomedIn();
+        camera["transition"] = engine.graphics->transition();
+        s["camera"] = camera;
     }
+    // Whether the cursor can click.
+    if (const BoxCollider* cursor = ui::mouseCollider()) s["cursorActive"] = cursor->isactive_;
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;
@@ -383,6 +395,12 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["playingChannels"] = system.playingChannels();
         sound["musicVolume"] = engine.sound->musicVolume();
         sound["effectVolume"] = engine.sound->effectVolume();
+        // What stands paused: "Music" and the groups by name.
+        Json::Value paused(Json::arrayValue);
+        if (engine.sound->musicPaused()) paused.append("Music");
+        for (int g = 0; g < kSoundGroupCount; ++g)
+            if (engine.sound->groupPaused(SoundGroup(g))) paused.append(soundGroupName(SoundGroup(g)));
+        sound["paused"] = paused;
         s["sound"] = sound;
     }
     if (hashEvery > 0) {

@@ -6,6 +6,19 @@
 #include <cstring>
 
 #include "core/Console.h"
+#include "core/ProgramError.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Under the address sanitizer a free object is poisoned until it is handed
+// out again, so that a stale pointer into the pool is reported instead of
+// quietly reading what the object held.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 // On 64-bit a free object must hold its next-pointer, so the smallest class
@@ -21,15 +34,29 @@ constexpr int kTopBits = 16;
 constexpr std::size_t kTopCount = std::size_t(1) << kTopBits;
 constexpr std::size_t kLeafCount = std::size_t(1) << 16;
 
+constexpr int kAddressBits = 16 + 16 + kTopBits;
+
 struct PageNumber {
     std::size_t top;
     std::size_t leaf;
 };
+// Only for addresses that fit the table: the bits above would be dropped,
+// and two pages would share one entry.
 inline PageNumber pageNumber(const void* p) {
     uintptr_t page = reinterpret_cast<uintptr_t>(p) >> 16;
     return {(page >> 16) & (kTopCount - 1), page & (kLeafCount - 1)};
 }
 }  // namespace
+
+bool PageHeaderList::indexable(const void* p) {
+    return (uint64_t(reinterpret_cast<uintptr_t>(p)) >> kAddressBits) == 0;
+}
+
+void PageHeaderList::requireIndexable(const void* page) {
+    if (!indexable(page))
+        programError(
+            "PageHeaderList:: a page above the 48-bit address space; the page table cannot tell it from another");
+}
 
 PageHeaderList& PageHeaderList::instance() {
     // Never destroyed: static owners that use the pool may be destroyed after
@@ -98,6 +125,7 @@ PageHeaderList::Entry* PageHeaderList::newEntry(std::size_t bytes, bool page) {
 }
 
 void PageHeaderList::markPage(const void* page, int k) {
+    requireIndexable(page);
     PageNumber pn = pageNumber(page);
     uint8_t*& leaf = pageIndex_[pn.top];
     if (!leaf) leaf = static_cast<uint8_t*>(std::calloc(kLeafCount, 1));
@@ -105,6 +133,9 @@ void PageHeaderList::markPage(const void* page, int k) {
 }
 
 uint8_t PageHeaderList::pageClassOf(const void* p) const {
+    // No page of ours lies up there (markPage refuses them), so such a
+    // pointer is not ours, whatever its low bits say.
+    if (!indexable(p)) return 0;
     PageNumber pn = pageNumber(p);
     const uint8_t* leaf = pageIndex_[pn.top];
     return leaf ? leaf[pn.leaf] : 0;
@@ -126,6 +157,7 @@ void PageHeaderList::refill(int k) {
     void* end = nullptr;
     std::memcpy(base + std::size_t(c.objectsPerPage - 1) * size, &end, sizeof end);
     c.freeList = base;
+    POOL_POISON(base, kPageSize);
 }
 
 void* PageHeaderList::allocate(std::size_t n) {
@@ -164,6 +196,7 @@ void* PageHeaderList::allocateUnlocked(std::size_t n) {
     ClassRecord& c = classes_[k];
     if (!c.freeList) refill(k);
     void* object = c.freeList;
+    POOL_UNPOISON(object, std::size_t(c.objectSize));
     std::memcpy(&c.freeList, object, sizeof(void*));
     return object;
 }
@@ -177,6 +210,7 @@ void PageHeaderList::releaseUnlocked(void* p, std::size_t n) {
             ClassRecord& c = classes_[owner - 1];
             std::memcpy(p, &c.freeList, sizeof(void*));
             c.freeList = p;
+            POOL_POISON(p, std::size_t(c.objectSize));
             return;
         }
     }

@@ -40,6 +40,13 @@ public:
     // Size class of a request of n bytes, or -1 when it takes the large path.
     static int classOf(std::size_t n);
 
+    // The page table knows 48-bit addresses (what user space has on the
+    // machines the game runs on): whether `p` is one.
+    static bool indexable(const void* p);
+    // A page beyond them is a programming error: the table would take it for
+    // another page, and hand objects back to the wrong class.
+    static void requireIndexable(const void* page);
+
     struct Entry {
         void* block;  // page or large block; null once a large block is released
         Entry* next;

@@ -82,6 +82,8 @@ protected:
 //   void read(const Json::Value&);    only the members that fit (json::read*)
 //   void update(); void init(); void exit();
 //   void copyTo(T& other) const;      settings only, never owner or dependencies
+// A type that lists its fields in kFields gets write, read and copyTo made
+// from the list by its Component base (ecs/Component.h).
 template <class T>
 class ComponentRef final : public BaseComponentRef {
 public:
@@ -193,6 +195,9 @@ private:
 struct EntityHandle {
     // A fresh id from the process-wide counter, and no entity.
     EntityHandle();
+    // No entity and no id of its own (-1 matches none): for references that
+    // start out empty, so that making them leaves the id sequence alone.
+    static EntityHandle none();
 
     int32_t id;
     Scene* scene = nullptr;
@@ -205,6 +210,10 @@ struct EntityHandle {
         if (!entity) programError("EntityHandle:: dereferencing nullptr ");
         return *entity;
     }
+
+private:
+    struct NoId {};
+    explicit EntityHandle(NoId) : id(-1) {}
 };
 
 // The id the next default-constructed handle will take. Ids are never reused.

@@ -11,13 +11,23 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 
 namespace {
 GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
 
-std::vector<FontComponent*>& fontComponents() {
-    static std::vector<FontComponent*> list;
+PlacedList<FontComponent>& fontComponents() {
+    static PlacedList<FontComponent> list;
     return list;
+}
+
+// The archetype prototypes (and whatever they hold) live in the default
+// level: never drawn, and never the text a label's name should find, since
+// they come first of all and would keep the name from every copy on screen.
+bool amongPrototypes(const FontComponent* component) {
+    if (!component) return false;
+    const Level* level = component->owner().info().handle.level;
+    return level && level == Levels::instance().defaultLevel;
 }
 }  // namespace
 
@@ -48,7 +58,7 @@ TextDetails::~TextDetails() {
     if (engineStopped) return;
     unfile();
     GraphicsClass* g = graphics();
-    if (g && owner && !nameid.empty() && g->findText(nameid)) g->forgetText(nameid);
+    if (g && named && !nameid.empty() && g->findText(nameid)) g->forgetText(nameid);
 }
 
 void TextDetails::attach(FontComponent& component) {
@@ -57,31 +67,31 @@ void TextDetails::attach(FontComponent& component) {
     const std::string name = entity.has<Sprite>() ? entity.get<Sprite>().layerName : std::string("UIDisplay");
     unfile();
     fileInLayer(name);
-    if (GraphicsClass* g = graphics(); g && !nameid.empty()) g->registerText(nameid, this);
+    if (amongPrototypes(owner)) return;
+    named = !nameid.empty();
+    if (GraphicsClass* g = graphics(); g && named) g->registerText(nameid, this);
 }
 
 void TextDetails::fileInLayer(const std::string& name) {
     GraphicsClass* g = graphics();
     if (!g) return;
-    Layer* found = g->findLayer(name);
     layer = name;
+    if (amongPrototypes(owner)) return;
+    Layer* found = g->findLayer(name);
     if (!found) {
         console::line("Layer not found: ", name);
         return;
     }
     filedLayer = found;
     filedScene = owner ? owner->scene() : nullptr;
-    found->buckets[filedScene].texts.push_back(this);
+    found->buckets[filedScene].texts.add(this, bucketPlace);
 }
 
 void TextDetails::unfile() {
     if (!filedLayer) return;
     auto it = filedLayer->buckets.find(filedScene);
-    if (it != filedLayer->buckets.end()) {
-        auto& texts = it->second.texts;
-        texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
-        if (it->second.empty()) filedLayer->buckets.erase(it);
-    }
+    if (it != filedLayer->buckets.end() && it->second.texts.remove(bucketPlace) && it->second.empty())
+        filedLayer->buckets.erase(it);
     filedLayer = nullptr;
     filedScene = nullptr;
 }
@@ -93,38 +103,19 @@ void TextDetails::moveToLayer(const std::string& name) {
     fileInLayer(name);
 }
 
-void TextDetails::read(const Json::Value& r) {
-    json::readVec4(r, "offset", offset);
-    json::readColour(r, "color", colour);
-    json::readString(r, "text", text);
-    json::readString(r, "nameid", nameid);
-    json::readFloat(r, "scale", scale);
-    json::readString(r, "fontname", fontname);
-    json::readString(r, "layer", layer);
-    json::readBool(r, "isactive", isactive);
-}
+void TextDetails::read(const Json::Value& r) { readFields(*this, r); }
 
 Json::Value TextDetails::write() const {
     Json::Value r(Json::objectValue);
-    r["offset"] = json::vec4Value(offset);
-    r["color"] = json::colourValue(colour);
-    r["text"] = text;
-    r["nameid"] = nameid;
-    r["scale"] = json::floatValue(scale);
-    r["fontname"] = fontname;
-    r["layer"] = layer;
-    r["isactive"] = isactive;
+    writeFields(*this, r);
     return r;
 }
 
-FontComponent::FontComponent(Entity& owner) : Component(owner) { fontComponents().push_back(this); }
+FontComponent::FontComponent(Entity& owner) : Component(owner) { fontComponents().add(this, listPlace_); }
 
-FontComponent::~FontComponent() {
-    auto& list = fontComponents();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+FontComponent::~FontComponent() { fontComponents().remove(listPlace_); }
 
-const std::vector<FontComponent*>& FontComponent::all() { return fontComponents(); }
+const PlacedList<FontComponent>& FontComponent::all() { return fontComponents(); }
 
 const Scene* FontComponent::scene() const { return owner().info().handle.scene; }
 

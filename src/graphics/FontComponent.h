@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
@@ -35,17 +36,27 @@ struct TextDetails {
     std::string fontname = "ROCKEB.ttf";
 
     FontComponent* owner = nullptr;
+    bool named = false;  // attached under its nameid (prototypes never are)
     Layer* filedLayer = nullptr;
     const Scene* filedScene = nullptr;
+    PlacedList<TextDetails>::Place bucketPlace;  // its place in the bucket it is filed in
 
     // Files the record for its component: in the layer of the entity's
-    // sprite, or "UIDisplay", and under its nameid.
+    // sprite, or "UIDisplay", and under its nameid. A prototype's record only
+    // takes the layer's name: it is neither filed nor findable.
     void attach(FontComponent& component);
     void fileInLayer(const std::string& name);
     void moveToLayer(const std::string& name);
 
     void read(const Json::Value& record);
     Json::Value write() const;
+
+    // Read and written from this list; copied by the copy constructor and assignment above.
+    static constexpr auto kFields =
+        fieldList(field("offset", &TextDetails::offset), field("color", &TextDetails::colour),
+                  field("text", &TextDetails::text), field("nameid", &TextDetails::nameid),
+                  field("scale", &TextDetails::scale), field("fontname", &TextDetails::fontname),
+                  field("layer", &TextDetails::layer), field("isactive", &TextDetails::isactive));
 
 private:
     void unfile();
@@ -67,7 +78,11 @@ public:
     void init();
 
     const Scene* scene() const;
-    static const std::vector<FontComponent*>& all();
+    // Every text component, in creation order; one leaves in constant time.
+    static const PlacedList<FontComponent>& all();
+
+private:
+    PlacedList<FontComponent>::Place listPlace_;
 };
 
 // Draws one record: through the home camera for the interface and pause

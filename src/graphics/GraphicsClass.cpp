@@ -154,6 +154,11 @@ std::string GraphicsClass::layerNameAt(int32_t order) const {
     return "Not found";
 }
 
+std::string GraphicsClass::layerAbove(const std::string& name) const {
+    const std::string above = layerNameAt(layerOrder(name) + 1);
+    return layers_.count(above) ? above : name;
+}
+
 // -------------------------------------------------------------- [textures]
 
 void GraphicsClass::uploadTexture(TextureProperties& p) {

@@ -9,16 +9,18 @@
 //   [draw]        one frame: layers in order, batched quads, texts, cursor
 
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "graphics/Matrix.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/Texture.h"
 
+class Entity;
 class GlContext;
 class Sprite;
 struct Placement;
@@ -30,10 +32,10 @@ namespace platform {
 class NativeWindow;
 }
 
-// What one layer holds for one scene.
+// What one layer holds for one scene. A member leaves in constant time.
 struct LayerBucket {
-    std::vector<Sprite*> sprites;
-    std::vector<TextDetails*> texts;
+    PlacedList<Sprite> sprites;
+    PlacedList<TextDetails> texts;
     bool empty() const { return sprites.empty() && texts.empty(); }
 };
 
@@ -85,6 +87,9 @@ public:
     Layer* findLayer(const std::string& name);
     int32_t layerOrder(const std::string& name) const;
     std::string layerNameAt(int32_t order) const;
+    // The layer drawn right above `name`, where its children go; the topmost
+    // layer holds the generations below it too, so above it is itself.
+    std::string layerAbove(const std::string& name) const;
     std::map<std::string, Layer>& layers() { return layers_; }
 
     // [textures]
@@ -139,6 +144,12 @@ public:
     void addMesh(Sprite& sprite);
     void removeMesh(Sprite& sprite);
     void changeLayer(Sprite& sprite, const std::string& name);
+    // Puts the entity's picture and texts on `layer` and each generation of
+    // its children on the layer above its parent's (layerAbove), each child
+    // picture one unit lower in z than its parent generation, from z for the
+    // entity's own children down: the whole tree drawn one layer per
+    // generation.
+    void setLayerTree(Entity& root, const std::string& layer, float z);
 
     // [draw]
     // The back buffer cleared to clearColour, depth too.
@@ -173,10 +184,12 @@ public:
     bool transitionHeld() const { return held_; }
 
 private:
+    // Takes the quad out of whichever bucket holds it.
+    void unfile(Sprite& sprite);
     void drawBucket(LayerBucket& bucket);
     void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture);
     void appendQuad(const Sprite& sprite, const Placement& placement);
-    void sortBucket(std::vector<Sprite*>& sprites);
+    void sortBucket(PlacedList<Sprite>& sprites);
     Mat4 frameHome_ = identityMatrix(), frameCurrent_ = identityMatrix();
 
     GlContext* context_ = nullptr;

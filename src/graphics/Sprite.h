@@ -2,7 +2,7 @@
 // A picture on screen: a textured 2 x 2 quad in one layer of the draw pass,
 // showing a whole texture or one frame of a named animation. All sprites are
 // kept in one list in creation order, which is the order of the per-frame
-// animation step.
+// animation step; a sprite leaves it (and its layer) in constant time.
 
 #include <json/json.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
@@ -47,6 +48,7 @@ public:
     // One of the thirteen backgrounds, whole and upright.
     void showBackground(const std::string& name);
     void showLastFrame();
+    // The frame's corners on the quad, through the mirrors.
     void setUVs(const AnimationFrame& frame);
     void setVisible(bool visible);
     // Turns the picture to the way the entity moves.
@@ -55,12 +57,12 @@ public:
     void update() { face(dependency<Transform>().vel.x); }
     void copyTo(Sprite& other) const { other.copyFrom(*this); }
     void copyFrom(const Sprite& prototype);
+    // The listed fields, then the layer and the animation, which take effect at once.
     void read(const Json::Value& component);
-    void write(Json::Value& component) const;
 
     // The per-frame animation step on the game clock.
     static void stepAnimation(Sprite& sprite, double gameTime);
-    static const std::vector<Sprite*>& all();
+    static const PlacedList<Sprite>& all();
 
     // The entity's transform as the draw pass reads it.
     bool placementForDraw(Placement& out) const;
@@ -85,9 +87,24 @@ public:
     bool isPlaying = true;
     bool faceLeft = false;
     bool reverse = false;
+    PlacedList<Sprite>::Place bucketPlace;  // its place in its layer's bucket, kept by the renderer
+
+    // The animation and the layer take effect through setAnimation and the
+    // layer table, so read (and copy, for the layer) handle them by hand;
+    // the list only writes them. Visibility is copied but never saved.
+    static constexpr auto kFields =
+        fieldList(field("currFrameIndex", &Sprite::currFrameIndex),
+                  field("animationSpeedModifier", &Sprite::animationSpeedModifier),
+                  field("playingOnce", &Sprite::playingOnce), field("isPlaying", &Sprite::isPlaying),
+                  field("faceLeft", &Sprite::faceLeft), field("reverse", &Sprite::reverse),
+                  field("color", &Sprite::colour), field("currAnimation", &Sprite::currAnimation, kWrite | kCopy),
+                  field("layer_name_", &Sprite::layerName, kWrite));
 
 private:
+    void setCorners(const AnimationFrame& frame, bool flipY);
+
     const Scene* scene_ = nullptr;
+    PlacedList<Sprite>::Place listPlace_;  // its place in all()
 };
 
 // Every sprite's animation step, in creation order.

@@ -17,15 +17,16 @@
 #include "ui/Picking.h"
 
 namespace {
-// A button that carries a sound plays it when it is clicked, among the voice
-// and interface sounds, so that the effects volume governs it.
+// A button that carries a sound plays it when it is clicked, in the
+// interface's own group: the effects volume governs it, and neither the
+// level's pause nor the tutorial's steps silence it.
 void playClick(Entity& e) {
     SoundManager* sound = Service<SoundManager>::get();
     if (!sound || !e.has<SoundComponent>()) return;
     const SoundComponent& c = e.get<SoundComponent>();
     std::string name = c.trackName_;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
-    mixer::Channel channel = sound->playSound(name, false, false, false, true, false);
+    mixer::Channel channel = sound->playSound(name, SoundGroup::Interface);
     channel.setVolume(c.vol_ * sound->effectVolume());
 }
 }  // namespace
@@ -68,6 +69,7 @@ void Button::update() {
         // An unbound button does nothing: it was reported at its init.
         if (ui::clickWaiting() && action) {
             playClick(owner());
+            ++buttonActionsRun()[buttontype_];
             action(*this);
         }
         return;
@@ -80,27 +82,14 @@ void Button::update() {
     }
 }
 
-void Button::write(Json::Value& json) const {
-    json["buttondata_"] = buttondata_;
-    json["buttontype_"] = buttontype_;
-    json["scaleFactor_"] = json::floatValue(scaleFactor_);
-    json["hoverScaleEffect_"] = hoverScaleEffect_;
-}
-
 void Button::read(const Json::Value& json) {
-    json::readString(json, "buttondata_", buttondata_);
-    json::readString(json, "buttontype_", buttontype_);
-    json::readFloat(json, "scaleFactor_", scaleFactor_);
-    json::readBool(json, "hoverScaleEffect_", hoverScaleEffect_);
+    readFields(*this, json);
     setAction(buttontype_, buttondata_);
 }
 
 void Button::copyTo(Button& other) const {
-    other.buttondata_ = buttondata_;
-    other.buttontype_ = buttontype_;
+    copyFields(*this, other);
     other.action = action;
-    other.scaleFactor_ = scaleFactor_;
-    other.hoverScaleEffect_ = hoverScaleEffect_;
 }
 
 // ---------------------------------------------------------------- ButtonFeedback
@@ -121,21 +110,6 @@ void ButtonFeedback::update() {
     if (!activated_ || !timer || !(timer->gameTime - triggerTime > activeFor)) return;
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = {1, 1, 1, 1};
     activated_ = false;
-}
-
-void ButtonFeedback::write(Json::Value& json) const {
-    json["duration_"] = json::floatValue(duration_);
-    json["activated_"] = activated_;
-}
-
-void ButtonFeedback::read(const Json::Value& json) {
-    json::readFloat(json, "duration_", duration_);
-    json::readBool(json, "activated_", activated_);
-}
-
-void ButtonFeedback::copyTo(ButtonFeedback& other) const {
-    other.duration_ = duration_;
-    other.activated_ = activated_;
 }
 
 void flashIfAny(Entity& e) {

@@ -19,7 +19,7 @@ namespace actions {
 
 Entity* parentOf(Entity& e) {
     if (!e.has<ChildComponent>()) return nullptr;
-    return e.get<ChildComponent>().parent.entity;
+    return e.get<ChildComponent>().parentEntity();
 }
 
 void report(const char* action, Button& button, const std::string& what) {
@@ -54,12 +54,12 @@ void changeLevel(Button& button) {
         if (name == "LM") {
             ui::dropCarried();
             // The leases the tutorial took are the game's to reset, in the
-            // tutorial level's hooks.
+            // tutorial level's hooks; what its pause held plays on once the
+            // level change takes the pause away (ui::leaveLevel).
             if (sound) {
                 sound->crowdChannel().stop();
                 sound->ambienceChannel().stop();
                 sound->voiceChannel().stop();
-                sound->resumeLevelChannels();
             }
             levels.changeLevel("LM");
         } else {
@@ -128,3 +128,8 @@ NameTable<ButtonAction>& buttonActionTable() {
 }
 
 const ButtonAction* findButtonAction(const std::string& name) { return buttonActionTable().find(name); }
+
+std::map<std::string, int>& buttonActionsRun() {
+    static std::map<std::string, int> runs;
+    return runs;
+}

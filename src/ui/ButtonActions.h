@@ -5,6 +5,7 @@
 // entity, its parent and its scene. Where the data lacks what an action
 // needs, the action says so on one line and does nothing.
 
+#include <map>
 #include <string>
 
 #include "core/NameTable.h"
@@ -16,6 +17,8 @@ class Entity;
 NameTable<ButtonAction>& buttonActionTable();
 // The entry of `name`, or null.
 const ButtonAction* findButtonAction(const std::string& name);
+// How often each action ran on a click in this run, by "buttontype_".
+std::map<std::string, int>& buttonActionsRun();
 
 namespace actions {
 // Actions of general use (the menu, splash and tree actions live beside the

@@ -15,7 +15,8 @@
 namespace {
 // A new entity of `archetype` beside `owner`: among the prototypes when the
 // owner is one, else in the owner's scene. A name without an archetype file
-// still gives an entity, with nothing copied.
+// still gives an entity, with nothing copied, and says so; the archetype
+// table is not changed by the asking.
 Entity* makeBeside(Entity& owner, const std::string& archetype) {
     Levels& levels = Levels::instance();
     const EntityHandle& h = owner.info().handle;
@@ -24,13 +25,15 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
         return nullptr;
     }
     ObjectFactory& factory = ObjectFactory::instance();
-    factory.archetypes.try_emplace(archetype);
     const bool prototype = h.level == levels.defaultLevel;
     if (!prototype && h.level != levels.currentLevel) {
         console::line("Entity ", owner.info().name, " is not in the running level: \"", archetype, "\" not made");
         return nullptr;
     }
-    return factory.instantiate(archetype, h.scene->name, prototype);
+    if (!factory.archetypes.count(archetype))
+        console::line("Entity ", owner.info().name, " names no archetype \"", archetype,
+                      "\": made with nothing copied");
+    return factory.instantiateOrEmpty(archetype, h.scene->name, prototype);
 }
 
 ParentComponent::Group* groupOf(Entity& e, const std::string& name) {
@@ -49,7 +52,7 @@ void showEntity(Entity& e, bool on) {
 template <class F>
 void forEachChild(Entity& parent, bool skipRepairGroups, F&& f) {
     if (!parent.has<ParentComponent>()) return;
-    for (auto& [name, group] : parent.get<ParentComponent>().groups) {
+    for (auto& [name, group] : parent.get<ParentComponent>().groups()) {
         if (skipRepairGroups && skippedGroup(name)) continue;
         for (ChildComponent* child : group)
             if (child) f(child->owner());
@@ -123,67 +126,20 @@ void Canvas::init() {
 }
 
 void Canvas::write(Json::Value& json) const {
-    json["leftdownoffset_"] = json::floatValue(leftdownoffset_);
-    json["rightupoffset_"] = json::floatValue(rightupoffset_);
-    json["objsca_"] = json::vec4Value(objsca_);
-    json["canvastype"] = canvastype;
+    writeFields(*this, json);
     json["buttonlist_"] = writeEmbeddedGroup(owner(), "Canvas");
 }
 
 void Canvas::read(const Json::Value& json) {
-    json::readFloat(json, "leftdownoffset_", leftdownoffset_);
-    json::readFloat(json, "rightupoffset_", rightupoffset_);
-    json::readVec4(json, "objsca_", objsca_);
-    json::readInt32(json, "canvastype", canvastype);
+    readFields(*this, json);
     readEmbeddedGroup(owner(), "Canvas", json::member(json, "buttonlist_"));
-}
-
-void Canvas::copyTo(Canvas& other) const {
-    other.leftdownoffset_ = leftdownoffset_;
-    other.rightupoffset_ = rightupoffset_;
-    other.objsca_ = objsca_;
-    other.canvastype = canvastype;
 }
 
 // ---------------------------------------------------------------- CircleCanvas
 
 void CircleCanvas::init() {
     for (const std::string& name : archetypes)
-        if (Entity* e = makeBeside(owner(), name)) created.push_back(e);
-}
-
-void CircleCanvas::write(Json::Value& json) const {
-    json["objsca_"] = json::vec4Value(objsca_);
-    json["left_"] = json::vec4Value(left_);
-    json["right_"] = json::vec4Value(right_);
-    json["radius_"] = json::floatValue(radius_);
-    // The names the entities were made from, made or not yet, so that a
-    // prototype saved before its first init keeps its list.
-    Json::Value list(Json::objectValue);
-    for (std::size_t i = 0; i < archetypes.size(); ++i) list[std::to_string(i)] = archetypes[i];
-    json["buttonlist_"] = list;
-}
-
-void CircleCanvas::read(const Json::Value& json) {
-    json::readVec4(json, "objsca_", objsca_);
-    json::readVec4(json, "left_", left_);
-    json::readVec4(json, "right_", right_);
-    json::readFloat(json, "radius_", radius_);
-    const Json::Value& list = json::member(json, "buttonlist_");
-    if (!list.isObject()) return;
-    archetypes.clear();
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& name = json::member(list, std::to_string(i).c_str());
-        if (name.isString()) archetypes.push_back(name.asString());
-    }
-}
-
-void CircleCanvas::copyTo(CircleCanvas& other) const {
-    other.objsca_ = objsca_;
-    other.left_ = left_;
-    other.right_ = right_;
-    other.radius_ = radius_;
-    other.archetypes = archetypes;
+        if (Entity* e = makeBeside(owner(), name)) created.push_back(e->info().handle);
 }
 
 // ---------------------------------------------------------------- Panel
@@ -224,23 +180,13 @@ void DisplayComponent::update() {
 }
 
 void DisplayComponent::write(Json::Value& json) const {
-    json["type_"] = type_;
-    json["displaystatus_"] = displaystatus_;
-    json["isactive_"] = isactive_;
+    writeFields(*this, json);
     json["displayname_"] = writeEmbeddedGroup(owner(), "DisplayComponent");
 }
 
 void DisplayComponent::read(const Json::Value& json) {
-    json::readInt32(json, "type_", type_);
-    json::readBool(json, "displaystatus_", displaystatus_);
-    json::readBool(json, "isactive_", isactive_);
+    readFields(*this, json);
     readEmbeddedGroup(owner(), "DisplayComponent", json::member(json, "displayname_"));
-}
-
-void DisplayComponent::copyTo(DisplayComponent& other) const {
-    other.type_ = type_;
-    other.displaystatus_ = displaystatus_;
-    other.isactive_ = isactive_;
 }
 
 // ---------------------------------------------------------------- subtrees
@@ -266,22 +212,6 @@ void treeChildColliders(Entity& parent, bool on) {
         treeChildColliders(child, on);
     });
 }
-
-void placeOnLayer(Entity& e, const std::string& layer, float z, bool root) {
-    GraphicsClass* graphics = Service<GraphicsClass>::get();
-    if (e.has<FontComponent>())
-        for (TextDetails& record : e.get<FontComponent>().records) record.moveToLayer(layer);
-    if (e.has<Sprite>()) {
-        if (graphics) graphics->changeLayer(e.get<Sprite>(), layer);
-        if (!root && e.has<RelativeTransform>()) e.get<RelativeTransform>().reltrans.z = z;
-    }
-    std::string next = layer;
-    if (graphics) {
-        const std::string above = graphics->layerNameAt(graphics->layerOrder(layer) + 1);
-        if (graphics->findLayer(above)) next = above;  // the topmost layer holds the deeper ones too
-    }
-    forEachChild(e, false, [&](Entity& child) { placeOnLayer(child, next, z - 1.0f, false); });
-}
 }  // namespace
 
 void setTreeColliders(Entity& entity, bool on) {
@@ -297,4 +227,6 @@ void setSubtreeVisibleTo(Entity& parent, bool on, int depth) {
     });
 }
 
-void moveTreeToLayer(const std::string& layer, Entity& parent) { placeOnLayer(parent, layer, 0.0f, true); }
+void moveTreeToLayer(const std::string& layer, Entity& parent) {
+    if (GraphicsClass* graphics = Service<GraphicsClass>::get()) graphics->setLayerTree(parent, layer, 0.0f);
+}

@@ -80,13 +80,9 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
         {"broken file", "Level/L_S.json", R"({"Level": [)", "Level/L_S.json: does not parse"},
         {"a level file without its list", "Level/L_S.json", R"({"Archetype": []})",
          "Level/L_S.json: has no list \"Level\""},
-        {"child that loads after its parent", "Archetypes/menu.json",
+        {"child whose file sorts after its parent's", "Archetypes/menu.json",
          R"({"Archetype": [{"archetypename": "menu"},
              {"buttonlist_": {"0": [{"archetypename": "thing"}]}}]})",
-         "Archetypes/menu.json: embedded archetype loads after this one \"thing\""},
-        {"child that loads first", "Archetypes/zone.json",
-         R"({"Archetype": [{"archetypename": "zone"},
-             {"namelist_": {"0": [{"archetypename": "thing"}]}}]})",
          ""},
     };
     ScratchFolder scratch;

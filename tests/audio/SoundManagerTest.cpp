@@ -260,7 +260,7 @@ TEST_F(SoundManagerTest, TheLevelPauseTakesTheMusicAndAllFiveGroupsButNoSingleCh
     load();
     sound.playMusic("Ramp");
     std::vector<mixer::Channel> effects;
-    for (int g = 0; g < kSoundGroupCount; ++g)
+    for (int g = 0; g < kLevelSoundGroupCount; ++g)
         effects.push_back(sound.playSound("Effect", true, g == 1, g == 2, g == 3, g == 4));
     mixer::Channel ownPause;
     sound.playComponentSound("Effect.wav", 1.0f, true, ownPause);  // paused by its owner
@@ -278,6 +278,16 @@ TEST_F(SoundManagerTest, TheLevelPauseTakesTheMusicAndAllFiveGroupsButNoSingleCh
     bool paused = false;
     ownPause.getPaused(paused);
     EXPECT_TRUE(paused) << "the owner's pause stays";
+
+    // The interface's clicks are no part of the level: they play on.
+    mixer::Channel click = sound.playSound("Effect", SoundGroup::Interface, true);
+    sound.pauseLevelChannels();
+    EXPECT_TRUE(sound.musicPaused());
+    EXPECT_FALSE(sound.groupPaused(SoundGroup::Interface));
+    render(10);
+    EXPECT_EQ(position(click), 10u);
+    EXPECT_EQ(position(sound.musicChannel()), 110u);
+    sound.resumeLevelChannels();
 }
 
 TEST_F(SoundManagerTest, BrokenFilesAreNamedOnceEachAndTheOthersStillLoad) {

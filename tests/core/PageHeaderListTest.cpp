@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <thread>
@@ -131,4 +132,28 @@ TEST(PageHeaderListTest, SharedPhaseSurvivesTwoThreads) {
     churn(40);  // the same class from both threads
     worker.join();
     pool.setShared(false);
+}
+
+// The page table indexes 48 bits of address. A pointer with higher bits set
+// must never pass for the page its low bits name: released, it would join
+// that page's free list and be handed out.
+TEST(PageHeaderListTest, AddressesBeyondFortyEightBitsAreNeverTakenForOurPages) {
+    PageHeaderList pool;
+    void* p = pool.allocate(64);
+    EXPECT_TRUE(PageHeaderList::indexable(p));
+    void* alias = reinterpret_cast<void*>(addr(p) | (uintptr_t(1) << 56));
+    EXPECT_FALSE(PageHeaderList::indexable(alias));
+    pool.release(alias, 64);
+    EXPECT_EQ(addr(pool.allocate(64)) - addr(p), 128u) << "the free list is untouched";
+}
+
+TEST(PageHeaderListDeathTest, APageBeyondFortyEightBitsStopsWithItsText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    void* high = reinterpret_cast<void*>(uintptr_t(1) << 50);
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            PageHeaderList::requireIndexable(high);
+        },
+        "PageHeaderList:: a page above the 48-bit address space");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
@@ -126,10 +128,18 @@ TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
         mixer::Channel click = sound.lastEffectChannel();
         mixer::ChannelGroup group;
         ASSERT_EQ(click.getChannelGroup(group), mixer::Result::Ok);
-        EXPECT_TRUE(group == sound.voiceChannel());
+        EXPECT_TRUE(group == sound.interfaceChannel());
         float volume = 0;
         click.getVolume(volume);
         EXPECT_FLOAT_EQ(volume, 0.5f * sound.effectVolume());
+        sound.pauseLevelChannels();
+        sound.voiceChannel().stop();
+        std::vector<float> out(200);
+        sound.system().render(out.data(), 100);
+        uint64_t heard = 0;
+        click.getPosition(heard);
+        EXPECT_EQ(heard, 100u) << "the click plays on";
+        sound.resumeLevelChannels();
     }
     Service<SoundManager>::install(nullptr);
 }

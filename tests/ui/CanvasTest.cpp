@@ -1,11 +1,14 @@
 // Canvases lay out their rows, panels read their children, displays open and
-// close, and the subtree operations reach the groups they should.
+// close, and the subtree operations reach the groups and layers they should.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/JsonRead.h"
+#include "graphics/FontComponent.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
+#include "level/ObjectFactory.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -64,6 +67,16 @@ TEST(CanvasTest, ReadingAGroupAgainReplacesItsChildren) {
     w.world.frame();
     EXPECT_EQ(panel.get<ParentComponent>().getChildren("Panel")->size(), 2u);
     EXPECT_EQ(entitiesOf(*w.scene, "Unknown").size(), 1u) << "the first ones went";
+    // Asking for a name that has no archetype leaves the table as it was, so
+    // making that name by itself still stops with its fixed message.
+    EXPECT_EQ(ObjectFactory::instance().archetypes.count("Unknown"), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            ObjectFactory::instance().instantiate("Unknown", "A", false);
+        },
+        "archtypename not found");
 }
 
 TEST(DisplayTest, EachTypeOpensAndClosesItsOwnWay) {
@@ -132,4 +145,25 @@ TEST(SubtreeTest, GroupExceptionsAndDepths) {
     setSubtreeVisible(root, true);
     EXPECT_TRUE(child.get<Sprite>().visible);
     EXPECT_FALSE(economy.get<Sprite>().visible) << "repair groups are left alone";
+}
+
+TEST(SubtreeTest, ATreeOnALayerLiftsEachGenerationOneLayerUp) {
+    Renderer r;
+    UiWorld w;
+    Entity& root = w.make("Root", 0, 0, 1, 1);
+    Entity& child = childOf(w, root, "Panel", "Child");
+    Entity& grandchild = childOf(w, child, "Panel", "Grandchild");
+    Json::Value texts;
+    ASSERT_TRUE(json::parseText(R"({"textdetails": {"0": {"text": "price"}}})", texts));
+    grandchild.add<FontComponent>().read(texts);
+    root.initComponents();
+    child.initComponents();
+    grandchild.initComponents();
+    moveTreeToLayer("Menu", root);
+    EXPECT_EQ(root.get<Sprite>().layerName, "Menu");
+    EXPECT_EQ(child.get<Sprite>().layerName, "MenuKids");
+    EXPECT_EQ(grandchild.get<Sprite>().layerName, "Pause");
+    EXPECT_EQ(grandchild.get<FontComponent>().records.front().layer, "Pause");
+    EXPECT_EQ(child.get<RelativeTransform>().reltrans.z, -1.0f);
+    EXPECT_EQ(grandchild.get<RelativeTransform>().reltrans.z, -2.0f);
 }

@@ -1,4 +1,4 @@
-// The button events' subscribers.
+// The interface events' subscribers, and what a placement carries.
 
 #include <gtest/gtest.h>
 
@@ -37,5 +37,20 @@ TEST(EventHandlerTest, SubscribersRunInOrderAndMayLeaveWhileCalled) {
     h.unsubscribe(&Subscribers::first);
     h.publish({"ChangeScene", "Sce4"});
     EXPECT_EQ(calls, (std::vector<std::string>{"first Sce3", "late"}));
+    h.clear();
+}
+
+TEST(EventHandlerTest, APlacedShopCarriesItsSpanAndItsRow) {
+    UiWorld w;
+    Entity& row = w.make("Row", 0, 0, 10, 1);
+    static BuiltEvent heard;
+    auto& h = EventHandler<BuiltEvent>::instance();
+    h.clear();
+    h.subscribe(+[](BuiltEvent e) { heard = e; });
+    h.publish({1, row.info().handle, 3});
+    EXPECT_EQ(heard.first, 1);
+    EXPECT_EQ(heard.last, 3);
+    EXPECT_TRUE(alive(heard.row));
+    EXPECT_EQ(heard.row.entity, &row);
     h.clear();
 }

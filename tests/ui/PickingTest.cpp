@@ -1,5 +1,5 @@
 // The window's cursor messages: pixels mapped into the game, the cursor's
-// picture and what it carries.
+// picture, and what it carries and drops.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
     }
     Entity& held = w.make("Shop", 0, 0, 1, 1);
     Entity& part = childOf(w, held, "Panel", "Part");
-    w.mouse->get<MouseBehaviour>().heldEntity = &held;
+    w.mouse->get<MouseBehaviour>().heldEntity = held.info().handle;
     e.cursorMessage(platform::MessageKind::MouseMove, 960, 180);
     EXPECT_NEAR(held.get<Transform>().trans.x, 36.82f, 1e-4);
     EXPECT_EQ(held.get<Transform>().trans, w.mouse->get<Transform>().trans);
@@ -42,9 +42,37 @@ TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
     const std::size_t before = w.scene->entities.size();
     (void)part;
     e.cursorMessage(platform::MessageKind::RButtonDown, 640, 360);
-    EXPECT_EQ(w.mouse->get<MouseBehaviour>().heldEntity, nullptr);
+    EXPECT_EQ(w.mouse->get<MouseBehaviour>().held(), nullptr);
     w.world.frame();
     EXPECT_EQ(w.scene->entities.size(), before - 2) << "the held entity and its child went";
     e.screenWidth = 1024;
     e.screenHeight = 768;
+}
+
+TEST(CursorTest, ACarryDestroyedUnderTheCursorIsLetGoAndEveryDropTakesTheSubtree) {
+    UiWorld w;
+    Engine& e = Engine::instance();
+    MouseBehaviour& carry = w.mouse->get<MouseBehaviour>();
+    Entity& shop = w.make("Shop", 0, 0, 1, 1);
+    carry.heldEntity = shop.info().handle;
+    w.scene->queueDestroy(shop.info().handle);
+    w.world.frame();
+    Entity& next = w.make("Bystander", 5, 5, 1, 1);
+    EXPECT_EQ(carry.held(), nullptr);
+    e.cursorMessage(platform::MessageKind::MouseMove, 960, 180);
+    EXPECT_EQ(next.get<Transform>().trans, (Vec4{5, 5, 0, 0})) << "the newcomer is not dragged along";
+    e.cursorMessage(platform::MessageKind::RButtonDown, 960, 180);
+    w.world.frame();
+    EXPECT_EQ(w.scene->entities.size(), 1u) << "a right click with nothing carried queues nothing";
+
+    // The game taking the carry away (a zoom, a scene change) drops the
+    // whole subtree, as the right click does.
+    Entity& held = w.make("Shop", 0, 0, 1, 1);
+    Entity& panel = childOf(w, held, "Panel", "Part");
+    childOf(w, panel, "Panel", "Price");
+    carry.heldEntity = held.info().handle;
+    ui::dropCarried();
+    EXPECT_EQ(carry.held(), nullptr);
+    w.world.frame();
+    EXPECT_EQ(w.scene->entities.size(), 1u) << "the carried entity, its child and its grandchild went";
 }

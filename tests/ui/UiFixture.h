@@ -1,23 +1,27 @@
 #pragma once
 // The interface fixtures. In process, UiWorld: a level of its own with a
 // scene, a cursor and an input record, where the tests make buttons and
-// panels on real entities. For the running game, namespace uifixture: a
+// panels on real entities, and Renderer: a renderer without a window on
+// layers of its own. For the running game, namespace uifixture: a
 // game folder with the fixture level "LU" (a menu row of Settings, Credits
-// and ConfirmPanel buttons, a quit menu, speed buttons, buttons in an
-// inactive and in an invisible scene, and buttons whose data is wrong) and
-// a small sprite sheet of its own, so that every animation the interface
-// plays exists.
+// and ConfirmPanel buttons, a quit menu, speed buttons, a zoom button at
+// (50, 0), buttons in an inactive and in an invisible scene, and buttons
+// whose data is wrong) and a small sprite sheet of its own, so that every
+// animation the interface plays exists.
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/InputState.h"
 #include "core/Service.h"
+#include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "support/GameRun.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 #include "ui/BoxCollider.h"
 #include "ui/MouseBehaviour.h"
 #include "ui/Picking.h"
@@ -74,6 +78,30 @@ inline Entity& childOf(UiWorld& w, Entity& parent, const std::string& group, con
     attachChild(parent, c, group);
     return c;
 }
+
+// A renderer without a window, on layers of its own; made before the world
+// so that it outlives every sprite and text filed in it.
+struct Renderer {
+    ScratchFolder folder;
+    std::unique_ptr<GraphicsClass> graphics;
+    Renderer() {
+        folder.write("Data/Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0},
+            {"Layername": "Menu", "Layerorder": 1}, {"Layername": "MenuKids", "Layerorder": 2},
+            {"Layername": "Pause", "Layerorder": 3}, {"Layername": "PauseSetting22", "Layerorder": 4},
+            {"Layername": "UIDisplay", "Layerorder": 5}]})");
+        graphics = std::make_unique<GraphicsClass>();
+        Service<GraphicsClass>::install(graphics.get());
+    }
+    ~Renderer() { Service<GraphicsClass>::install(nullptr); }
+    std::size_t textsFiledFor(const Scene* scene) {
+        std::size_t n = 0;
+        for (auto& [name, layer] : graphics->layers()) {
+            auto it = layer.buckets.find(scene);
+            if (it != layer.buckets.end()) n += it->second.texts.size();
+        }
+        return n;
+    }
+};
 
 namespace uifixture {
 

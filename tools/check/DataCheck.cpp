@@ -1,6 +1,5 @@
 #include "check/DataCheck.h"
 
-#include <cctype>
 #include <set>
 
 #include "core/Files.h"
@@ -16,11 +15,6 @@ namespace datacheck {
 namespace {
 
 std::string keyOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
-
-std::string folded(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The files the game itself would list: bare names, in its loading order.
 std::vector<std::string> filesIn(const fs::path& folder, const std::string& extension) {
@@ -91,25 +85,6 @@ private:
             if (own != key) report(file, "element 0 should name its file, not", own);
         }
         walk(file, root, archetype);
-        if (archetype) checkLoadOrder(file, key, root);
-    }
-
-    // Children embedded in an archetype, wherever they sit in it.
-    void checkLoadOrder(const std::string& file, const std::string& key, const Json::Value& v) {
-        if (v.isArray())
-            for (const Json::Value& item : v) checkLoadOrder(file, key, item);
-        if (!v.isObject()) return;
-        for (const char* group : {"buttonlist_", "namelist_", "displayname_"}) {
-            const Json::Value& children = json::member(v, group);
-            if (!children.isObject()) continue;
-            for (const auto& member : children.getMemberNames()) {
-                std::string child;
-                if (json::readString(json::element(children[member], 0), "archetypename", child) &&
-                    archetypes_.count(child) && !(folded(child) < folded(key)))
-                    report(file, "embedded archetype loads after this one", child);
-            }
-        }
-        for (const auto& member : v.getMemberNames()) checkLoadOrder(file, key, v[member]);
     }
 
     void walk(const std::string& file, const Json::Value& v, bool archetypeFile) {

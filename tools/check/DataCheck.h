@@ -16,10 +16,9 @@
 //   "fontname"       a font file in Data/Font/
 //   "layer_name_"    a layer of Data/Layer/layer.json, once that file exists
 //   "layer"          the same, for a text record
-// And in an archetype file, a child written inside it ("buttonlist_",
-// "namelist_", "displayname_") must name an archetype that loads before it:
-// prototypes load in the order of their file names, and a child made from a
-// prototype that has not loaded yet gets none of its components.
+// A child written inside an archetype may name any archetype, whatever the
+// order of their files: the game reads an embedded archetype first.
+// Text nameids join when their table exists in the code.
 //
 // The code's tables must be filled first (enterAllTables()).
 
