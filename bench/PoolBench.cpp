@@ -67,16 +67,25 @@ const Mimalloc& mimalloc() {
     return m;
 }
 
+// Each pointer is kept beside its size, as an engine object's size travels
+// with its type: the size the pool is given costs no load the other two do
+// not make for the pointer.
+struct Held {
+    void* p;
+    std::size_t n;
+};
+
 template <class Alloc, class Free, class Taken>
 void runPattern(benchmark::State& state, Alloc alloc, Free release, Taken taken) {
     const int objects = int(state.range(0));
     const Pattern& p = pattern(objects);
-    std::vector<void*> live(objects);
+    std::vector<Held> live(objects);
+    for (int i = 0; i < objects; ++i) live[i].n = p.sizes[i];
     for (auto _ : state) {
-        for (int i = 0; i < objects; ++i) live[i] = alloc(p.sizes[i]);
-        for (int i : p.halfShuffled) release(live[i], p.sizes[i]);
-        for (int i : p.halfShuffled) live[i] = alloc(p.sizes[i]);
-        for (int i = 0; i < objects; ++i) release(live[i], p.sizes[i]);
+        for (Held& h : live) h.p = alloc(h.n);
+        for (int i : p.halfShuffled) release(live[i].p, live[i].n);
+        for (int i : p.halfShuffled) live[i].p = alloc(live[i].n);
+        for (Held& h : live) release(h.p, h.n);
         benchmark::DoNotOptimize(live.data());
         benchmark::ClobberMemory();
     }
@@ -86,10 +95,10 @@ void runPattern(benchmark::State& state, Alloc alloc, Free release, Taken taken)
     state.counters["ns_per_op"] = benchmark::Counter(double(state.iterations() * opsPerIteration),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     double bytes = 0;
-    for (int i = 0; i < objects; ++i) {
-        void* q = alloc(p.sizes[i]);
-        bytes += double(taken(q, p.sizes[i]));
-        release(q, p.sizes[i]);
+    for (const Held& h : live) {
+        void* q = alloc(h.n);
+        bytes += double(taken(q, h.n));
+        release(q, h.n);
     }
     state.counters["bytes_per_request"] = bytes / objects;
 }

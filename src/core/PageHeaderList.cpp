@@ -76,7 +76,7 @@ PageHeaderList& PageHeaderList::instance() {
 
 PageHeaderList::PageHeaderList() {
     current_ = newHeaderBlock(nullptr);
-    classes_ = static_cast<ClassRecord*>(std::malloc(sizeof(ClassRecord) * kClassCount));
+    classes_ = static_cast<ClassRecord*>(std::aligned_alloc(alignof(ClassRecord), sizeof(ClassRecord) * kClassCount));
     for (int k = 0; k < kClassCount; ++k) {
         classes_[k].objectSize = storedSize(k);
         classes_[k].objectsPerPage = int32_t(kPageSize / classes_[k].objectSize);
@@ -201,7 +201,15 @@ void PageHeaderList::pageGotObjectBack(PageRecord& page) {
         page.nextPartial = c.partial;
         c.partial = &page;
     }
-    if (page.used == 0 && &page != c.current) page.freed = nullptr;
+    if (page.used == 0) {
+        if (&page == c.current) {
+            c.freeList = nullptr;
+            c.untouched = page.base;
+            c.untouchedEnd = page.base + std::size_t(c.objectsPerPage) * std::size_t(c.objectSize);
+        } else {
+            page.freed = nullptr;
+        }
+    }
 }
 
 // The fast paths take no lock, look at no size beyond the table and touch the
@@ -210,11 +218,21 @@ void PageHeaderList::pageGotObjectBack(PageRecord& page) {
 void* PageHeaderList::allocate(std::size_t n) {
     if (n <= kTableLimit && mode_.load(std::memory_order_acquire) == 0) {
         ClassRecord& c = classes_[kSmallClasses.classOf[(n + 7) / 8]];
-        if (void* object = c.freeList) {
+        void* object = c.freeList;
+        if (object) {
             std::memcpy(&c.freeList, object, sizeof(void*));
-            ++c.current->used;
-            return object;
+            // The next object of this list is likely cold after shuffled
+            // releases; fetching it now hides most of that wait behind the
+            // work done until the class is asked again.
+            __builtin_prefetch(c.freeList, 1);
+        } else if (c.untouched != c.untouchedEnd) {
+            object = c.untouched;
+            c.untouched += c.objectSize;
+        } else {
+            return allocateSlow(n);
         }
+        ++c.current->used;
+        return object;
     }
     return allocateSlow(n);
 }

@@ -5,14 +5,17 @@
 // to the system before exit.
 //
 // Classes step by 16 bytes up to 128 and by a quarter of each power of two
-// above (160, 192, 224, 256, 320, ...), so a request of n bytes takes at most
-// a quarter more than n: a 128-byte record takes 128 bytes, not 256.
+// above (160, 192, 224, 256, 320, ...), so a request takes at most 15 bytes
+// more than it asks up to 128 and at most a quarter more above: a 128-byte
+// record takes 128 bytes, not 256.
 //
 // Each page keeps its own free list, and a class draws on one page at a time
 // (its current page) until that page is used up. After the crowd has been
 // thinned in random order, the objects handed out next therefore lie in one
 // page, not scattered over all of the class's pages; inside the current page
-// the last object given back is the first handed out again, still warm.
+// the last object given back is the first handed out again, still warm. A page
+// whose objects have all come back is handed out again from its first object,
+// in address order, as a new page is.
 
 #include <atomic>
 #include <cstddef>
@@ -76,7 +79,8 @@ public:
         bool drained;          // used up and on no list until an object comes back
     };
 
-    struct ClassRecord {
+    // One cache line each: the fast path reads and writes nothing else of it.
+    struct alignas(64) ClassRecord {
         void* freeList;  // objects given back to the current page; each holds the next
         // The current page's objects from here to untouchedEnd have not been
         // handed out since the page was last empty; they go out in address order.

@@ -78,10 +78,19 @@ TEST(PageHeaderListTest, ReleasedObjectsComeBackLastInFirstOutWithinTheirClass) 
     PageHeaderList pool;
     void* p = pool.allocate(24);
     void* q = pool.allocate(24);
+    void* r = pool.allocate(24);
     pool.release(p, 24);
     pool.release(q, 24);
     EXPECT_EQ(pool.allocate(20), q);  // 20 and 24 bytes are both 32-byte objects
     EXPECT_EQ(pool.allocate(30), p);
+    // Once every object of the page is back, the page starts again from its
+    // first object and goes on in address order.
+    pool.release(r, 24);
+    pool.release(p, 24);
+    pool.release(q, 24);
+    EXPECT_EQ(pool.allocate(24), p);
+    EXPECT_EQ(pool.allocate(24), q);
+    EXPECT_EQ(pool.allocate(24), r);
 }
 
 TEST(PageHeaderListTest, AWrongSizeStillReturnsTheObjectToItsOwnClass) {
