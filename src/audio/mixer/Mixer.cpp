@@ -646,11 +646,21 @@ uint64_t System::heldBytes(uint64_t* onDemand) const {
 }
 
 Result System::createSoundFromFrames(const int16_t* stereo, uint64_t frames, Sound& sound) {
-    if (!stereo && frames) return Result::InvalidParam;
+    int rate = 0;
+    if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
+    return createSoundFromSamples(stereo, frames, 2, rate, sound);
+}
+
+Result System::createSoundFromSamples(const int16_t* samples, uint64_t frames, int channels, int rate, Sound& sound) {
+    int outputRate = 0;
+    if (getSoftwareFormat(outputRate) != Result::Ok) return Result::NotReady;
+    if ((!samples && frames) || (channels != 1 && channels != 2) || rate < 1000 || rate > outputRate)
+        return Result::InvalidParam;
     auto pcm = std::make_unique<PcmSound>();
     pcm->frames = frames;
-    pcm->samples.assign(stereo, stereo + 2 * frames);
-    if (getSoftwareFormat(pcm->rate) != Result::Ok) return Result::NotReady;
+    pcm->channels = channels;
+    pcm->rate = rate;
+    pcm->samples.assign(samples, samples + uint64_t(channels) * frames);
     Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
     if (r == Result::Ok) sound.system_ = this;
     return r;

@@ -146,6 +146,8 @@ public:
     Result createSound(const std::string& path, Sound& sound, std::string* why = nullptr);
     // From frames already in the output format (interleaved stereo 16-bit).
     Result createSoundFromFrames(const int16_t* stereo, uint64_t frames, Sound& sound);
+    // From 16-bit frames of one or two channels at a rate up to the output's.
+    Result createSoundFromSamples(const int16_t* samples, uint64_t frames, int channels, int rate, Sound& sound);
     // Sounds longer than this many seconds are held only while they play
     // (the music); shorter ones stay from load to release.
     static constexpr double kOnDemandSeconds = 20.0;
