@@ -62,29 +62,25 @@ std::vector<uint8_t> downscalePicture(const std::vector<uint8_t>& pixels, int wi
         pixels.size() < std::size_t(width) * std::size_t(height) * 4u)
         return {};
     const std::vector<Span> across = spans(width, toWidth), down = spans(height, toHeight);
-    // Rows first, kept in floats, then columns.
-    std::vector<float> rows(std::size_t(toWidth) * std::size_t(height) * 4u);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = pixels.data() + std::size_t(y) * std::size_t(width) * 4u;
-        float* out = rows.data() + std::size_t(y) * std::size_t(toWidth) * 4u;
-        for (int x = 0; x < toWidth; ++x) {
-            const Span& s = across[std::size_t(x)];
-            float sum[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < s.weights.size(); ++k)
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += s.weights[k] * float(in[(std::size_t(s.first) + k) * 4u + std::size_t(c)]);
-            for (int c = 0; c < 4; ++c) out[std::size_t(x) * 4u + std::size_t(c)] = sum[c];
-        }
-    }
-    std::vector<uint8_t> result(std::size_t(toWidth) * std::size_t(toHeight) * 4u);
+    // Row by row: each old row a new row covers is narrowed and added in
+    // with its weight, so only two rows of floats are held at any time.
     const std::size_t rowFloats = std::size_t(toWidth) * 4u;
-    std::vector<float> sum(rowFloats);
+    std::vector<float> narrow(rowFloats), sum(rowFloats);
+    std::vector<uint8_t> result(std::size_t(toWidth) * std::size_t(toHeight) * 4u);
     for (int y = 0; y < toHeight; ++y) {
-        const Span& s = down[std::size_t(y)];
+        const Span& rows = down[std::size_t(y)];
         std::fill(sum.begin(), sum.end(), 0.0f);
-        for (std::size_t k = 0; k < s.weights.size(); ++k) {
-            const float* row = rows.data() + (std::size_t(s.first) + k) * rowFloats;
-            for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += s.weights[k] * row[i];
+        for (std::size_t r = 0; r < rows.weights.size(); ++r) {
+            const uint8_t* in = pixels.data() + (std::size_t(rows.first) + r) * std::size_t(width) * 4u;
+            for (int x = 0; x < toWidth; ++x) {
+                const Span& s = across[std::size_t(x)];
+                float part[4] = {0, 0, 0, 0};
+                for (std::size_t k = 0; k < s.weights.size(); ++k)
+                    for (int c = 0; c < 4; ++c)
+                        part[c] += s.weights[k] * float(in[(std::size_t(s.first) + k) * 4u + std::size_t(c)]);
+                for (int c = 0; c < 4; ++c) narrow[std::size_t(x) * 4u + std::size_t(c)] = part[c];
+            }
+            for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += rows.weights[r] * narrow[i];
         }
         uint8_t* out = result.data() + std::size_t(y) * rowFloats;
         for (std::size_t i = 0; i < rowFloats; ++i) out[i] = uint8_t(std::clamp(std::lround(sum[i]), 0L, 255L));
