@@ -78,7 +78,8 @@ void readClock(const Json::Value& document, DayClock& clock, std::string& proble
         else
             clock.oneHourGameTime_ = v;
     }
-    take(document, "dayEnd_", "a boolean", problems, [&] { return json::readBool(document, "dayEnd_", clock.dayEnd_); });
+    take(document, "dayEnd_", "a boolean", problems,
+         [&] { return json::readBool(document, "dayEnd_", clock.dayEnd_); });
 
     const Json::Value& table = json::member(document, "hoursArr_");
     if (table.isNull()) {
@@ -100,7 +101,8 @@ void readClock(const Json::Value& document, DayClock& clock, std::string& proble
     }
     if (missing) note(problems, "\"hoursArr_\" lacks " + std::to_string(missing) + " of the hours 0..23");
     const int extra = int(table.size()) - (DayClock::kHours - missing);
-    if (extra > 0) note(problems, "\"hoursArr_\" has " + std::to_string(extra) + " members beyond the hours 0..23, ignored");
+    if (extra > 0)
+        note(problems, "\"hoursArr_\" has " + std::to_string(extra) + " members beyond the hours 0..23, ignored");
 }
 
 void loadClock(const std::string& path, DayClock& clock) {
@@ -175,7 +177,5 @@ bool updatePeriod(DayClock& clock) {
     return true;
 }
 
-float hourHandAngle(int hours, int minutes) {
-    return float(-(hours * 30.0 + minutes * 0.5) / 180.0 * 3.141593);
-}
+float hourHandAngle(int hours, int minutes) { return float(-(hours * 30.0 + minutes * 0.5) / 180.0 * 3.141593); }
 float minuteHandAngle(int minutes) { return float(-(minutes * 6.0) / 180.0 * 3.141593); }

@@ -27,9 +27,9 @@ struct DayClock {
     static constexpr int kHours = 24;
     static constexpr const char* kPath = "Data/GlobalGC/GlobalGC.json";
 
-    int hours_ = 0;       // 0 .. 24 (24 only within the midnight step)
-    int minutes_ = 0;     // 0 .. 59
-    int tempMin_ = 0;     // the minute the clock shows: 0, 15, 30, 45
+    int hours_ = 0;    // 0 .. 24 (24 only within the midnight step)
+    int minutes_ = 0;  // 0 .. 59
+    int tempMin_ = 0;  // the minute the clock shows: 0, 15, 30, 45
     double oneHourGameTime_ = 10.0;
     int dayCounter_ = 0;  // week day, 0 Monday .. 6 Sunday
     bool dayEnd_ = false;

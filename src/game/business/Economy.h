@@ -19,7 +19,7 @@ struct MoneyLabel {
 
 struct Purse {
     static constexpr double kFeedbackInterval = 0.65;
-    static constexpr float kStartMoney = 50.0f;      // when the controller is made
+    static constexpr float kStartMoney = 50.0f;       // when the controller is made
     static constexpr float kGameStartMoney = 120.0f;  // when a game starts
 
     float money = kStartMoney;

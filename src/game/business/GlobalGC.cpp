@@ -183,8 +183,17 @@ void GlobalGC::setHands() {
         hand = e->info().handle;
         return e;
     };
-    if (Entity* h = ensure(hourHand, "ClockHourHand")) h->get<Transform>().rot = hourHandAngle(clock.hours_, clock.minutes_);
-    if (Entity* m = ensure(minuteHand, "ClockMinuteHand")) m->get<Transform>().rot = minuteHandAngle(clock.minutes_);
+    // The hands turn over the clock's face; without a face they sit where the tutorial's do.
+    Entity* face = findByArchetype(*level->sceneNamed("UIScene"), "Clock");
+    const Vec4 at = face ? face->get<Transform>().trans : Vec4{-53.5f, -37.75f, 0.0f, 0.0f};
+    auto place = [&](Entity* hand, float angle) {
+        if (!hand) return;
+        Transform& t = hand->get<Transform>();
+        t.trans = at;
+        t.rot = angle;
+    };
+    place(ensure(hourHand, "ClockHourHand"), hourHandAngle(clock.hours_, clock.minutes_));
+    place(ensure(minuteHand, "ClockMinuteHand"), minuteHandAngle(clock.minutes_));
 }
 
 void GlobalGC::NextWeekday(bool advance) {
@@ -349,8 +358,8 @@ void GlobalGC::postStatus(const std::string& text, double t) {
 void GlobalGC::StatusMessages() {
     if (clock.dayEnd_ || !hasCurrentStation()) return;
     const double t = now();
-    if (clock.peak()) {
-        if (!statusShown) postStatus("It's peak hour now!", t);
+    if (clock.peak() && !statusShown) {
+        postStatus("It's peak hour now!", t);
         return;
     }
     if (t - statusLast <= kStatusInterval) return;

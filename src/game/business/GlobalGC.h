@@ -61,7 +61,8 @@ public:
     // ---- the day's state
     Purse purse;
     DayClock clock;
-    std::array<bool, kBoughtEvents> boughtEventFree{true, true, true, true};  // pasar malam, superstar, panic button, getai
+    std::array<bool, kBoughtEvents> boughtEventFree{true, true, true,
+                                                    true};  // pasar malam, superstar, panic button, getai
     std::array<bool, kFestivals> festivalFree{true, true, true, true, true};
     std::array<int, 2> festivalSchedule{0, 0};
     int nextFestival = 0;  // which entry of the schedule comes next

@@ -20,9 +20,7 @@ bool& tutorialDim() {
     return dim;
 }
 
-float FadeOutBehaviour::alpha() const {
-    return owner().has<Sprite>() ? owner().get<Sprite>().colour.a : 0.0f;
-}
+float FadeOutBehaviour::alpha() const { return owner().has<Sprite>() ? owner().get<Sprite>().colour.a : 0.0f; }
 
 void FadeOutBehaviour::setAlpha(float a) {
     if (owner().has<Sprite>()) owner().get<Sprite>().colour.a = a;
@@ -139,7 +137,8 @@ void closeDisplays(Entity& station) {
     ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
     if (!group) return;
     for (ChildComponent* child : *group)
-        if (child && child->owner().has<DisplayComponent>()) child->owner().get<DisplayComponent>().displaystatus_ = false;
+        if (child && child->owner().has<DisplayComponent>())
+            child->owner().get<DisplayComponent>().displaystatus_ = false;
 }
 }  // namespace
 
@@ -158,7 +157,8 @@ void performSceneChange(const PendingSceneChange& change) {
             if (Scene* out = level->sceneNamed("SOut"))
                 if (out->active) out->visible = false;
         }
-        if (change.target != "SOut") EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
+        if (change.target != "SOut")
+            EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
         GlobalGC::instance().SetCurrentStation(level->name(), change.target);
         // Still to come with the event log: it is refreshed here.
     }

@@ -41,11 +41,24 @@ bool TextRef::find(const std::string& nameid) {
     text_ = nullptr;
     owner_ = EntityHandle();
     GraphicsClass* g = Service<GraphicsClass>::get();
-    TextDetails* t = g ? g->findText(nameid) : nullptr;
-    if (!t || !t->owner) return false;
-    text_ = t;
-    owner_ = t->owner->owner().info().handle;
-    return true;
+    if (g) {
+        TextDetails* t = g->findText(nameid);
+        if (!t || !t->owner) return false;
+        text_ = t;
+        owner_ = t->owner->owner().info().handle;
+        return true;
+    }
+    // A run without a renderer files no texts: the records are asked directly.
+    // The prototypes' records are never the ones shown.
+    for (FontComponent* f : FontComponent::all())
+        if (f->owner().info().handle.level != Levels::instance().defaultLevel)
+            for (TextDetails& r : f->records)
+                if (r.nameid == nameid) {
+                    text_ = &r;
+                    owner_ = f->owner().info().handle;
+                    return true;
+                }
+    return false;
 }
 
 TextDetails* TextRef::get() const { return text_ && alive(owner_) ? text_ : nullptr; }
