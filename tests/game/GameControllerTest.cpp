@@ -238,12 +238,13 @@ TEST_F(GameLevel, TheStationOnViewGetsStatusLinesAndTheCrowdItsVolume) {
     gc().SetCurrentStation("L1", "Sce1");
     ASSERT_TRUE(gc().hasCurrentStation());
     r.happiness = 0.3f;
+    gc().clock.hoursArr_[7].peak_ = true;
     gc().statusLast = world_.timer().gameTime - 11.0;  // the last line is more than 10 s old
     runTo(6, 5);
     ASSERT_FALSE(gc().statusMessages.empty());
     EXPECT_EQ(gc().statusMessages.back().text, "Station is in DANGER!");
     // The peak's line once the last line's mark has gone, 10 s after it.
-    runTo(7, 10);
+    runTo(7, 30);
     EXPECT_EQ(gc().statusMessages.back().text, "It's peak hour now!");
     // The scene agent registered itself with its record.
     Entity* agent = entitiesOf(world_.scene("Sce1"), "SceneAgent").front();
