@@ -175,22 +175,9 @@ HappinessBarBehaviour::HappinessBarBehaviour(Entity& owner) : Component(owner) {
 }
 
 void HappinessBarBehaviour::read(const Json::Value& json) {
-    json::readVec4(json, "originalPos", originalPos);
-    json::readFloat(json, "shakeSpeed", shakeSpeed);
+    readFields(*this, json);
     bool cheat = false;
     if (json::readBool(json, "cheat_", cheat)) shakeSpeed = cheat ? 1.0f : 0.0f;
-    json::readBool(json, "UIScene", inUIScene);
-}
-
-void HappinessBarBehaviour::write(Json::Value& json) const {
-    json["originalPos"] = json::vec4Value(originalPos);
-    json["shakeSpeed"] = json::floatValue(shakeSpeed);
-    json["UIScene"] = inUIScene;
-}
-
-void HappinessBarBehaviour::copyTo(HappinessBarBehaviour& other) const {
-    other.originalPos = originalPos;
-    other.shakeSpeed = shakeSpeed;
 }
 
 void HappinessBarBehaviour::init() {
@@ -312,20 +299,9 @@ void CloudBehaviour::update() {
 
 // ---------------------------------------------------------------- DestroyByTime
 
-void DestroyByTime::read(const Json::Value& json) {
-    json::readFloat(json, "lifeTime_", lifeTime_);
-    json::readBool(json, "reduceAlpha_", reduceAlpha_);
-}
-
-void DestroyByTime::write(Json::Value& json) const {
-    json["lifeTime_"] = json::floatValue(lifeTime_);
-    json["reduceAlpha_"] = reduceAlpha_;
-}
-
 void DestroyByTime::copyTo(DestroyByTime& other) const {
-    other.lifeTime_ = lifeTime_;
+    copyFields(*this, other);
     other.lifetime = lifetime;
-    other.reduceAlpha_ = reduceAlpha_;
     other.fadeText = fadeText;
     other.startTime = timer().gameTime;
 }

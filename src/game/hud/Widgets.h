@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/FieldList.h"
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
@@ -74,9 +75,12 @@ public:
     bool inUIScene = false;
     EntityHandle cachedStation;
 
+    // "UIScene" is not copied: only a level file says which bar is the interface's.
+    static constexpr auto kFields = fieldList(field("originalPos", &HappinessBarBehaviour::originalPos),
+                                              field("shakeSpeed", &HappinessBarBehaviour::shakeSpeed),
+                                              field("UIScene", &HappinessBarBehaviour::inUIScene, kRead | kWrite));
+    // The listed fields, then "cheat_", which sets the shake speed.
     void read(const Json::Value& json);
-    void write(Json::Value& json) const;
-    void copyTo(HappinessBarBehaviour& other) const;
     void init();
     void update();
     // The bar's colour for its fill s (0 empty .. 1 full).
@@ -112,8 +116,10 @@ public:
     bool reduceAlpha_ = false;
     bool fadeText = false;
 
-    void read(const Json::Value& json);
-    void write(Json::Value& json) const;
+    static constexpr auto kFields =
+        fieldList(field("lifeTime_", &DestroyByTime::lifeTime_), field("reduceAlpha_", &DestroyByTime::reduceAlpha_));
+    // The listed fields, the widened lifetime and the text fade; the copy's
+    // life starts now.
     void copyTo(DestroyByTime& other) const;
     void init();
     void update();
