@@ -135,6 +135,14 @@ TEST_F(GameLevel, SevenDaysReachSundayAndWrapToMondayWithOnePairOfHands) {
         frame();
     }
     EXPECT_EQ(weekdays, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // Day 3 opened the second station: a signboard each way. Day 7 would
+    // open the third, which this level lacks: no board leads nowhere.
+    auto boards = entitiesOf(world_.scene("Sce1"), "ChangeStation");
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]->get<Button>().buttondata_, "Sce2");
+    EXPECT_EQ(boards[0]->get<Transform>().trans, (Vec4{-53, 34, 0, 0}));
+    ASSERT_EQ(count("Sce2", "ChangeStation"), 1);
+    EXPECT_EQ(entitiesOf(world_.scene("Sce2"), "ChangeStation")[0]->get<Button>().buttondata_, "Sce1");
     EXPECT_EQ(gc().clock.dayCounter_, 0);
     EXPECT_EQ(gc().daysPlayed, 7);
     EXPECT_EQ(count("UIScene", "ClockHourHand"), 1);

@@ -16,6 +16,7 @@
 #include "level/ObjectFactory.h"
 #include "script/ScriptComponent.h"
 #include "ui/BoxCollider.h"
+#include "ui/Button.h"
 #include "ui/FadeScripts.h"
 #include "ui/Picking.h"
 
@@ -335,8 +336,34 @@ void GlobalGC::NextDay() {
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
     endDayCutScene = EntityHandle();
     StartDay();
-    // Still to come with the station buttons: on days 3 and 7 the
-    // "ChangeStation" signboards to "Sce2" and "Sce3" are created.
+    unlockStations();
+}
+
+void GlobalGC::unlockStations() {
+    // The second station opens on the third day, the third on the seventh:
+    // signboards in the stations already open lead to it and back.
+    struct Sign {
+        int day;
+        const char *scene, *target, *picture;
+        float x, y, z;
+    };
+    static const Sign signs[] = {
+        {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
+        {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
+        {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
+        {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+    };
+    Level* level = gameLevel();
+    ObjectFactory& factory = ObjectFactory::instance();
+    if (!level || !factory.archetypes.count("ChangeStation")) return;
+    for (const Sign& s : signs) {
+        if (s.day != daysPlayed || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
+        Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
+        e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
+        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
+        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
+        e.initComponents();
+    }
 }
 
 // ---------------------------------------------------------------- status and crowd

@@ -129,6 +129,8 @@ public:
 private:
     GlobalGC() = default;
     void hourlyStep();
+    // The signboards between the stations on the days they open.
+    void unlockStations();
     void midnight();
     void postStatus(const std::string& text, double now);
     void setHands();
