@@ -17,6 +17,16 @@ std::string click(int frame, float x, float y) {
 
 TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnTuesday) {
     GameFolder game;
+    // A small window: a thousand frames of software drawing at full size take minutes.
+    std::string config = game.readFile("Data/Engine/Config.json");
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
+        const std::size_t at = config.find(key);
+        ASSERT_NE(at, std::string::npos) << config;
+        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
+        config.replace(from, to - from, " " + value);
+    }
+    game.writeFile("Data/Engine/Config.json", config);
     // Frames of 0.064 s at speed 4 are longer than a game minute: the clock
     // steps one minute a frame, 05:59 to midnight in 1081 frames.
     const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f);
