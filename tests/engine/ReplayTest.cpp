@@ -43,6 +43,7 @@ TEST(ReplayTest, TheSameSeedStepAndInputGiveTheSameDigests) {
     const Case cases[] = {
         {"", {}},                       // the real front end, as a player starts it
         {"replay", {"--level", "LR"}},  // a level whose entities move every frame
+        {"", {"--level", "L1"}},        // the game level with its controller and clock
     };
     for (const Case& c : cases) {
         // Each run in a folder of its own: the game rewrites its archetype
