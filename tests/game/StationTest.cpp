@@ -107,7 +107,7 @@ TEST(StationSpawn, PassengersEnterAtEitherEdgeBelowTheStationAndCount) {
         const Vec4& t = p->get<Transform>().trans;
         if (w.record().population == 0) continue;
         EXPECT_FLOAT_EQ(std::fabs(t.x), GraphicsClass::kHalfWidth + p->get<Transform>().sca.x);
-        EXPECT_FLOAT_EQ(t.y, -15.0f);
+        EXPECT_FLOAT_EQ(t.y, -19.0f);
         left = left || t.x < 0;
         right = right || t.x > 0;
     }
@@ -205,15 +205,15 @@ TEST(Stairs, RegisterOnTheirFloorAndLeaveAgain) {
     StationWorld w;
     StationNavigation& nav = w.record().navigation;
     ASSERT_EQ(nav.floors.size(), 1u);
-    EXPECT_EQ(nav.floors.begin()->first, floorKey(-12.5f));
+    EXPECT_EQ(nav.floors.begin()->first, floorKey(-14.5f));
     EXPECT_EQ(nav.floors.begin()->second.size(), 1u);
     Entity& stairs = *w.all("Stairs").at(0);
     const StairsBehaviour& s = stairs.get<StairsBehaviour>();
-    EXPECT_EQ(s.lowerEnd_, (Vec4{22.25f, -15.25f, 0, 0}));
+    EXPECT_EQ(s.lowerEnd_, (Vec4{22.25f, -19.25f, 0, 0}));
     EXPECT_EQ(s.upperEnd_, (Vec4{17.75f, -9.75f, 0, 0}));
     w.frame();
     const int version = nav.version;
-    Entity& more = w.make("Stairs", -30.0f, -12.5f);
+    Entity& more = w.make("Stairs", -30.0f, -14.5f);
     EXPECT_EQ(nav.floors.begin()->second.size(), 2u);
     EXPECT_TRUE(nav.dirty);
     w.frame();

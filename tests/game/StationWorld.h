@@ -1,7 +1,8 @@
 #pragma once
 // A station scene to test on: the fixture level "LS" with one station
-// ("Fixture", capacity 3, fare 2) on the platform floor at y = -10, one
-// flight of stairs up from the entry floor (y = -15) and the archetypes a
+// ("Fixture", capacity 3, fare 2, half height 3) on the platform floor at
+// y = -10, one flight of stairs at x = 20 up from the entry floor (y = -19)
+// and the archetypes a
 // station makes. The controller's and the shops' hooks are the test's own.
 
 #include <gtest/gtest.h>
