@@ -7,7 +7,6 @@
 #include <string>
 
 #include "audio/mixer/Mixer.h"
-#include "core/JsonRead.h"
 #include "ecs/Component.h"
 
 class SoundComponent : public Component<SoundComponent> {
@@ -20,20 +19,8 @@ public:
     bool loop_ = false;
     mixer::Channel channel;  // the one last started for it; none at first
 
-    void write(Json::Value& json) const {
-        json["trackName_"] = trackName_;
-        json["vol_"] = json::floatValue(vol_);
-        json["loop_"] = loop_;
-    }
-    void read(const Json::Value& json) {
-        json::readString(json, "trackName_", trackName_);
-        json::readFloat(json, "vol_", vol_);
-        json::readBool(json, "loop_", loop_);
-    }
     // The settings only: a copy has not started a sound yet.
-    void copyTo(SoundComponent& other) const {
-        other.trackName_ = trackName_;
-        other.vol_ = vol_;
-        other.loop_ = loop_;
-    }
+    static constexpr auto kFields =
+        fieldList(field("trackName_", &SoundComponent::trackName_), field("vol_", &SoundComponent::vol_),
+                  field("loop_", &SoundComponent::loop_));
 };

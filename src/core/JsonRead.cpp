@@ -70,6 +70,13 @@ bool isExactInt32(const Json::Value& v) {
     return std::isfinite(d) && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0;
 }
 
+bool isExactUint32(const Json::Value& v) {
+    if (v.isUInt()) return true;
+    if (!v.isDouble()) return false;
+    double d = v.asDouble();
+    return std::isfinite(d) && d == std::floor(d) && d >= 0.0 && d <= 4294967295.0;
+}
+
 bool readBool(const Json::Value& object, const char* key, bool& field) {
     const Json::Value& v = member(object, key);
     if (!v.isBool()) return false;
@@ -88,6 +95,13 @@ bool readInt32(const Json::Value& object, const char* key, int32_t& field) {
     const Json::Value& v = member(object, key);
     if (v.isBool() || !isExactInt32(v)) return false;
     field = int32_t(v.asDouble());
+    return true;
+}
+
+bool readUint32(const Json::Value& object, const char* key, uint32_t& field) {
+    const Json::Value& v = member(object, key);
+    if (v.isBool() || !isExactUint32(v)) return false;
+    field = uint32_t(v.asDouble());
     return true;
 }
 
@@ -122,6 +136,17 @@ bool readColour(const Json::Value& object, const char* key, Colour& field) {
     readFloat(v, "g", field.g);
     readFloat(v, "b", field.b);
     readFloat(v, "a", field.a);
+    return true;
+}
+
+bool readTextList(const Json::Value& object, const char* key, std::vector<std::string>& field) {
+    const Json::Value& list = member(object, key);
+    if (!list.isObject()) return false;
+    field.clear();
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& text = member(list, std::to_string(i).c_str());
+        if (text.isString()) field.push_back(text.asString());
+    }
     return true;
 }
 
@@ -161,6 +186,12 @@ Json::Value colourValue(const Colour& c) {
     o["g"] = floatValue(c.g);
     o["b"] = floatValue(c.b);
     o["a"] = floatValue(c.a);
+    return o;
+}
+
+Json::Value textListValue(const std::vector<std::string>& list) {
+    Json::Value o(Json::objectValue);
+    for (std::size_t i = 0; i < list.size(); ++i) o[std::to_string(i)] = list[i];
     return o;
 }
 

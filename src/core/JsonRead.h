@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Vec4.h"
 
@@ -35,11 +36,14 @@ bool readBool(const Json::Value& object, const char* key, bool& field);
 bool readString(const Json::Value& object, const char* key, std::string& field);
 // Any number exactly representable as a 32-bit signed integer (800.0 yes, 800.5 no).
 bool readInt32(const Json::Value& object, const char* key, int32_t& field);
+// Any number exactly representable as a 32-bit unsigned integer.
+bool readUint32(const Json::Value& object, const char* key, uint32_t& field);
 // Any number, integer or real.
 bool readFloat(const Json::Value& object, const char* key, float& field);
 bool readDouble(const Json::Value& object, const char* key, double& field);
 
 bool isExactInt32(const Json::Value& v);
+bool isExactUint32(const Json::Value& v);
 
 // Vectors are objects with "x", "y", "z", "w" and colours objects with "r",
 // "g", "b", "a"; each member is taken on its own, only when it is a number,
@@ -47,6 +51,12 @@ bool isExactInt32(const Json::Value& v);
 // no object.
 bool readVec4(const Json::Value& object, const char* key, Vec4& field);
 bool readColour(const Json::Value& object, const char* key, Colour& field);
+
+// A list of texts is an object whose members "0", "1", ... hold the texts in
+// order. An object replaces the whole list: of its members "0" to "n-1" (n
+// its member count) the strings are taken in order and the rest skipped.
+// False, and the list kept, when the member is no object.
+bool readTextList(const Json::Value& object, const char* key, std::vector<std::string>& field);
 
 // Element i of `array`, or null when it is no array or too short.
 const Json::Value& element(const Json::Value& array, Json::ArrayIndex i);
@@ -59,6 +69,7 @@ std::string stringOr(const Json::Value& object, const char* key, const std::stri
 Json::Value floatValue(float f);
 Json::Value vec4Value(const Vec4& v);
 Json::Value colourValue(const Colour& c);
+Json::Value textListValue(const std::vector<std::string>& list);
 
 // Writes a document the way every file the game rewrites looks.
 std::string write(const Json::Value& document);

@@ -14,7 +14,14 @@
 // needs it and the chain always lists it first. dependency<D>() reaches it
 // without a lookup. Components are not copyable: copies go through copyTo,
 // which copies settings and never the ties to the old entity.
+//
+// A component whose JSON keys map one to one onto members lists them once in
+// `static constexpr auto kFields` (core/FieldList.h, declared after the
+// members); its read, write and copyTo are then made from that list. Where it
+// defines one of the three itself, its own replaces the made one and calls
+// readFields / writeFields / copyFields for the listed part.
 
+#include "core/FieldList.h"
 #include "ecs/Entity.h"
 
 namespace detail {
@@ -48,6 +55,11 @@ public:
     D& dependency() const {
         return *static_cast<const detail::Dependency<D>&>(*this).get();
     }
+
+    // Made from T::kFields where T has no operation of that name itself.
+    void write(Json::Value& json) const requires HasFieldList<T> { writeFields(static_cast<const T&>(*this), json); }
+    void read(const Json::Value& json) requires HasFieldList<T> { readFields(static_cast<T&>(*this), json); }
+    void copyTo(T& other) const requires HasFieldList<T> { copyFields(static_cast<const T&>(*this), other); }
 
 private:
     Entity* owner_;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/JsonRead.h"
 #include "ecs/Component.h"
 
 class EntityInfo : public Component<EntityInfo> {
@@ -17,15 +16,16 @@ public:
     std::string name;           // archetype name followed by the id for instances, e.g. Player17
     EntityHandle handle;        // scene, level and list position filled in by createEntity
 
-    void write(Json::Value& json) const { json["archetypename"] = archetypeName; }
     // A file renames the entity after its archetype even when it gives no
     // "archetypename": the name always ends in the entity's own id.
     void read(const Json::Value& json) {
-        json::readString(json, "archetypename", archetypeName);
+        readFields(*this, json);
         name = archetypeName + std::to_string(handle.id);
     }
     void copyTo(EntityInfo& other) const {
-        other.archetypeName = archetypeName;
+        copyFields(*this, other);
         other.name = name;
     }
+
+    static constexpr auto kFields = fieldList(field("archetypename", &EntityInfo::archetypeName));
 };

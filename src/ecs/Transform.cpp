@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/FrameTimer.h"
-#include "core/JsonRead.h"
 #include "core/Service.h"
 
 namespace {
@@ -53,28 +52,4 @@ void Transform::update() {
         moving = false;
         vel = {0, 0, 0, 0};
     }
-}
-
-void Transform::write(Json::Value& json) const {
-    json["trans"] = json::vec4Value(trans);
-    json["rot"] = json::floatValue(rot);
-    json["sca"] = json::vec4Value(sca);
-    json["vel"] = json::vec4Value(vel);
-    json["speed"] = json::floatValue(speed);
-}
-
-void Transform::read(const Json::Value& json) {
-    json::readVec4(json, "trans", trans);
-    json::readFloat(json, "rot", rot);
-    json::readVec4(json, "sca", sca);
-    json::readVec4(json, "vel", vel);
-    json::readFloat(json, "speed", speed);
-}
-
-void Transform::copyTo(Transform& other) const {
-    other.trans = trans;
-    other.rot = rot;
-    other.sca = sca;
-    other.vel = vel;
-    other.speed = speed;
 }

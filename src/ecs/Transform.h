@@ -26,7 +26,9 @@ public:
 
     // Moves by speed * vel over the game frame time (still while paused).
     void update();
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(Transform& other) const;
+
+    // A moveTo in progress is not saved or copied: a copy stands still.
+    static constexpr auto kFields =
+        fieldList(field("trans", &Transform::trans), field("rot", &Transform::rot), field("sca", &Transform::sca),
+                  field("vel", &Transform::vel), field("speed", &Transform::speed));
 };

@@ -93,27 +93,11 @@ void TextDetails::moveToLayer(const std::string& name) {
     fileInLayer(name);
 }
 
-void TextDetails::read(const Json::Value& r) {
-    json::readVec4(r, "offset", offset);
-    json::readColour(r, "color", colour);
-    json::readString(r, "text", text);
-    json::readString(r, "nameid", nameid);
-    json::readFloat(r, "scale", scale);
-    json::readString(r, "fontname", fontname);
-    json::readString(r, "layer", layer);
-    json::readBool(r, "isactive", isactive);
-}
+void TextDetails::read(const Json::Value& r) { readFields(*this, r); }
 
 Json::Value TextDetails::write() const {
     Json::Value r(Json::objectValue);
-    r["offset"] = json::vec4Value(offset);
-    r["color"] = json::colourValue(colour);
-    r["text"] = text;
-    r["nameid"] = nameid;
-    r["scale"] = json::floatValue(scale);
-    r["fontname"] = fontname;
-    r["layer"] = layer;
-    r["isactive"] = isactive;
+    writeFields(*this, r);
     return r;
 }
 

@@ -47,6 +47,13 @@ struct TextDetails {
     void read(const Json::Value& record);
     Json::Value write() const;
 
+    // Read and written from this list; copied by the copy constructor and assignment above.
+    static constexpr auto kFields =
+        fieldList(field("offset", &TextDetails::offset), field("color", &TextDetails::colour),
+                  field("text", &TextDetails::text), field("nameid", &TextDetails::nameid),
+                  field("scale", &TextDetails::scale), field("fontname", &TextDetails::fontname),
+                  field("layer", &TextDetails::layer), field("isactive", &TextDetails::isactive));
+
 private:
     void unfile();
 };

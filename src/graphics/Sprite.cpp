@@ -181,27 +181,15 @@ void Sprite::face(float velocityX) {
 }
 
 void Sprite::copyFrom(const Sprite& p) {
-    animationSpeedModifier = p.animationSpeedModifier;
-    currAnimation = p.currAnimation;
-    currFrameIndex = p.currFrameIndex;
-    playingOnce = p.playingOnce;
-    isPlaying = p.isPlaying;
-    faceLeft = p.faceLeft;
-    reverse = p.reverse;
+    copyFields(p, *this);
     setAnimation(currAnimation);
     visible = p.visible;
-    colour = p.colour;
     if (GraphicsClass* g = graphics(); g && !p.layerName.empty()) g->changeLayer(*this, p.layerName);
 }
 
 void Sprite::read(const Json::Value& c) {
-    json::readInt32(c, "currFrameIndex", currFrameIndex);
+    readFields(*this, c);
     if (currFrameIndex < 0) currFrameIndex = 0;
-    json::readDouble(c, "animationSpeedModifier", animationSpeedModifier);
-    json::readBool(c, "playingOnce", playingOnce);
-    json::readBool(c, "isPlaying", isPlaying);
-    json::readBool(c, "faceLeft", faceLeft);
-    json::readBool(c, "reverse", reverse);
     std::string layer;
     if (json::readString(c, "layer_name_", layer))
         if (GraphicsClass* g = graphics()) g->changeLayer(*this, layer);
@@ -214,17 +202,4 @@ void Sprite::read(const Json::Value& c) {
         setAnimation(animation);
         currFrameIndex = fromFile;
     }
-    json::readColour(c, "color", colour);
-}
-
-void Sprite::write(Json::Value& c) const {
-    c["currFrameIndex"] = currFrameIndex;
-    c["animationSpeedModifier"] = animationSpeedModifier;
-    c["currAnimation"] = currAnimation;
-    c["playingOnce"] = playingOnce;
-    c["isPlaying"] = isPlaying;
-    c["faceLeft"] = faceLeft;
-    c["reverse"] = reverse;
-    c["layer_name_"] = layerName;
-    c["color"] = json::colourValue(colour);
 }

@@ -55,8 +55,8 @@ public:
     void update() { face(dependency<Transform>().vel.x); }
     void copyTo(Sprite& other) const { other.copyFrom(*this); }
     void copyFrom(const Sprite& prototype);
+    // The listed fields, then the layer and the animation, which take effect at once.
     void read(const Json::Value& component);
-    void write(Json::Value& component) const;
 
     // The per-frame animation step on the game clock.
     static void stepAnimation(Sprite& sprite, double gameTime);
@@ -85,6 +85,17 @@ public:
     bool isPlaying = true;
     bool faceLeft = false;
     bool reverse = false;
+
+    // The picture shown and the layer are put on screen by hand when read
+    // or copied; a copy shows its prototype's picture but its own frame
+    // timing.
+    static constexpr auto kFields =
+        fieldList(field("currFrameIndex", &Sprite::currFrameIndex),
+                  field("animationSpeedModifier", &Sprite::animationSpeedModifier),
+                  field("playingOnce", &Sprite::playingOnce), field("isPlaying", &Sprite::isPlaying),
+                  field("faceLeft", &Sprite::faceLeft), field("reverse", &Sprite::reverse),
+                  field("color", &Sprite::colour), field("currAnimation", &Sprite::currAnimation, kWrite | kCopy),
+                  field("layer_name_", &Sprite::layerName, kWrite));
 
 private:
     const Scene* scene_ = nullptr;

@@ -15,24 +15,6 @@ void RelativeTransform::follow() {
     t.sca = relsca;
 }
 
-void RelativeTransform::write(Json::Value& json) const {
-    json["reltrans"] = json::vec4Value(reltrans);
-    json["relrot"] = json::floatValue(relrot);
-    json["relsca"] = json::vec4Value(relsca);
-}
-
-void RelativeTransform::read(const Json::Value& json) {
-    json::readVec4(json, "reltrans", reltrans);
-    json::readFloat(json, "relrot", relrot);
-    json::readVec4(json, "relsca", relsca);
-}
-
-void RelativeTransform::copyTo(RelativeTransform& other) const {
-    other.reltrans = reltrans;
-    other.relrot = relrot;
-    other.relsca = relsca;
-}
-
 ChildComponent::ChildComponent(Entity& owner) : Component(owner) { owner.add<RelativeTransform>(); }
 
 void ParentComponent::addChild(ChildComponent& child, const std::string& group) { groups[group].push_back(&child); }

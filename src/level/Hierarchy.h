@@ -26,9 +26,10 @@ public:
 
     void init() { follow(); }
     void update() { follow(); }
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(RelativeTransform& other) const;
+
+    static constexpr auto kFields =
+        fieldList(field("reltrans", &RelativeTransform::reltrans), field("relrot", &RelativeTransform::relrot),
+                  field("relsca", &RelativeTransform::relsca));
 
 private:
     void follow();

@@ -1,29 +1,8 @@
 #include "ui/BoxCollider.h"
 
-#include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
-
-void BoxCollider::write(Json::Value& json) const {
-    json["ratiox"] = json::floatValue(float(ratiox));
-    json["ratioy"] = json::floatValue(float(ratioy));
-    json["isactive_"] = isactive_;
-}
-
-void BoxCollider::read(const Json::Value& json) {
-    // The ratios pass through float, as they are kept in the files.
-    float f = 0;
-    if (json::readFloat(json, "ratiox", f)) ratiox = f;
-    if (json::readFloat(json, "ratioy", f)) ratioy = f;
-    json::readBool(json, "isactive_", isactive_);
-}
-
-void BoxCollider::copyTo(BoxCollider& other) const {
-    other.ratiox = ratiox;
-    other.ratioy = ratioy;
-    other.isactive_ = isactive_;
-}
 
 Box boxOf(const BoxCollider& collider) {
     const Transform& t = collider.dependency<Transform>();

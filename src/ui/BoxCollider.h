@@ -17,9 +17,10 @@ public:
     double ratioy = 1.0;    // half height as a multiple of the scale y
     bool isactive_ = true;  // off: touches nothing
 
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(BoxCollider& other) const;
+    // The ratios pass through float, as they are kept in the files.
+    static constexpr auto kFields =
+        fieldList(field<float>("ratiox", &BoxCollider::ratiox), field<float>("ratioy", &BoxCollider::ratioy),
+                  field("isactive_", &BoxCollider::isactive_));
 };
 
 struct Box {

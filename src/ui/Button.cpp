@@ -80,27 +80,14 @@ void Button::update() {
     }
 }
 
-void Button::write(Json::Value& json) const {
-    json["buttondata_"] = buttondata_;
-    json["buttontype_"] = buttontype_;
-    json["scaleFactor_"] = json::floatValue(scaleFactor_);
-    json["hoverScaleEffect_"] = hoverScaleEffect_;
-}
-
 void Button::read(const Json::Value& json) {
-    json::readString(json, "buttondata_", buttondata_);
-    json::readString(json, "buttontype_", buttontype_);
-    json::readFloat(json, "scaleFactor_", scaleFactor_);
-    json::readBool(json, "hoverScaleEffect_", hoverScaleEffect_);
+    readFields(*this, json);
     setAction(buttontype_, buttondata_);
 }
 
 void Button::copyTo(Button& other) const {
-    other.buttondata_ = buttondata_;
-    other.buttontype_ = buttontype_;
+    copyFields(*this, other);
     other.action = action;
-    other.scaleFactor_ = scaleFactor_;
-    other.hoverScaleEffect_ = hoverScaleEffect_;
 }
 
 // ---------------------------------------------------------------- ButtonFeedback
@@ -121,21 +108,6 @@ void ButtonFeedback::update() {
     if (!activated_ || !timer || !(timer->gameTime - triggerTime > activeFor)) return;
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = {1, 1, 1, 1};
     activated_ = false;
-}
-
-void ButtonFeedback::write(Json::Value& json) const {
-    json["duration_"] = json::floatValue(duration_);
-    json["activated_"] = activated_;
-}
-
-void ButtonFeedback::read(const Json::Value& json) {
-    json::readFloat(json, "duration_", duration_);
-    json::readBool(json, "activated_", activated_);
-}
-
-void ButtonFeedback::copyTo(ButtonFeedback& other) const {
-    other.duration_ = duration_;
-    other.activated_ = activated_;
 }
 
 void flashIfAny(Entity& e) {

@@ -35,9 +35,13 @@ public:
 
     void init();
     void update();
-    void write(Json::Value& json) const;
+    // The listed fields, then the action bound anew (read) or taken over (copy).
     void read(const Json::Value& json);
     void copyTo(Button& other) const;
+
+    static constexpr auto kFields =
+        fieldList(field("buttondata_", &Button::buttondata_), field("buttontype_", &Button::buttontype_),
+                  field("scaleFactor_", &Button::scaleFactor_), field("hoverScaleEffect_", &Button::hoverScaleEffect_));
 };
 
 class ButtonFeedback : public Component<ButtonFeedback> {
@@ -54,9 +58,10 @@ public:
     void flash();
     void flashWhite();
     void update();
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(ButtonFeedback& other) const;
+
+    // A flash under way is saved and copied, but not its timing.
+    static constexpr auto kFields =
+        fieldList(field("duration_", &ButtonFeedback::duration_), field("activated_", &ButtonFeedback::activated_));
 
 private:
     void start(const Colour& colour);

@@ -123,26 +123,13 @@ void Canvas::init() {
 }
 
 void Canvas::write(Json::Value& json) const {
-    json["leftdownoffset_"] = json::floatValue(leftdownoffset_);
-    json["rightupoffset_"] = json::floatValue(rightupoffset_);
-    json["objsca_"] = json::vec4Value(objsca_);
-    json["canvastype"] = canvastype;
+    writeFields(*this, json);
     json["buttonlist_"] = writeEmbeddedGroup(owner(), "Canvas");
 }
 
 void Canvas::read(const Json::Value& json) {
-    json::readFloat(json, "leftdownoffset_", leftdownoffset_);
-    json::readFloat(json, "rightupoffset_", rightupoffset_);
-    json::readVec4(json, "objsca_", objsca_);
-    json::readInt32(json, "canvastype", canvastype);
+    readFields(*this, json);
     readEmbeddedGroup(owner(), "Canvas", json::member(json, "buttonlist_"));
-}
-
-void Canvas::copyTo(Canvas& other) const {
-    other.leftdownoffset_ = leftdownoffset_;
-    other.rightupoffset_ = rightupoffset_;
-    other.objsca_ = objsca_;
-    other.canvastype = canvastype;
 }
 
 // ---------------------------------------------------------------- CircleCanvas
@@ -150,40 +137,6 @@ void Canvas::copyTo(Canvas& other) const {
 void CircleCanvas::init() {
     for (const std::string& name : archetypes)
         if (Entity* e = makeBeside(owner(), name)) created.push_back(e);
-}
-
-void CircleCanvas::write(Json::Value& json) const {
-    json["objsca_"] = json::vec4Value(objsca_);
-    json["left_"] = json::vec4Value(left_);
-    json["right_"] = json::vec4Value(right_);
-    json["radius_"] = json::floatValue(radius_);
-    // The names the entities were made from, made or not yet, so that a
-    // prototype saved before its first init keeps its list.
-    Json::Value list(Json::objectValue);
-    for (std::size_t i = 0; i < archetypes.size(); ++i) list[std::to_string(i)] = archetypes[i];
-    json["buttonlist_"] = list;
-}
-
-void CircleCanvas::read(const Json::Value& json) {
-    json::readVec4(json, "objsca_", objsca_);
-    json::readVec4(json, "left_", left_);
-    json::readVec4(json, "right_", right_);
-    json::readFloat(json, "radius_", radius_);
-    const Json::Value& list = json::member(json, "buttonlist_");
-    if (!list.isObject()) return;
-    archetypes.clear();
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& name = json::member(list, std::to_string(i).c_str());
-        if (name.isString()) archetypes.push_back(name.asString());
-    }
-}
-
-void CircleCanvas::copyTo(CircleCanvas& other) const {
-    other.objsca_ = objsca_;
-    other.left_ = left_;
-    other.right_ = right_;
-    other.radius_ = radius_;
-    other.archetypes = archetypes;
 }
 
 // ---------------------------------------------------------------- Panel
@@ -224,23 +177,13 @@ void DisplayComponent::update() {
 }
 
 void DisplayComponent::write(Json::Value& json) const {
-    json["type_"] = type_;
-    json["displaystatus_"] = displaystatus_;
-    json["isactive_"] = isactive_;
+    writeFields(*this, json);
     json["displayname_"] = writeEmbeddedGroup(owner(), "DisplayComponent");
 }
 
 void DisplayComponent::read(const Json::Value& json) {
-    json::readInt32(json, "type_", type_);
-    json::readBool(json, "displaystatus_", displaystatus_);
-    json::readBool(json, "isactive_", isactive_);
+    readFields(*this, json);
     readEmbeddedGroup(owner(), "DisplayComponent", json::member(json, "displayname_"));
-}
-
-void DisplayComponent::copyTo(DisplayComponent& other) const {
-    other.type_ = type_;
-    other.displaystatus_ = displaystatus_;
-    other.isactive_ = isactive_;
 }
 
 // ---------------------------------------------------------------- subtrees

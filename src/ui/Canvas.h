@@ -38,9 +38,13 @@ public:
     int32_t canvastype = 0;  // 1: a horizontal row; anything else: a column
 
     void init();
+    // The listed fields and the row of buttons in "buttonlist_".
     void write(Json::Value& json) const;
     void read(const Json::Value& json);
-    void copyTo(Canvas& other) const;
+
+    static constexpr auto kFields =
+        fieldList(field("leftdownoffset_", &Canvas::leftdownoffset_), field("rightupoffset_", &Canvas::rightupoffset_),
+                  field("objsca_", &Canvas::objsca_), field("canvastype", &Canvas::canvastype));
 };
 
 class CircleCanvas : public Component<CircleCanvas, Transform> {
@@ -50,13 +54,17 @@ public:
 
     Vec4 objsca_, left_, right_;
     float radius_ = 0.0f;
+    // The names the entities are made from, made or not yet, so that a
+    // prototype saved before its first init keeps its list.
     std::vector<std::string> archetypes;
     std::vector<Entity*> created;
 
     void init();
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(CircleCanvas& other) const;
+
+    static constexpr auto kFields =
+        fieldList(field("objsca_", &CircleCanvas::objsca_), field("left_", &CircleCanvas::left_),
+                  field("right_", &CircleCanvas::right_), field("radius_", &CircleCanvas::radius_),
+                  field("buttonlist_", &CircleCanvas::archetypes));
 };
 
 class Panel : public Component<Panel, Sprite> {
@@ -79,9 +87,13 @@ public:
 
     void init();
     void update();
+    // The listed fields and the group shown in "displayname_".
     void write(Json::Value& json) const;
     void read(const Json::Value& json);
-    void copyTo(DisplayComponent& other) const;
+
+    static constexpr auto kFields =
+        fieldList(field("type_", &DisplayComponent::type_), field("displaystatus_", &DisplayComponent::displaystatus_),
+                  field("isactive_", &DisplayComponent::isactive_));
 };
 
 // The subtree operations, each on the tree below `parent`, depth first.

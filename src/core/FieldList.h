@@ -1,0 +1,134 @@
+#pragma once
+// One list of a type's persistent fields, from which its JSON read, its JSON
+// write and its copy are all made, so that the three never drift apart. Each
+// entry pairs a JSON key with a member:
+//
+//   class SoundComponent : public Component<SoundComponent> {
+//   public:
+//       std::string trackName_;
+//       float vol_ = 1.0f;
+//       bool loop_ = false;
+//       static constexpr auto kFields = fieldList(field("trackName_", &SoundComponent::trackName_),
+//                                                 field("vol_", &SoundComponent::vol_),
+//                                                 field("loop_", &SoundComponent::loop_));
+//   };
+//
+// The member's type gives the kind, and with it the lenient reading rules of
+// core/JsonRead.h: bool, int32_t, uint32_t, float, double, std::string, Vec4,
+// Colour (member by member), and std::vector<std::string> (a list of texts).
+// field<float>(...) keeps a member of another type (a double) as a float in
+// the files. A third argument narrows what the list does with the field, e.g.
+// kWrite | kCopy for one that is saved and copied but never read back.
+//
+// A component with a kFields list gets read, write and copyTo made from it
+// (ecs/Component.h). One that writes its own read, write or copyTo replaces
+// that operation and calls readFields / writeFields / copyFields in it for
+// the listed part. Members that are not listed are neither read, written nor
+// copied.
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "core/JsonRead.h"
+#include "core/Vec4.h"
+
+enum FieldUse : unsigned { kRead = 1, kWrite = 2, kCopy = 4, kEveryUse = kRead | kWrite | kCopy };
+
+// The kinds a field may have: how a value of each is read and written.
+namespace fieldkind {
+inline bool read(const Json::Value& o, const char* key, bool& v) { return json::readBool(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, int32_t& v) { return json::readInt32(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, uint32_t& v) { return json::readUint32(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, float& v) { return json::readFloat(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, double& v) { return json::readDouble(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, std::string& v) { return json::readString(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, Vec4& v) { return json::readVec4(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, Colour& v) { return json::readColour(o, key, v); }
+inline bool read(const Json::Value& o, const char* key, std::vector<std::string>& v) {
+    return json::readTextList(o, key, v);
+}
+
+inline Json::Value value(bool v) { return Json::Value(v); }
+inline Json::Value value(int32_t v) { return Json::Value(v); }
+inline Json::Value value(uint32_t v) { return Json::Value(v); }
+inline Json::Value value(float v) { return json::floatValue(v); }
+inline Json::Value value(double v) { return Json::Value(v); }
+inline Json::Value value(const std::string& v) { return Json::Value(v); }
+inline Json::Value value(const Vec4& v) { return json::vec4Value(v); }
+inline Json::Value value(const Colour& v) { return json::colourValue(v); }
+inline Json::Value value(const std::vector<std::string>& v) { return json::textListValue(v); }
+}  // namespace fieldkind
+
+// The member `member` of T under `key`, kept in files as a Stored.
+template <class T, class M, class Stored>
+struct Field {
+    const char* key;
+    M T::*member;
+    unsigned use;
+};
+
+template <class Stored = void, class T, class M>
+constexpr auto field(const char* key, M T::*member, unsigned use = kEveryUse) {
+    using S = std::conditional_t<std::is_void_v<Stored>, M, Stored>;
+    static_assert(
+        requires(const Json::Value& o, S& v) { fieldkind::read(o, "", v); },
+        "field: the member's type is none of the kinds in core/FieldList.h");
+    return Field<T, M, S>{key, member, use};
+}
+
+template <class... F>
+constexpr std::tuple<F...> fieldList(F... fields) {
+    return {fields...};
+}
+
+template <class T>
+concept HasFieldList = requires {
+    T::kFields;
+};
+
+namespace fieldlist_detail {
+template <class O, class T, class M, class S>
+void read(O& object, const Json::Value& json, const Field<T, M, S>& f) {
+    if (!(f.use & kRead)) return;
+    M& m = object.*f.member;
+    if constexpr (std::is_same_v<M, S>) {
+        fieldkind::read(json, f.key, m);
+    } else {
+        S stored = S(m);
+        if (fieldkind::read(json, f.key, stored)) m = M(stored);
+    }
+}
+
+template <class O, class T, class M, class S>
+void write(const O& object, Json::Value& json, const Field<T, M, S>& f) {
+    if (!(f.use & kWrite)) return;
+    if constexpr (std::is_same_v<M, S>)
+        json[f.key] = fieldkind::value(object.*f.member);
+    else
+        json[f.key] = fieldkind::value(S(object.*f.member));
+}
+}  // namespace fieldlist_detail
+
+// Each listed member that `json` gives with the right kind; the others keep their values.
+template <class T>
+void readFields(T& object, const Json::Value& json) {
+    std::apply([&](const auto&... f) { (fieldlist_detail::read(object, json, f), ...); }, T::kFields);
+}
+
+// Every listed member into the object `json`.
+template <class T>
+void writeFields(const T& object, Json::Value& json) {
+    std::apply([&](const auto&... f) { (fieldlist_detail::write(object, json, f), ...); }, T::kFields);
+}
+
+// Every listed member into `other`.
+template <class T>
+void copyFields(const T& object, T& other) {
+    std::apply([&](const auto&... f) { ((f.use & kCopy ? void(other.*f.member = object.*f.member) : void()), ...); },
+               T::kFields);
+}
