@@ -89,40 +89,13 @@ double spawnInterval(const StationBehaviour& s, StationBehaviour::Spawn kind, co
     return 0.0;
 }
 
-void StationBehaviour::write(Json::Value& json) const {
-    json["humanInterval_"] = json::floatValue(humanInterval_);
-    json["trainInterval_"] = json::floatValue(trainInterval_);
-    json["vehicleInterval_"] = json::floatValue(vehicleInterval_);
-    json["trainCapacity_"] = trainCapacity_;
-    json["trainCurr_"] = trainCurr_;
-    json["trainIN_"] = trainIN_;
-    json["stationMaxTrainCap_"] = stationMaxTrainCap_;
-    json["moneyPerCus_"] = moneyPerCus_;
-    json["stationName_"] = stationName_;
-}
-
 void StationBehaviour::read(const Json::Value& json) {
-    json::readFloat(json, "humanInterval_", humanInterval_);
-    json::readFloat(json, "trainInterval_", trainInterval_);
-    json::readFloat(json, "vehicleInterval_", vehicleInterval_);
-    json::readInt32(json, "trainCapacity_", trainCapacity_);
-    json::readInt32(json, "trainCurr_", trainCurr_);
-    json::readBool(json, "trainIN_", trainIN_);
-    json::readInt32(json, "stationMaxTrainCap_", stationMaxTrainCap_);
+    readFields(*this, json);
     if (json::readInt32(json, "moneyPerCus_", moneyPerCus_)) baseFare_ = moneyPerCus_;
-    json::readString(json, "stationName_", stationName_);
 }
 
 void StationBehaviour::copyTo(StationBehaviour& o) const {
-    o.humanInterval_ = humanInterval_;
-    o.trainInterval_ = trainInterval_;
-    o.vehicleInterval_ = vehicleInterval_;
-    o.trainCapacity_ = trainCapacity_;
-    o.trainCurr_ = trainCurr_;
-    o.trainIN_ = trainIN_;
-    o.stationMaxTrainCap_ = stationMaxTrainCap_;
-    o.moneyPerCus_ = moneyPerCus_;
-    o.stationName_ = stationName_;
+    copyFields(*this, o);
     o.baseFare_ = baseFare_;
 }
 

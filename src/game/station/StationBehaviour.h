@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "core/FieldList.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
 #include "game/station/StationHooks.h"
@@ -54,7 +55,16 @@ public:
     EntityHandle currentTrain_;  // TrainBehaviour
     SpawnTimer timers[3];        // by Spawn
 
-    void write(Json::Value& json) const;
+    static constexpr auto kFields = fieldList(
+        field("humanInterval_", &StationBehaviour::humanInterval_),
+        field("trainInterval_", &StationBehaviour::trainInterval_),
+        field("vehicleInterval_", &StationBehaviour::vehicleInterval_),
+        field("trainCapacity_", &StationBehaviour::trainCapacity_), field("trainCurr_", &StationBehaviour::trainCurr_),
+        field("trainIN_", &StationBehaviour::trainIN_),
+        field("stationMaxTrainCap_", &StationBehaviour::stationMaxTrainCap_),
+        field("moneyPerCus_", &StationBehaviour::moneyPerCus_), field("stationName_", &StationBehaviour::stationName_));
+
+    // The fare read from a file is also the base fare.
     void read(const Json::Value& json);
     void copyTo(StationBehaviour& other) const;
     void init();
@@ -71,7 +81,7 @@ public:
     void showFare();
     void showCapacity();
 
-    StationRecord& record() { return record_.lookup(StationTable::keyOf(owner())); }
+    StationRecord& record() { return record_.lookup(owner()); }
     LevelKind levelKind() const { return level_; }
 
 private:

@@ -23,19 +23,19 @@ StationTable& stationTable() {
     return table;
 }
 
-StationRecord& RecordRef::lookup(const StationKey& key) {
+StationRecord& RecordRef::lookup(const Entity& entity) {
     StationTable& table = stationTable();
     if (!record_ || generation_ != table.generation()) {
-        record_ = &table.lookup(key);
+        record_ = &table.lookup(StationTable::keyOf(entity));
         generation_ = table.generation();
     }
     return *record_;
 }
 
-StationRecord* RecordRef::find(const StationKey& key) {
+StationRecord* RecordRef::find(const Entity& entity) {
     StationTable& table = stationTable();
     if (record_ && generation_ == table.generation()) return record_;
-    record_ = table.find(key);
+    record_ = table.find(StationTable::keyOf(entity));
     generation_ = table.generation();
     return record_;
 }

@@ -97,10 +97,11 @@ StationTable& stationTable();
 // the table was cleared since.
 class RecordRef {
 public:
-    // The record of `key`, entered when absent.
-    StationRecord& lookup(const StationKey& key);
-    // The record of `key` or null; never enters one (teardown, exits).
-    StationRecord* find(const StationKey& key);
+    // The record of the entity's scene, entered when absent. The key (two
+    // names) is only worked out when the table has to be asked.
+    StationRecord& lookup(const Entity& entity);
+    // The same or null; never enters one (teardown, exits).
+    StationRecord* find(const Entity& entity);
 
 private:
     StationRecord* record_ = nullptr;

@@ -51,27 +51,6 @@ void queueDestroy(Entity& e) {
 }
 }  // namespace
 
-void TrainBehaviour::write(Json::Value& json) const {
-    json["maxTimer_"] = json::floatValue(maxTimer_);
-    json["reachedStation_"] = reachedStation_;
-    json["minusPopulation_"] = minusPopulation_;
-    json["peakHr_"] = peakHr_;
-}
-
-void TrainBehaviour::read(const Json::Value& json) {
-    json::readFloat(json, "maxTimer_", maxTimer_);
-    json::readBool(json, "reachedStation_", reachedStation_);
-    json::readBool(json, "minusPopulation_", minusPopulation_);
-    json::readBool(json, "peakHr_", peakHr_);
-}
-
-void TrainBehaviour::copyTo(TrainBehaviour& o) const {
-    o.maxTimer_ = maxTimer_;
-    o.reachedStation_ = reachedStation_;
-    o.minusPopulation_ = minusPopulation_;
-    o.peakHr_ = peakHr_;
-}
-
 void TrainBehaviour::update() {
     if (levelKindOf(owner()) == LevelKind::Prototype) return;
     if (broken) {

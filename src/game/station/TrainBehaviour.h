@@ -5,6 +5,7 @@
 // stops once fully in view, smokes and blinks until the player pays for its
 // repair with the "RepairTrain" button over it.
 
+#include "core/FieldList.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
 #include "script/ScriptComponent.h"
@@ -26,9 +27,10 @@ public:
     double phaseStart = 0.0, phaseLength = 0.0;
     double blinkStart = 0.0, blinkLength = 0.0;
 
-    void write(Json::Value& json) const;
-    void read(const Json::Value& json);
-    void copyTo(TrainBehaviour& other) const;
+    static constexpr auto kFields = fieldList(
+        field("maxTimer_", &TrainBehaviour::maxTimer_), field("reachedStation_", &TrainBehaviour::reachedStation_),
+        field("minusPopulation_", &TrainBehaviour::minusPopulation_), field("peakHr_", &TrainBehaviour::peakHr_));
+
     void update();
     // Back on the move after a breakdown.
     void repair();

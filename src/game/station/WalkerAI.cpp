@@ -370,8 +370,8 @@ const StateTable<WalkerAI>& walkerStates() {
 
 WalkerAI::WalkerAI(Entity& owner) : Component(owner) { walkerStates(); }
 
-StationRecord& WalkerAI::record() { return record_.lookup(StationTable::keyOf(owner())); }
-StationRecord* WalkerAI::existingRecord() { return record_.find(StationTable::keyOf(owner())); }
+StationRecord& WalkerAI::record() { return record_.lookup(owner()); }
+StationRecord* WalkerAI::existingRecord() { return record_.find(owner()); }
 
 bool WalkerAI::destinationValid() {
     if (destination.kind == Destination::Kind::None) return false;
