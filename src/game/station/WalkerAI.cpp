@@ -530,11 +530,12 @@ void EmoteBehaviour::CopyFrom(const ScriptBase& source) {
 }
 
 void EmoteBehaviour::Init() {
-    if (!alive(ownerHandle)) return;  // a prototype, or a passenger already gone
+    shownAt = now();
+    // Without a passenger (a money label, or a prototype) it only times out.
+    if (!alive(ownerHandle)) return;
     EmoteLimits& limits = emoteLimits(StationTable::keyOf(owner()));
     ++limits.shown[slot];
     counted = true;
-    shownAt = now();
     static const char* const kAnimations[3] = {"AIHappy", "AIAngry", "AIShop"};
     if (owner().has<Sprite>() && kind >= 0 && kind < 3) owner().get<Sprite>().setAnimation(kAnimations[kind]);
     Update();
@@ -557,12 +558,13 @@ void EmoteBehaviour::Exit() {
 }
 
 void EmoteBehaviour::Update() {
-    if (!counted) return;
     const EntityHandle& self = owner().info().handle;
-    if (!alive(ownerHandle) || now() - shownAt > lifeTime_) {
+    if (levelKindOf(owner()) == LevelKind::Prototype) return;
+    if ((counted && !alive(ownerHandle)) || now() - shownAt > lifeTime_) {
         if (self.scene) self.scene->queueDestroy(self);
         return;
     }
+    if (!counted) return;
     const Vec4& p = ownerHandle.entity->get<Transform>().trans;
     owner().get<Transform>().trans = {p.x, p.y + 3.0f, p.z, p.w};
 }
