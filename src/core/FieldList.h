@@ -28,6 +28,8 @@
 
 #include <json/json.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -92,6 +94,29 @@ concept HasFieldList = requires {
 };
 
 namespace fieldlist_detail {
+constexpr bool sameKey(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+template <class List>
+constexpr bool keysDistinct(const List& fields) {
+    return std::apply(
+        [](const auto&... f) {
+            const std::array<const char*, sizeof...(f)> keys{f.key...};
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                for (std::size_t j = i + 1; j < keys.size(); ++j)
+                    if (sameKey(keys[i], keys[j])) return false;
+            return true;
+        },
+        fields);
+}
+
+template <class T>
+constexpr void check() {
+    static_assert(keysDistinct(T::kFields), "kFields: two fields share a JSON key");
+}
+
 template <class O, class T, class M, class S>
 void read(O& object, const Json::Value& json, const Field<T, M, S>& f) {
     if (!(f.use & kRead)) return;
@@ -117,18 +142,21 @@ void write(const O& object, Json::Value& json, const Field<T, M, S>& f) {
 // Each listed member that `json` gives with the right kind; the others keep their values.
 template <class T>
 void readFields(T& object, const Json::Value& json) {
+    fieldlist_detail::check<T>();
     std::apply([&](const auto&... f) { (fieldlist_detail::read(object, json, f), ...); }, T::kFields);
 }
 
 // Every listed member into the object `json`.
 template <class T>
 void writeFields(const T& object, Json::Value& json) {
+    fieldlist_detail::check<T>();
     std::apply([&](const auto&... f) { (fieldlist_detail::write(object, json, f), ...); }, T::kFields);
 }
 
 // Every listed member into `other`.
 template <class T>
 void copyFields(const T& object, T& other) {
+    fieldlist_detail::check<T>();
     std::apply([&](const auto&... f) { ((f.use & kCopy ? void(other.*f.member = object.*f.member) : void()), ...); },
                T::kFields);
 }

@@ -82,6 +82,8 @@ protected:
 //   void read(const Json::Value&);    only the members that fit (json::read*)
 //   void update(); void init(); void exit();
 //   void copyTo(T& other) const;      settings only, never owner or dependencies
+// A type that lists its fields in kFields gets write, read and copyTo made
+// from the list by its Component base (ecs/Component.h).
 template <class T>
 class ComponentRef final : public BaseComponentRef {
 public:

@@ -27,7 +27,8 @@ public:
     // Moves by speed * vel over the game frame time (still while paused).
     void update();
 
-    // A moveTo in progress is not saved or copied: a copy stands still.
+    // The target of a moveTo is neither saved nor copied: a copy keeps the
+    // velocity but heads for no target.
     static constexpr auto kFields =
         fieldList(field("trans", &Transform::trans), field("rot", &Transform::rot), field("sca", &Transform::sca),
                   field("vel", &Transform::vel), field("speed", &Transform::speed));

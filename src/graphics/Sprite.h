@@ -86,9 +86,9 @@ public:
     bool faceLeft = false;
     bool reverse = false;
 
-    // The picture shown and the layer are put on screen by hand when read
-    // or copied; a copy shows its prototype's picture but its own frame
-    // timing.
+    // The animation and the layer take effect through setAnimation and the
+    // layer table, so read (and copy, for the layer) handle them by hand;
+    // the list only writes them. Visibility is copied but never saved.
     static constexpr auto kFields =
         fieldList(field("currFrameIndex", &Sprite::currFrameIndex),
                   field("animationSpeedModifier", &Sprite::animationSpeedModifier),
