@@ -8,7 +8,13 @@
 #include "game/business/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/station/StairsBehaviour.h"
+#include "game/station/StationBehaviour.h"
+#include "game/station/StationStats.h"
+#include "game/station/TrainBehaviour.h"
+#include "game/station/WalkerAI.h"
 #include "level/Level.h"
+#include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
 
@@ -105,9 +111,44 @@ void enterBusinessReports() {
 }
 }  // namespace
 
+namespace {
+void enterComponents() {
+    ComponentRegistry& r = ComponentRegistry::instance();
+    r.enter<StationBehaviour>();
+    r.enter<StairsBehaviour>();
+    r.enter<WalkerAI>();
+    r.enter<TrainBehaviour>();
+    r.enter<SmokeBehaviour>();
+}
+
+void enterScripts() {
+    ScriptRegistry& r = ScriptRegistry::instance();
+    r.enter("EmoteBehaviour", &makeScript<EmoteBehaviour>);
+    r.enter("SOutTrainBehaviour", &makeScript<SOutTrainBehaviour>);
+}
+
+void enterActions() {
+    NameTable<ButtonAction>& t = buttonActionTable();
+    t.enter("AddTrain", actions::addTrain);
+    t.enter("RepairTrain", actions::repairTrain);
+    t.enter("IncreaseFare", actions::increaseFare);
+    t.enter("DecreaseFare", actions::decreaseFare);
+    t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+}
+
+void enterReports() {
+    statsSections().enter("stations", writeStationStats);
+    digestParts().enter("stations", stationDigest);
+}
+}  // namespace
+
 void enterGameTables() {
     enterBusinessTables();
     enterBusinessReports();
+    enterComponents();
+    enterScripts();
+    enterActions();
+    enterReports();
 }
 
 void loadGameTuning() { loadClock(DayClock::kPath, GlobalGC::instance().clock); }
