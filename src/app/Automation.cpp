@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,8 @@
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "ui/BoxCollider.h"
+#include "ui/Picking.h"
 
 namespace {
 bool parseInt(const std::string& s, int64_t& out) {
@@ -313,6 +316,30 @@ Json::Value shownTexts(const Level& level) {
 }
 }  // namespace
 
+namespace {
+// What the process holds at exit and held at its peak (from the kernel's
+// own figures, where it gives them), and the game's large holdings.
+Json::Value memoryReport(const Engine& engine) {
+    Json::Value m(Json::objectValue);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        auto kibibytes = [&](const char* key, const char* name) {
+            if (line.rfind(key, 0) == 0)
+                m[name] = Json::UInt64(std::strtoull(line.c_str() + std::strlen(key), nullptr, 10) * 1024);
+        };
+        kibibytes("VmHWM:", "peakResidentBytes");
+        kibibytes("VmRSS:", "residentBytes");
+    }
+    if (engine.graphics) m["textureBytes"] = Json::UInt64(engine.graphics->textureBytes());
+    if (engine.sound) {
+        uint64_t onDemand = 0;
+        m["soundBytes"] = Json::UInt64(engine.sound->system().heldBytes(&onDemand));
+        m["soundOnDemandBytes"] = Json::UInt64(onDemand);
+    }
+    return m;
+}
+}  // namespace
+
 bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
     Json::Value s(Json::objectValue);
@@ -322,7 +349,17 @@ bool Automation::writeStats(const Engine& engine) const {
         s["textures"] = Json::UInt64(engine.graphics->textures().size());
         s["drawCalls"] = engine.graphics->drawCallsLastFrame();
         s["spritesDrawn"] = engine.graphics->spritesLastFrame();
+        const Vec3& at = engine.graphics->camera().position;
+        Json::Value camera;
+        camera["x"] = at.x;
+        camera["y"] = at.y;
+        camera["z"] = at.z;
+        camera["zoomedIn"] = engine.graphics->zoomedIn();
+        camera["transition"] = engine.graphics->transition();
+        s["camera"] = camera;
     }
+    // Whether the cursor can click.
+    if (const BoxCollider* cursor = ui::mouseCollider()) s["cursorActive"] = cursor->isactive_;
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;
@@ -383,8 +420,15 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["playingChannels"] = system.playingChannels();
         sound["musicVolume"] = engine.sound->musicVolume();
         sound["effectVolume"] = engine.sound->effectVolume();
+        // What stands paused: "Music" and the groups by name.
+        Json::Value paused(Json::arrayValue);
+        if (engine.sound->musicPaused()) paused.append("Music");
+        for (int g = 0; g < kSoundGroupCount; ++g)
+            if (engine.sound->groupPaused(SoundGroup(g))) paused.append(soundGroupName(SoundGroup(g)));
+        sound["paused"] = paused;
         s["sound"] = sound;
     }
+    s["memory"] = memoryReport(engine);
     if (hashEvery > 0) {
         s["hashEvery"] = Json::Int64(hashEvery);
         Json::Value hashes(Json::arrayValue);

@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
 #include "core/FrameTimer.h"
+#include "game/GameTables.h"
 #include "core/InputState.h"
 #include "core/JsonRead.h"
 #include "core/PageHeaderList.h"
@@ -98,12 +99,13 @@ bool Engine::initialise() {
     window->setInput(input);
     window->setContext(poolNew<GlContext>());
     int width = screenWidth, height = screenHeight;
-    if (!window->create(width, height)) platform::showMessageBox("Error", "Could not initialize the window.");
+    const bool windowMade = window->create(width, height);
+    if (!windowMade) platform::showMessageBox("Error", "Could not initialize the window.");
 
-    // Shaders with the context, then the text renderer. Without a window
-    // there is nothing to draw with, and the game runs on blind, as it does
-    // when the window fails.
-    const bool drawing = window->context() && window->native().hasContext();
+    // Shaders with the context, then the text renderer. Without a window, or
+    // with a context that failed on the way, there is nothing to draw with,
+    // and the game runs on blind.
+    const bool drawing = windowMade && window->context() && window->native().hasContext();
     if (drawing) {
         if (!graphics->initialise(window->context(), &window->native())) return false;
         TextRenderer::instance().initialiseText();
@@ -131,12 +133,14 @@ bool Engine::initialise() {
     // The archetypes, then the cursor from the "mouse" archetype.
     ObjectFactory& factory = ObjectFactory::instance();
     factory.loadArchetypes();
-    Entity* mouse = factory.archetypes.try_emplace("mouse").first->second.entity;
+    auto mouseEntry = factory.archetypes.find("mouse");
+    Entity* mouse = mouseEntry == factory.archetypes.end() ? nullptr : mouseEntry->second.entity;
     ui::setMouse(mouse);
     if (mouse && mouse->has<Sprite>()) graphics->cursor = &mouse->get<Sprite>();
 
-    // Still to come with the game: the day-clock, combo and lease tuning
-    // files are read here.
+    // The day clock's tuning; still to come with their parts: the combo
+    // and lease files are read here too.
+    loadGameTuning();
 
     // The level state, then the first level is loaded and initialised.
     Levels::instance().start();
@@ -144,10 +148,10 @@ bool Engine::initialise() {
 }
 
 void Engine::takeUpLevelChange() {
-    // Whatever the interface keeps of the level it leaves (a carried
-    // entity, open panels, a waiting zoom) is let go while that level still
-    // exists.
-    Levels::instance().takeUpChange([](Level& leaving) { ui::forgetLevel(leaving); });
+    // The level's pause and zoom end with it, and whatever the interface
+    // keeps of it (a carried entity, open panels, a waiting zoom) is let go
+    // while that level still exists.
+    Levels::instance().takeUpChange([](Level& leaving) { ui::leaveLevel(leaving); });
 }
 
 void Engine::shutdown() {

@@ -114,9 +114,12 @@ void Window::handleEscape() {
         return;
     }
     // Not in the middle of a zoom or of an action waiting for the camera.
-    const bool transition = engine.graphics && engine.graphics->transition();
+    GraphicsClass* graphics = engine.graphics;
+    const bool transition = graphics && graphics->transition();
     if (level->paused())
         ui::resumeLevel();
+    else if (graphics && graphics->zoomedIn() && !graphics->cameraMoving())
+        graphics->resetCamera();  // a zoomed view is left first: the camera comes home, the cursor back
     else if (!transition)
         ui::pauseLevel();
     ui::closeAllPanels();

@@ -81,7 +81,13 @@ void SoundManager::playMusic(const std::string& name) {
     // The old track keeps playing through its fade and then stops itself.
     if (playing) fadeOut(music_);
     mixer::Channel channel;
-    if (system_.playSound(found->second, nullptr, true, channel) != mixer::Result::Ok) return;
+    std::string why;
+    if (system_.playSound(found->second, nullptr, true, channel, &why) != mixer::Result::Ok) {
+        // Music is read from its file when it starts: one that has gone since
+        // the loading phase is named, and the game plays on without it.
+        if (!why.empty()) console::line("Music not played: Assets/Music/", found->first, ": ", why);
+        return;
+    }
     music_ = channel;
     fadeIn(music_);
     // Everything is set before the channel is heard, so no buffer mixes it
@@ -94,21 +100,21 @@ void SoundManager::playMusic(const std::string& name) {
 
 mixer::Channel SoundManager::playSound(const std::string& name, bool loop, bool crowd, bool ambience, bool voice,
                                        bool announcement) {
+    const SoundGroup group = crowd          ? SoundGroup::Crowd
+                             : ambience     ? SoundGroup::Ambience
+                             : voice        ? SoundGroup::Voice
+                             : announcement ? SoundGroup::Announcement
+                                            : SoundGroup::World;
+    return playSound(name, group, loop);
+}
+
+mixer::Channel SoundManager::playSound(const std::string& name, SoundGroup group, bool loop) {
     auto found = table_.find(name + ".wav");
     if (found == table_.end()) return {};
     mixer::Channel channel;
-    if (system_.playSound(found->second, &groups_[int(SoundGroup::World)], true, channel) != mixer::Result::Ok)
-        return {};
+    if (system_.playSound(found->second, &groups_[int(group)], true, channel) != mixer::Result::Ok) return {};
     lastEffect_ = channel;
     channel.setVolume(effectVolume_);
-    if (crowd)
-        channel.setChannelGroup(groups_[int(SoundGroup::Crowd)]);
-    else if (ambience)
-        channel.setChannelGroup(groups_[int(SoundGroup::Ambience)]);
-    else if (voice)
-        channel.setChannelGroup(groups_[int(SoundGroup::Voice)]);
-    else if (announcement)
-        channel.setChannelGroup(groups_[int(SoundGroup::Announcement)]);
     if (loop) {
         channel.setMode(mixer::Mode::LoopNormal);
         channel.setLoopCount(-1);
@@ -149,13 +155,43 @@ void SoundManager::setEffectVolume(float volume) {
 void SoundManager::pauseLevelChannels() {
     groups_[int(SoundGroup::World)].setPaused(true);
     music_.setPaused(true);
-    for (int g = 1; g < kSoundGroupCount; ++g) groups_[g].setPaused(true);
+    for (int g = 1; g < kLevelSoundGroupCount; ++g) groups_[g].setPaused(true);
 }
 
 void SoundManager::resumeLevelChannels() {
     groups_[int(SoundGroup::World)].setPaused(false);
     music_.setPaused(false);
-    for (int g = 1; g < kSoundGroupCount; ++g) groups_[g].setPaused(false);
+    for (int g = 1; g < kLevelSoundGroupCount; ++g) groups_[g].setPaused(false);
+}
+
+bool SoundManager::musicPaused() const {
+    bool paused = false;
+    music_.getPaused(paused);
+    return paused;
+}
+
+bool SoundManager::groupPaused(SoundGroup group) const {
+    bool paused = false;
+    groups_[int(group)].getPaused(paused);
+    return paused;
+}
+
+const char* soundGroupName(SoundGroup group) {
+    switch (group) {
+        case SoundGroup::World:
+            return "World";
+        case SoundGroup::Crowd:
+            return "Crowd";
+        case SoundGroup::Ambience:
+            return "Ambience";
+        case SoundGroup::Voice:
+            return "Voice";
+        case SoundGroup::Announcement:
+            return "Announcement";
+        case SoundGroup::Interface:
+            return "Interface";
+    }
+    return "";
 }
 
 void SoundManager::update() { system_.update(); }

@@ -1,8 +1,8 @@
 #pragma once
 // Every sound of the game: the WAV files of Assets/Music/, loaded once in the
 // loading phase; the background music on one channel with five-second
-// cross-fades; effects by name into one of five channel groups; and the level's
-// pause, which takes the music channel and the five groups with it.
+// cross-fades; effects by name into one of six channel groups; and the level's
+// pause, which takes the music channel and the level's five groups with it.
 
 #include <map>
 #include <string>
@@ -12,15 +12,24 @@
 
 class SoundComponent;
 
-// The five effect groups, by what plays in them.
+// The effect groups, by what plays in them. The first five belong to the
+// level: they pause with it, and the level changes and the tutorial stop
+// some of them. The interface's clicks play in a group of their own that
+// nothing pauses or stops: a click on the pause screen is heard, and the
+// click that moves the tutorial on is not cut by the step it starts. Every
+// group follows the effect volume.
 enum class SoundGroup : int {
     World = 0,         // world effects and every sound component (the trains' sounds among them)
     Crowd = 1,         // the looping crowd ambience; its volume follows the station's population
     Ambience = 2,      // stopped at the end of the day and at level changes
-    Voice = 3,         // the guide's spoken lines and interface effects
+    Voice = 3,         // the guide's spoken lines
     Announcement = 4,  // station announcements
+    Interface = 5,     // the buttons' clicks
 };
-constexpr int kSoundGroupCount = 5;
+constexpr int kLevelSoundGroupCount = 5;
+constexpr int kSoundGroupCount = 6;
+// "World", "Crowd", ... as the stats name them.
+const char* soundGroupName(SoundGroup group);
 
 class SoundManager {
 public:
@@ -54,6 +63,8 @@ public:
     // else the world group. A name that is not loaded gives no channel.
     mixer::Channel playSound(const std::string& name, bool loop, bool crowd, bool ambience, bool voice,
                              bool announcement);
+    // The same into the group named directly.
+    mixer::Channel playSound(const std::string& name, SoundGroup group, bool loop = false);
 
     // Starts a component's track, paused, in the world group at its volume
     // times the effect volume, looping or not as it says; the channel goes
@@ -66,7 +77,7 @@ public:
     void playComponentSound(const std::string& trackName, float volume, bool loop, mixer::Channel& channel);
 
     // 0..1, clamped. The music volume reaches the music channel at once; the
-    // effect volume becomes the volume of all five groups, so an effect that
+    // effect volume becomes the volume of every group, so an effect that
     // started earlier sounds at its own start volume times the new one.
     void setMusicVolume(float volume);
     void setEffectVolume(float volume);
@@ -74,9 +85,13 @@ public:
     float effectVolume() const { return effectVolume_; }
 
     // With the level: the world group, the music channel, then the crowd,
-    // ambience, voice and announcement groups. Pauses of single channels stay.
+    // ambience, voice and announcement groups (the interface group plays
+    // on). Pauses of single channels stay.
     void pauseLevelChannels();
     void resumeLevelChannels();
+    // What the level's pause holds now: the music channel and each group.
+    bool musicPaused() const;
+    bool groupPaused(SoundGroup group) const;
 
     // Once per frame.
     void update();
@@ -92,6 +107,7 @@ public:
     mixer::ChannelGroup ambienceChannel() const { return group(SoundGroup::Ambience); }
     mixer::ChannelGroup voiceChannel() const { return group(SoundGroup::Voice); }
     mixer::ChannelGroup announcementChannel() const { return group(SoundGroup::Announcement); }
+    mixer::ChannelGroup interfaceChannel() const { return group(SoundGroup::Interface); }
 
     // By file name with extension, as the sound table keys them.
     bool hasSound(const std::string& fileName) const { return table_.count(fileName) != 0; }

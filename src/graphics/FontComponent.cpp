@@ -11,6 +11,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 
 namespace {
 GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
@@ -18,6 +19,15 @@ GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
 PlacedList<FontComponent>& fontComponents() {
     static PlacedList<FontComponent> list;
     return list;
+}
+
+// The archetype prototypes (and whatever they hold) live in the default
+// level: never drawn, and never the text a label's name should find, since
+// they come first of all and would keep the name from every copy on screen.
+bool amongPrototypes(const FontComponent* component) {
+    if (!component) return false;
+    const Level* level = component->owner().info().handle.level;
+    return level && level == Levels::instance().defaultLevel;
 }
 }  // namespace
 
@@ -48,7 +58,7 @@ TextDetails::~TextDetails() {
     if (engineStopped) return;
     unfile();
     GraphicsClass* g = graphics();
-    if (g && owner && !nameid.empty() && g->findText(nameid)) g->forgetText(nameid);
+    if (g && named && !nameid.empty() && g->findText(nameid)) g->forgetText(nameid);
 }
 
 void TextDetails::attach(FontComponent& component) {
@@ -57,14 +67,17 @@ void TextDetails::attach(FontComponent& component) {
     const std::string name = entity.has<Sprite>() ? entity.get<Sprite>().layerName : std::string("UIDisplay");
     unfile();
     fileInLayer(name);
-    if (GraphicsClass* g = graphics(); g && !nameid.empty()) g->registerText(nameid, this);
+    if (amongPrototypes(owner)) return;
+    named = !nameid.empty();
+    if (GraphicsClass* g = graphics(); g && named) g->registerText(nameid, this);
 }
 
 void TextDetails::fileInLayer(const std::string& name) {
     GraphicsClass* g = graphics();
     if (!g) return;
-    Layer* found = g->findLayer(name);
     layer = name;
+    if (amongPrototypes(owner)) return;
+    Layer* found = g->findLayer(name);
     if (!found) {
         console::line("Layer not found: ", name);
         return;

@@ -36,12 +36,14 @@ struct TextDetails {
     std::string fontname = "ROCKEB.ttf";
 
     FontComponent* owner = nullptr;
+    bool named = false;  // attached under its nameid (prototypes never are)
     Layer* filedLayer = nullptr;
     const Scene* filedScene = nullptr;
     PlacedList<TextDetails>::Place bucketPlace;  // its place in the bucket it is filed in
 
     // Files the record for its component: in the layer of the entity's
-    // sprite, or "UIDisplay", and under its nameid.
+    // sprite, or "UIDisplay", and under its nameid. A prototype's record only
+    // takes the layer's name: it is neither filed nor findable.
     void attach(FontComponent& component);
     void fileInLayer(const std::string& name);
     void moveToLayer(const std::string& name);

@@ -15,25 +15,29 @@ TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_DEFINE_GL)
 #undef TUNNELRUSH_DEFINE_GL
 }  // namespace gl
 
-bool GlContext::loadExtensions() {
-#define TUNNELRUSH_FETCH_GL(type, name)                                \
-    gl::name = reinterpret_cast<type>(platform::glProcAddress(#name)); \
-    if (!gl::name) {                                                   \
-        console::line("OpenGL entry point missing: " #name);           \
-        return false;                                                  \
+bool GlContext::loadExtensions(ProcLookup lookup) {
+    if (!lookup) lookup = platform::glProcAddress;
+#define TUNNELRUSH_FETCH_GL(type, name)                      \
+    gl::name = reinterpret_cast<type>(lookup(#name));        \
+    if (!gl::name) {                                         \
+        console::line("OpenGL entry point missing: " #name); \
+        return false;                                        \
     }
     TUNNELRUSH_GL_FUNCTIONS(TUNNELRUSH_FETCH_GL)
 #undef TUNNELRUSH_FETCH_GL
     return true;
 }
 
-bool GlContext::initialise(platform::NativeWindow& window, int width, int height) {
+bool GlContext::initialise(platform::NativeWindow& window, int width, int height, ProcLookup lookup) {
     if (!window.valid()) return false;
     if (!window.createCoreContext()) return false;
-    window_ = &window;
     // The entry points of the bootstrap context are valid for this one on
     // GLX and EGL, but fetching again costs nothing and is always right.
-    if (!loadExtensions()) return false;
+    if (!loadExtensions(lookup)) {
+        window.deleteContext();
+        return false;
+    }
+    window_ = &window;
     fitViewport(width, height);
     glClearDepth(1.0);
     glFrontFace(GL_CW);

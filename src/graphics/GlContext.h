@@ -18,11 +18,18 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
 
+    // Where an entry point's address comes from: the platform's lookup
+    // unless another is given.
+    using ProcLookup = void* (*)(const char* name);
+
     // Fetches the entry points in their fixed order; needs a current context.
     // False at the first name without an address, which is printed.
-    bool loadExtensions();
+    bool loadExtensions(ProcLookup lookup = nullptr);
     // Creates the 3.3 core context on the window and sets the fixed state.
-    bool initialise(platform::NativeWindow& window, int width, int height);
+    // A context that fails on the way (not made current, an entry point
+    // missing) is deleted again: the window is left without one, and nothing
+    // draws with it.
+    bool initialise(platform::NativeWindow& window, int width, int height, ProcLookup lookup = nullptr);
     void shutdown();
 
     // The largest 16:9 viewport centred in a client area of that size.

@@ -61,6 +61,8 @@ public:
     // The view at the plane z = 0 seen from the home camera: 100 x tan(pi/8)
     // high and 16:9 of that wide, each way from the centre.
     static constexpr float kHalfHeight = 41.42f;
+    // The size the backgrounds are baked at: the view at 1920 x 1080.
+    static constexpr int kBackgroundWidth = 1920, kBackgroundHeight = 1080;
     static constexpr float kHalfWidth = 73.64f;
     static constexpr float kRightEdge = 73.64f;
     static constexpr float kBottomEdge = -41.42f;
@@ -98,6 +100,8 @@ public:
     uint32_t textureId(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     const std::map<std::string, uint32_t>& textures() const { return textures_; }
+    // What the textures in the table take, mipmaps included.
+    uint64_t textureBytes() const { return textureBytes_; }
     std::vector<std::string>& textureFiles() { return textureFiles_; }
     // Worker side of the loading phase: lists Assets/*.tga and pushes each
     // decoded picture.
@@ -187,7 +191,8 @@ private:
     // Takes the quad out of whichever bucket holds it.
     void unfile(Sprite& sprite);
     void drawBucket(LayerBucket& bucket);
-    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture);
+    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture, bool fillsView);
+    bool fillsView(const Sprite& sprite, const Placement& placement) const;
     void appendQuad(const Sprite& sprite, const Placement& placement);
     void sortBucket(PlacedList<Sprite>& sprites);
     Mat4 frameHome_ = identityMatrix(), frameCurrent_ = identityMatrix();
@@ -200,6 +205,15 @@ private:
     std::vector<Layer*> drawOrder_;  // reused each frame
 
     std::map<std::string, uint32_t> textures_;
+    uint64_t textureBytes_ = 0;
+    // A background's copy at the window's size, drawn instead of it while
+    // the view shows it at exactly that size: one texel per pixel.
+    struct WindowSized {
+        uint32_t texture = 0;
+        int width = 0, height = 0;  // the viewport it was made for
+    };
+    std::map<uint32_t, WindowSized> windowSized_;
+    uint32_t textureForDraw(uint32_t texture, bool home) const;
     std::vector<std::string> textureFiles_;
 
     std::string caption_ = "Now Loading";

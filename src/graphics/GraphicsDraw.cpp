@@ -8,6 +8,7 @@
 // blending and the tint stay exactly as they would be one by one: each
 // vertex carries its quad's tint, and the placement is applied on the CPU.
 #include <algorithm>
+#include <cmath>
 
 #include "core/Console.h"
 #include "graphics/FontComponent.h"
@@ -188,18 +189,22 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
         batch_.clear();
         uint32_t batchTexture = 0;
         bool batchHome = false;
+        bool batchFills = true;
         Placement p;
         for (Sprite* sprite : bucket.sprites) {
             if (!sprite->visible || !sprite->placementForDraw(p)) continue;
             const bool home = sprite->usesHomeCamera();
-            if (!batch_.empty() && (sprite->texture != batchTexture || home != batchHome))
-                flushBatch(batchTexture, batchHome, bound);
+            if (!batch_.empty() && (sprite->texture != batchTexture || home != batchHome)) {
+                flushBatch(batchTexture, batchHome, bound, batchFills);
+                batchFills = true;
+            }
             batchTexture = sprite->texture;
             batchHome = home;
+            batchFills = batchFills && fillsView(*sprite, p);
             appendQuad(*sprite, p);
             ++spritesDrawn_;
         }
-        if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound);
+        if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound, batchFills);
     }
     for (TextDetails* record : bucket.texts)
         if (record->isactive && record->owner) drawTextDetails(*record);
@@ -216,10 +221,22 @@ void GraphicsClass::appendQuad(const Sprite& sprite, const Placement& p) {
     }
 }
 
-void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound) {
-    if (texture != bound) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound = texture;
+bool GraphicsClass::fillsView(const Sprite& sprite, const Placement& p) const {
+    // The whole picture on a quad exactly as large as the view, unturned and
+    // centred on the home position.
+    if (p.rotation != 0 || p.sx != kHalfWidth || p.sy != kHalfHeight || p.x != home_.x || p.y != home_.y) return false;
+    for (const QuadVertex& v : sprite.vertices) {
+        if (std::abs(v.x) != 1.0f || std::abs(v.y) != 1.0f) return false;
+        if ((v.u != 0.0f && v.u != 1.0f) || (v.v != 0.0f && v.v != 1.0f)) return false;
+    }
+    return true;
+}
+
+void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, bool fills) {
+    const uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    if (drawn != bound) {
+        glBindTexture(GL_TEXTURE_2D, drawn);
+        bound = drawn;
     }
     const ShaderProgram& program = *textureProgram_;
     gl::glUseProgram(program.program());

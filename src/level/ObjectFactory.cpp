@@ -1,5 +1,6 @@
 #include "level/ObjectFactory.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/Assets.h"
@@ -44,15 +45,43 @@ void ObjectFactory::addComponents(Entity& entity, const Json::Value& list, const
     }
 }
 
+namespace {
+std::string keyOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+}  // namespace
+
 void ObjectFactory::loadArchetypes() {
     listAssets(std::string(kArchetypeDir) + "*.json");
     for (const std::string& file : fileList) {
-        const std::string key = file.substr(0, file.find('.'));
+        const std::string key = keyOf(file);
+        unread_[key].push_back(file);
         if (archetypes.count(key)) continue;  // the first file of a name keeps it
         archetypes.emplace(key, createEntity("Fac_Default", true, ""));
     }
-    for (const std::string& file : fileList) loadArchetype(file);
+    for (const std::string& file : fileList) readArchetypeFiles(keyOf(file));
+    unread_.clear();
     fileList.clear();
+}
+
+void ObjectFactory::readArchetypeFiles(const std::string& name) {
+    auto it = unread_.find(name);
+    if (it == unread_.end()) return;
+    const std::vector<std::string> files = std::move(it->second);
+    unread_.erase(it);
+    reading_.push_back(name);
+    for (const std::string& file : files) loadArchetype(file);
+    reading_.pop_back();
+}
+
+bool ObjectFactory::wholeForCopy(const std::string& name) {
+    auto at = std::find(reading_.begin(), reading_.end(), name);
+    if (at == reading_.end()) {
+        readArchetypeFiles(name);
+        return true;
+    }
+    std::string chain;
+    for (auto it = at; it != reading_.end(); ++it) chain += *it + " -> ";
+    console::line("Archetype cycle: ", chain, name, " (the ", name, " inside ", reading_.back(), " is left empty)");
+    return false;
 }
 
 void ObjectFactory::loadArchetype(const std::string& fileName) {
@@ -63,7 +92,7 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
     const std::string name = json::stringOr(json::element(list, 0), "archetypename", "read wrong");
     // A file only ever fills the prototype of its own name: one that names
     // another archetype would change that one and then be saved over.
-    const std::string key = fileName.substr(0, fileName.find('.'));
+    const std::string key = keyOf(fileName);
     auto it = archetypes.find(name);
     if (name != key || it == archetypes.end() || !it->second.entity) {
         console::line(path, ": \"archetypename\" ", name, " does not match the file's name; skipped");
@@ -80,11 +109,24 @@ Entity* ObjectFactory::instantiate(const std::string& archetypeName, const std::
                                    bool inDefaultLevel) {
     auto it = archetypes.find(archetypeName);
     if (it == archetypes.end()) programError("archtypename not found");
+    return make(archetypeName, &it->second, sceneName, inDefaultLevel);
+}
+
+Entity* ObjectFactory::instantiateOrEmpty(const std::string& archetypeName, const std::string& sceneName,
+                                          bool inDefaultLevel) {
+    auto it = archetypes.find(archetypeName);
+    return make(archetypeName, it == archetypes.end() ? nullptr : &it->second, sceneName, inDefaultLevel);
+}
+
+Entity* ObjectFactory::make(const std::string& archetypeName, const EntityHandle* prototype,
+                            const std::string& sceneName, bool inDefaultLevel) {
+    // While the archetypes load, the prototype is read before it is copied.
+    const bool whole = !prototype || wholeForCopy(archetypeName);
     Entity& e = createEntity(sceneName, inDefaultLevel, "").get();
     EntityInfo& info = e.info();
     info.archetypeName = archetypeName;
     info.name = archetypeName + std::to_string(info.handle.id);
-    if (it->second.entity) e.copyFrom(*it->second.entity);
+    if (prototype && prototype->entity && whole) e.copyFrom(*prototype->entity);
     // A fresh instance starts at the origin; the caller places it.
     e.add<Transform>().trans = {0, 0, 0, 0};
     return &e;

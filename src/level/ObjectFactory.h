@@ -29,8 +29,11 @@ public:
     static ObjectFactory& instance();
 
     // Every archetype file becomes a prototype: first every name gets its
-    // entry and empty entity, then every file is read into its entity, so
-    // prototypes may refer to each other whatever the file order.
+    // entry and empty entity, then every file is read into its entity. A
+    // prototype that embeds another (a menu its buttons) has that one read
+    // first, on demand, so the copy is whole whatever the file order; an
+    // archetype that embeds itself, however deep, is named on one line
+    // ("Archetype cycle: A -> B -> A") and its inner copy is left empty.
     void loadArchetypes();
     // Reads one archetype file into the prototype of its "archetypename".
     void loadArchetype(const std::string& fileName);
@@ -38,6 +41,10 @@ public:
     // scene `sceneName` of the default or the current level, at the origin
     // and not yet initialised. An unknown name is a programming error.
     Entity* instantiate(const std::string& archetypeName, const std::string& sceneName, bool inDefaultLevel);
+    // The same for a name that may have no archetype (one written inside
+    // another's file): then the entity carries that name and nothing copied,
+    // and the table stays as it is.
+    Entity* instantiateOrEmpty(const std::string& archetypeName, const std::string& sceneName, bool inDefaultLevel);
     // Reads a level file into the scene its "scenename" names; that scene,
     // or null when the file gives nothing.
     Scene* loadLevelFile(const std::string& fileName);
@@ -50,6 +57,8 @@ public:
     void clearArchetypes() {
         archetypes.clear();
         loaded_.clear();
+        unread_.clear();
+        reading_.clear();
     }
     void addFile(const std::string& name) { fileList.push_back(name); }
 
@@ -62,7 +71,18 @@ public:
 
 private:
     ObjectFactory() = default;
-    std::set<std::string> loaded_;  // archetypes whose file was read
+    Entity* make(const std::string& archetypeName, const EntityHandle* prototype, const std::string& sceneName,
+                 bool inDefaultLevel);
+    // Reads the files of `name` still waiting in the second pass.
+    void readArchetypeFiles(const std::string& name);
+    // While the archetypes load: the prototype of `name` is made whole
+    // before it is copied; false (named on the console) when `name` is being
+    // read already, further out.
+    bool wholeForCopy(const std::string& name);
+
+    std::set<std::string> loaded_;                            // archetypes whose file was read
+    std::map<std::string, std::vector<std::string>> unread_;  // the second pass: files not yet read, by name
+    std::vector<std::string> reading_;                        // the archetypes being read, outermost first
 };
 
 // What particular levels record about the entities of particular files

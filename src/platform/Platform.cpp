@@ -225,14 +225,16 @@ void NativeWindow::destroy() {
 
 bool NativeWindow::createLegacyContext() {
     if (!window_) return false;
+    deleteContext();
     SDL_GL_ResetAttributes();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return false;
-    return SDL_GL_MakeCurrent(window_, context_) == 0;
+    return makeCurrent();
 }
 
 bool NativeWindow::createCoreContext() {
     if (!window_) return false;
+    deleteContext();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -249,7 +251,15 @@ bool NativeWindow::createCoreContext() {
         console::line("SDL GL context: ", SDL_GetError());
         return false;
     }
-    return SDL_GL_MakeCurrent(window_, context_) == 0;
+    return makeCurrent();
+}
+
+bool NativeWindow::makeCurrent() {
+    if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+    // A context that cannot be made current is no context at all.
+    console::line("SDL GL make current: ", SDL_GetError());
+    deleteContext();
+    return false;
 }
 
 void NativeWindow::deleteContext() {

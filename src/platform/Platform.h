@@ -78,7 +78,8 @@ public:
     // only to fetch entry points before the real window exists.
     bool createLegacyContext();
     // The 3.3 core, double-buffered RGBA context with 24-bit depth and 8-bit
-    // stencil, made current.
+    // stencil, made current. Either one that cannot be made current is
+    // deleted again: false, and no context.
     bool createCoreContext();
     void deleteContext();
     bool hasContext() const { return context_ != nullptr; }
@@ -97,6 +98,8 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
 private:
+    bool makeCurrent();
+
     ::SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
 };

@@ -17,15 +17,16 @@
 #include "ui/Picking.h"
 
 namespace {
-// A button that carries a sound plays it when it is clicked, among the voice
-// and interface sounds, so that the effects volume governs it.
+// A button that carries a sound plays it when it is clicked, in the
+// interface's own group: the effects volume governs it, and neither the
+// level's pause nor the tutorial's steps silence it.
 void playClick(Entity& e) {
     SoundManager* sound = Service<SoundManager>::get();
     if (!sound || !e.has<SoundComponent>()) return;
     const SoundComponent& c = e.get<SoundComponent>();
     std::string name = c.trackName_;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
-    mixer::Channel channel = sound->playSound(name, false, false, false, true, false);
+    mixer::Channel channel = sound->playSound(name, SoundGroup::Interface);
     channel.setVolume(c.vol_ * sound->effectVolume());
 }
 }  // namespace
@@ -68,6 +69,7 @@ void Button::update() {
         // An unbound button does nothing: it was reported at its init.
         if (ui::clickWaiting() && action) {
             playClick(owner());
+            ++buttonActionsRun()[buttontype_];
             action(*this);
         }
         return;

@@ -54,19 +54,20 @@ void changeLevel(Button& button) {
         if (name == "LM") {
             ui::dropCarried();
             // The leases the tutorial took are the game's to reset, in the
-            // tutorial level's hooks.
+            // tutorial level's hooks; what its pause held plays on once the
+            // level change takes the pause away (ui::leaveLevel).
             if (sound) {
                 sound->crowdChannel().stop();
                 sound->ambienceChannel().stop();
                 sound->voiceChannel().stop();
-                sound->resumeLevelChannels();
             }
             levels.changeLevel("LM");
         } else {
-            // The tutorial's fade-out takes the level change over; until it
-            // is there, the change happens at once.
+            // The tutorial's fade-out takes the level change over; without
+            // one the change happens at once.
             button.buttondata_ = name == "LM2" ? "LM" : name;
-            levels.changeLevel(button.buttondata_);
+            LevelChangeOverlay overlay = levelChangeOverlay();
+            if (!overlay || !overlay(button)) levels.changeLevel(button.buttondata_);
         }
     } else {
         ui::dropCarried();
@@ -122,9 +123,19 @@ void closeStationInfo(Button& button) {
 
 }  // namespace actions
 
+LevelChangeOverlay& levelChangeOverlay() {
+    static LevelChangeOverlay overlay = nullptr;
+    return overlay;
+}
+
 NameTable<ButtonAction>& buttonActionTable() {
     static NameTable<ButtonAction> table("Button action");
     return table;
 }
 
 const ButtonAction* findButtonAction(const std::string& name) { return buttonActionTable().find(name); }
+
+std::map<std::string, int>& buttonActionsRun() {
+    static std::map<std::string, int> runs;
+    return runs;
+}

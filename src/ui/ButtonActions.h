@@ -5,6 +5,7 @@
 // entity, its parent and its scene. Where the data lacks what an action
 // needs, the action says so on one line and does nothing.
 
+#include <map>
 #include <string>
 
 #include "core/NameTable.h"
@@ -14,8 +15,14 @@ class Entity;
 
 // The whole table, by name.
 NameTable<ButtonAction>& buttonActionTable();
+// The tutorial's level changes wait for its overlay to go black: the game
+// sets this to hand the button to the overlay (false when there is none).
+using LevelChangeOverlay = bool (*)(Button&);
+LevelChangeOverlay& levelChangeOverlay();
 // The entry of `name`, or null.
 const ButtonAction* findButtonAction(const std::string& name);
+// How often each action ran on a click in this run, by "buttontype_".
+std::map<std::string, int>& buttonActionsRun();
 
 namespace actions {
 // Actions of general use (the menu, splash and tree actions live beside the

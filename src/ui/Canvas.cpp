@@ -15,7 +15,8 @@
 namespace {
 // A new entity of `archetype` beside `owner`: among the prototypes when the
 // owner is one, else in the owner's scene. A name without an archetype file
-// still gives an entity, with nothing copied.
+// still gives an entity, with nothing copied, and says so; the archetype
+// table is not changed by the asking.
 Entity* makeBeside(Entity& owner, const std::string& archetype) {
     Levels& levels = Levels::instance();
     const EntityHandle& h = owner.info().handle;
@@ -24,13 +25,15 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
         return nullptr;
     }
     ObjectFactory& factory = ObjectFactory::instance();
-    factory.archetypes.try_emplace(archetype);
     const bool prototype = h.level == levels.defaultLevel;
     if (!prototype && h.level != levels.currentLevel) {
         console::line("Entity ", owner.info().name, " is not in the running level: \"", archetype, "\" not made");
         return nullptr;
     }
-    return factory.instantiate(archetype, h.scene->name, prototype);
+    if (!factory.archetypes.count(archetype))
+        console::line("Entity ", owner.info().name, " names no archetype \"", archetype,
+                      "\": made with nothing copied");
+    return factory.instantiateOrEmpty(archetype, h.scene->name, prototype);
 }
 
 ParentComponent::Group* groupOf(Entity& e, const std::string& name) {

@@ -90,6 +90,10 @@ Entity* openPanel(Button& button, const PanelKind& kind) {
         return actions::report(kind.action, button, std::string("no archetype ") + kind.archetype), nullptr;
 
     flashIfAny(opener);
+    // The click was the opener's: the panel's buttons, made now and updated
+    // later in this frame, may lie under the grown opener and must not take
+    // it as their own.
+    claimClick();
     setMenuButtons(*menu, false, kind.greyButtons ? &kGrey : nullptr);
     if (kind.greyMenu) tint(*menu, kGrey);
 
@@ -187,6 +191,12 @@ void resumeLevel() {
     if (!Levels::instance().currentLevel) return;
     if (SoundManager* sound = Service<SoundManager>::get()) sound->resumeLevelChannels();
     Levels::instance().setPaused(false);
+}
+
+void leaveLevel(const Level& level) {
+    if (SoundManager* sound = Service<SoundManager>::get()) sound->resumeLevelChannels();
+    if (GraphicsClass* graphics = Service<GraphicsClass>::get()) graphics->resetCamera();
+    forgetLevel(level);
 }
 
 namespace {

@@ -42,6 +42,12 @@ void sfxSettings(Button& button);
 void pauseLevel();
 void resumeLevel();
 
+// The level change, while the level it leaves still exists: the pause ends
+// with the level (what it paused plays on, unless the change stopped it),
+// the camera comes home, and nothing of the interface keeps pointing into
+// the level.
+void leaveLevel(const Level& level);
+
 // Every open panel closes and its menu works again (Escape).
 void closeAllPanels();
 // The table forgets every panel (a level change).

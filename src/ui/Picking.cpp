@@ -131,6 +131,9 @@ void forgetLevel(const Level& level) {
     forgetPanelsOf(level);
     // A button of that level left waiting for its camera move.
     if (pendingAction.button.level == &level) waitForCamera(EntityHandle::none(), nullptr);
+    // A fade that switched the cursor off for its length may end with its
+    // level: the next level starts with a cursor that clicks.
+    if (BoxCollider* c = mouseCollider()) c->isactive_ = true;
 }
 
 void waitForCamera(const EntityHandle& button, void (*action)(Button&)) {

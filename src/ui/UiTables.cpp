@@ -94,6 +94,12 @@ void enterStats() {
         }
         stats["openPanels"] = panels;
     });
+    // What the clicks did: each action that ran, and how often.
+    statsSections().enter("actionsRun", [](Json::Value& stats) {
+        Json::Value runs(Json::objectValue);
+        for (const auto& [name, count] : buttonActionsRun()) runs[name] = count;
+        stats["actionsRun"] = runs;
+    });
 }
 
 void enterLevelHooks() {

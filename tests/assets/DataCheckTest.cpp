@@ -15,10 +15,8 @@
 //   "fontname"       a font file in Data/Font/
 //   "layer_name_"    a layer of Data/Layer/layer.json, once that file exists
 //   "layer"          the same, for a text record
-// And in an archetype file, a child written inside it ("buttonlist_",
-// "namelist_", "displayname_") must name an archetype that loads before it:
-// prototypes load in the order of their file names, and a child made from a
-// prototype that has not loaded yet gets none of its components.
+// A child written inside an archetype may name any archetype, whatever the
+// order of their files: the game reads an embedded archetype first.
 // Text nameids join when their table exists in the code.
 
 #include <gtest/gtest.h>
@@ -111,30 +109,6 @@ private:
             if (own != keyOf(file)) report(file, "element 0 should name its file, not", own);
         }
         walk(file, root, archetype);
-        if (archetype) checkLoadOrder(file, root);
-    }
-
-    static std::string folded(std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-
-    // Children embedded in an archetype, wherever they sit in it.
-    void checkLoadOrder(const fs::path& file, const Json::Value& v) {
-        if (v.isArray())
-            for (const Json::Value& item : v) checkLoadOrder(file, item);
-        if (!v.isObject()) return;
-        for (const char* group : {"buttonlist_", "namelist_", "displayname_"}) {
-            const Json::Value& children = json::member(v, group);
-            if (!children.isObject()) continue;
-            for (const auto& key : children.getMemberNames()) {
-                std::string child;
-                if (json::readString(json::element(children[key], 0), "archetypename", child) &&
-                    archetypes_.count(child) && !(folded(child) < folded(keyOf(file))))
-                    report(file, "embedded archetype loads after this one", child);
-            }
-        }
-        for (const auto& key : v.getMemberNames()) checkLoadOrder(file, v[key]);
     }
 
     void walk(const fs::path& file, const Json::Value& v, bool archetypeFile) {
@@ -220,13 +194,9 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
         {"archetype under another name", "Archetypes/bad.json", R"({"Archetype": [{"archetypename": "good"}]})",
          "Archetypes/bad.json: element 0 should name its file, not \"good\""},
         {"broken file", "Level/L_S.json", R"({"Level": [)", "Level/L_S.json: does not parse"},
-        {"child that loads after its parent", "Archetypes/menu.json",
+        {"child whose file sorts after its parent's", "Archetypes/menu.json",
          R"({"Archetype": [{"archetypename": "menu"},
              {"buttonlist_": {"0": [{"archetypename": "thing"}]}}]})",
-         "Archetypes/menu.json: embedded archetype loads after this one \"thing\""},
-        {"child that loads first", "Archetypes/zone.json",
-         R"({"Archetype": [{"archetypename": "zone"},
-             {"namelist_": {"0": [{"archetypename": "thing"}]}}]})",
          ""},
     };
     for (const Case& c : cases) {

@@ -87,6 +87,39 @@ TEST_F(SoundManagerTest, AMusicCrossFadeTakesExactlyFiveSecondsOfOutput) {
     EXPECT_TRUE(playing(sound.musicChannel()));
 }
 
+TEST_F(SoundManagerTest, MusicReadOnDemandLoopsAndCrossFadesExactlyAndIsLetGoAfterItsFade) {
+    // Every track here is 7.5 s long: beyond one second, each is read when it
+    // starts and let go once its fade-out has ended.
+    sound.system().setOnDemandSeconds(1.0);
+    load();
+    const uint64_t track = 30000 * 2 * 2;  // bytes of one track as the file holds it
+    uint64_t onDemand = 0;
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, 0u) << "nothing held before it plays";
+
+    // The ramp tells the position: it wraps at frame 30000 without a seam.
+    sound.playMusic("Ramp");
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, track);
+    std::vector<float> in = render(30000 + 2000);
+    for (int k = kFade; k < 32000; ++k)
+        ASSERT_FLOAT_EQ(in[2 * k], float(kStart * (k % 30000) / 32768.0)) << "frame " << k;
+
+    sound.playMusic("Right");
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, 2 * track) << "both tracks through the cross-fade";
+    std::vector<float> out = render(kFade + 10);
+    for (int k = 0; k < kFade + 10; ++k) {
+        const double t = std::min(1.0, double(k) / kFade);
+        ASSERT_NEAR(out[2 * k], kStart * ((2000 + k) % 30000) / 32768.0 * (1.0 - t), 1e-5) << "old, frame " << k;
+        ASSERT_NEAR(out[2 * k + 1], 0.5 * kStart * t, 1e-5) << "new track, frame " << k;
+    }
+    EXPECT_EQ(out[2 * kFade], 0.0f) << "the old track ends with its fade";
+    sound.update();
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, track) << "and its samples go with it";
+}
+
 TEST_F(SoundManagerTest, ATrackReplacedWhileFadingInFadesOutFromWhereItWas) {
     load();
     const float full = 0.5f * kStart;
@@ -260,7 +293,7 @@ TEST_F(SoundManagerTest, TheLevelPauseTakesTheMusicAndAllFiveGroupsButNoSingleCh
     load();
     sound.playMusic("Ramp");
     std::vector<mixer::Channel> effects;
-    for (int g = 0; g < kSoundGroupCount; ++g)
+    for (int g = 0; g < kLevelSoundGroupCount; ++g)
         effects.push_back(sound.playSound("Effect", true, g == 1, g == 2, g == 3, g == 4));
     mixer::Channel ownPause;
     sound.playComponentSound("Effect.wav", 1.0f, true, ownPause);  // paused by its owner
@@ -278,6 +311,16 @@ TEST_F(SoundManagerTest, TheLevelPauseTakesTheMusicAndAllFiveGroupsButNoSingleCh
     bool paused = false;
     ownPause.getPaused(paused);
     EXPECT_TRUE(paused) << "the owner's pause stays";
+
+    // The interface's clicks are no part of the level: they play on.
+    mixer::Channel click = sound.playSound("Effect", SoundGroup::Interface, true);
+    sound.pauseLevelChannels();
+    EXPECT_TRUE(sound.musicPaused());
+    EXPECT_FALSE(sound.groupPaused(SoundGroup::Interface));
+    render(10);
+    EXPECT_EQ(position(click), 10u);
+    EXPECT_EQ(position(sound.musicChannel()), 110u);
+    sound.resumeLevelChannels();
 }
 
 TEST_F(SoundManagerTest, BrokenFilesAreNamedOnceEachAndTheOthersStillLoad) {

@@ -10,10 +10,13 @@
 #include "core/Assets.h"
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
+#include "level/Hierarchy.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "support/Files.h"
 #include "support/GameWorld.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
 
 namespace {
 
@@ -61,6 +64,70 @@ TEST(ObjectFactoryTest, ArchetypeFilesBecomeParkedPrototypes) {
     EXPECT_EQ(odd.get<Transform>().sca, (Vec4{1, 4, 0, 0}));
     EXPECT_EQ(odd.get<Transform>().speed, 1.0f);
     EXPECT_TRUE(ObjectFactory::instance().fileList.empty());
+}
+
+namespace {
+// An archetype file with a canvas row made of `children`.
+std::string rowArchetype(const std::string& name, const std::vector<std::string>& children) {
+    std::string row;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        row += (i ? ", " : "") + ("\"" + std::to_string(i) + "\": [{\"archetypename\": \"" + children[i] + "\"}]");
+    return R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": ")" + name +
+           R"("}, {"componentname": "Canvas", "buttonlist_": {)" + row + "}}]}";
+}
+
+Entity* rowChild(Entity& e, std::size_t i) {
+    if (!e.has<ParentComponent>()) return nullptr;
+    ParentComponent::Group* row = e.get<ParentComponent>().getChildren("Canvas");
+    return row && i < row->size() && (*row)[i] ? &(*row)[i]->owner() : nullptr;
+}
+}  // namespace
+
+// A menu made of buttons whose files sort after its own, two levels deep,
+// and two archetypes that embed each other.
+TEST(ObjectFactoryTest, EmbeddedArchetypesAreWholeWhateverTheFileOrderAndACycleIsNamed) {
+    ScratchFolder folder;
+    folder.write("Data/Archetypes/AMenu.json", rowArchetype("AMenu", {"ZButton", "MTile"}));
+    folder.write("Data/Archetypes/MTile.json", rowArchetype("MTile", {"ZButton"}));
+    folder.write("Data/Archetypes/ZButton.json",
+                 R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "ZButton"},
+                     {"componentname": "BoxCollider", "ratiox": 3},
+                     {"componentname": "Button", "buttontype_": "Resume", "buttondata_": "now"}]})");
+    folder.write("Data/Archetypes/CycleA.json", rowArchetype("CycleA", {"CycleB"}));
+    folder.write("Data/Archetypes/CycleB.json", rowArchetype("CycleB", {"CycleA"}));
+    folder.write("Data/Archetypes/Self.json", rowArchetype("Self", {"Self"}));
+    LevelWorld world("LX");
+    testing::internal::CaptureStdout();
+    ObjectFactory::instance().loadArchetypes();
+    const std::string out = testing::internal::GetCapturedStdout();
+    auto& table = ObjectFactory::instance().archetypes;
+
+    auto expectWholeButton = [](Entity* e, const char* where) {
+        ASSERT_TRUE(e && e->has<Button>()) << where;
+        EXPECT_EQ(e->get<Button>().buttondata_, "now") << where;
+        EXPECT_EQ(e->get<BoxCollider>().ratiox, 3.0) << where;
+    };
+    Entity& menu = *table.at("AMenu").entity;
+    expectWholeButton(rowChild(menu, 0), "the menu's button");
+    Entity* tile = rowChild(menu, 1);
+    ASSERT_TRUE(tile);
+    expectWholeButton(rowChild(*tile, 0), "the button of the menu's tile");
+    // And a copy of the menu has all of it too.
+    Scene& scene = world.current().addScene("S");
+    Entity& copy = *ObjectFactory::instance().instantiate("AMenu", scene.name, false);
+    ASSERT_TRUE(rowChild(copy, 1));
+    expectWholeButton(rowChild(*rowChild(copy, 1), 0), "the copy's tile's button");
+
+    // Each cycle on one line, with every archetype on it; the inner copy is empty.
+    EXPECT_NE(out.find("Archetype cycle: CycleA -> CycleB -> CycleA"), std::string::npos) << out;
+    EXPECT_NE(out.find("Archetype cycle: Self -> Self"), std::string::npos) << out;
+    Entity* b = rowChild(*table.at("CycleA").entity, 0);
+    ASSERT_TRUE(b && b->has<Canvas>());
+    Entity* innerA = rowChild(*b, 0);
+    ASSERT_TRUE(innerA);
+    EXPECT_EQ(innerA->info().archetypeName, "CycleA");
+    EXPECT_FALSE(innerA->has<Canvas>());
+    EXPECT_FALSE(rowChild(*table.at("Self").entity, 0)->has<Canvas>());
 }
 
 TEST(ObjectFactoryTest, LevelFileValuesOverrideTheArchetype) {

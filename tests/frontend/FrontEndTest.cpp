@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +41,23 @@ public:
             out_ += line.str();
             frame_ += 4;
         }
+        return *this;
+    }
+    // The cursor rests on `rest` until the button there has grown, then
+    // moves to `p` and clicks there.
+    Script& clickAfterHover(Point rest, Point p) {
+        std::ostringstream line;
+        line << frame_ << " move " << rest.x << " " << rest.y << "\n"
+             << frame_ + 5 << " move " << p.x << " " << p.y << "\n"
+             << frame_ + 6 << " ldown\n"
+             << frame_ + 7 << " lup\n";
+        out_ += line.str();
+        frame_ += 9;
+        return *this;
+    }
+    Script& hover(Point p, int frames) {
+        out_ += std::to_string(frame_) + " move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        frame_ += frames;
         return *this;
     }
     Script& key(int code) {
@@ -95,6 +114,13 @@ std::vector<float> tileTints(const GameRun& run) {
     for (const char* tile : {"MenuPlay", "MenuTutorial", "MenuSettings", "MenuCredits", "MenuQuit"})
         for (const Json::Value* s : shown(run, tile)) tints.push_back((*s)["colour"]["r"].asFloat());
     return tints;
+}
+
+// What the level's pause holds of the sound: "Music" and the groups.
+std::string pausedSounds(const GameRun& run) {
+    std::string names;
+    for (const Json::Value& name : run.stats["sound"]["paused"]) names += (names.empty() ? "" : " ") + name.asString();
+    return names;
 }
 
 const std::vector<float> kWhiteRow(5, 1.0f);
@@ -282,11 +308,13 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         EXPECT_TRUE(paused.stats["paused"].asBool()) << c.level;
         EXPECT_EQ(shown(paused, "PauseBoard").size(), 1u) << c.level;
         EXPECT_EQ(shown(paused, "PauseResume").size(), 1u) << c.level;
+        EXPECT_EQ(pausedSounds(paused), "Music World Crowd Ambience Voice Announcement") << c.level;
 
         Script byKey = s;
         byKey.key(0x1B).wait(5);
         GameRun resumed = play(folder, byKey, byKey.frame());
         EXPECT_FALSE(resumed.stats["paused"].asBool()) << c.level;
+        EXPECT_EQ(pausedSounds(resumed), "") << c.level;
         EXPECT_TRUE(shown(resumed, "PauseBoard").empty()) << c.level;
 
         Script byButton = s;
@@ -300,5 +328,111 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         GameRun menu = play(folder, back, back.frame());
         EXPECT_EQ(menu.stats["currentLevel"].asString(), c.menu) << c.level;
         EXPECT_EQ(tileTints(menu), kWhiteRow) << c.level;
+        // The pause ended with its level: nothing of the sound stays held.
+        EXPECT_EQ(pausedSounds(menu), "") << c.level;
     }
 }
+
+namespace {
+// A hovered button grows by 10 x 0.05 a frame until it is past 1.1 times
+// its base scale.
+float grownScale(float base) {
+    float s = base;
+    while (s <= 1.1f * base) s += 0.5f;
+    return s;
+}
+
+struct Opener {
+    const char* name;
+    bool paused;  // on the pause screen of "L1", else in the main menu
+    Point at;
+    float scaleX, scaleY, ratioX, ratioY;  // the button's base scale and collider
+    const char* picture;
+    const char* action;
+    Point close;  // the panel's button that closes it again
+    const char* closer;
+};
+
+const Opener kOpeners[] = {
+    {"MenuSettings", false, kSettings, 8, 6.5f, 0.95f, 0.93f, "MenuSettings", "Settings", kCloseSettings,
+     "CloseSettings"},
+    {"MenuCredits", false, kCredits, 8, 6.5f, 0.95f, 0.93f, "MenuCredits", "Credits", kCloseCredits, "CloseCredits"},
+    {"MenuQuit", false, kQuit, 8, 6.5f, 0.95f, 0.93f, "MenuQuit", "Quit", kQuitNo, "ConfirmNo"},
+    {"PauseSettings",
+     true,
+     {0, -1.5f},
+     12,
+     3.5f,
+     0.96f,
+     0.88f,
+     "PauseSettings",
+     "Settings",
+     {13.7f, 8.65f},
+     "CloseSettings"},
+    {"PauseMainMenu",
+     true,
+     {0, -10},
+     12,
+     3.5f,
+     0.96f,
+     0.88f,
+     "PauseMainMenu",
+     "ConfirmPanel",
+     {5.5f, 0.5f},
+     "ConfirmNo"},
+    {"PauseQuit", true, {0, -18.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseQuit", "Quit", {5.5f, -8}, "ConfirmNo"},
+};
+
+// Points across a span, no more than 3 units apart (less than the width in
+// which the cursor touches the smallest panel button), its ends included.
+std::vector<float> across(float centre, float half) {
+    const int steps = int(std::ceil(2 * half / 3.0f));
+    std::vector<float> at;
+    for (int i = 0; i <= steps; ++i) at.push_back(centre - half + 2 * half * float(i) / float(steps));
+    return at;
+}
+
+void PrintTo(const Opener& o, std::ostream* out) { *out << o.name; }
+
+class OneClickOneThing : public testing::TestWithParam<Opener> {};
+}  // namespace
+
+// One click does one thing: the panel an opener opens lies partly under the
+// grown opener, and none of its buttons takes the click that opened it. The
+// opener is clicked all over its grown box, each time closed again, and the
+// run's actions are counted.
+TEST_P(OneClickOneThing, TheClickThatOpensAPanelDoesNothingElse) {
+    const Opener& o = GetParam();
+    GameFolder folder;
+    Script s;
+    if (o.paused) s.click(kPlay).wait(10).key(0x1B).wait(5);
+    const float halfX = grownScale(o.scaleX) * o.ratioX * 0.98f, halfY = grownScale(o.scaleY) * o.ratioY * 0.98f;
+    int clicks = 0;
+    for (float x : across(o.at.x, halfX))
+        for (float y : across(o.at.y, halfY)) {
+            s.clickAfterHover(o.at, {x, y}).click(o.close);
+            ++clicks;
+        }
+    // And hovered once more, to see it at the size the clicks assumed.
+    s.hover(o.at, 6);
+    GameRun run = play(folder, s, s.frame() + 2);
+
+    EXPECT_EQ(run.stats["frames"].asInt(), s.frame() + 2) << "the game ran on";
+    EXPECT_EQ(run.stats["currentLevel"].asString(), o.paused ? "L1" : "LM");
+    std::map<std::string, int> expected = {{o.action, clicks}, {o.closer, clicks}};
+    if (o.paused) expected["ChangeLevel"] = 1;  // the way in
+    std::map<std::string, int> ran;
+    for (const std::string& name : run.stats["actionsRun"].getMemberNames())
+        ran[name] = run.stats["actionsRun"][name].asInt();
+    EXPECT_EQ(ran, expected) << "a click that opened a panel did more";
+    EXPECT_FLOAT_EQ(run.stats["sound"]["musicVolume"].asFloat(), 0.7f);
+    EXPECT_FLOAT_EQ(run.stats["sound"]["effectVolume"].asFloat(), 0.7f);
+    for (const char* panel : {"SettingsPanelBG", "CreditsPanelBG", "ConfirmPanelBG"})
+        EXPECT_TRUE(shown(run, panel).empty()) << panel << " still open";
+    ASSERT_EQ(shown(run, o.picture).size(), 1u);
+    EXPECT_FLOAT_EQ((*shown(run, o.picture)[0])["sx"].asFloat(), grownScale(o.scaleX));
+    EXPECT_FLOAT_EQ((*shown(run, o.picture)[0])["sy"].asFloat(), grownScale(o.scaleY));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOpener, OneClickOneThing, testing::ValuesIn(kOpeners),
+                         [](const testing::TestParamInfo<Opener>& info) { return std::string(info.param.name); });

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "graphics/GlContext.h"
+#include "platform/Platform.h"
+#include "support/GlWindow.h"
 
 TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
     struct Case {
@@ -38,4 +40,27 @@ TEST(GlContextTest, ProjectionHoldsItsExactConstants) {
     EXPECT_NEAR(m[5], 2.4142137f, 1e-6);  // 1 / tan(pi/8)
     EXPECT_NEAR(m[0], 2.4142137f / 1.7777778f, 1e-6);
     for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15}) EXPECT_EQ(m[i], 0.0f) << i;
+}
+
+namespace {
+// The platform's lookup, but for one entry point the driver "lacks".
+void* lookupLackingBindBuffer(const char* name) {
+    return std::strcmp(name, "glBindBuffer") == 0 ? nullptr : platform::glProcAddress(name);
+}
+}  // namespace
+
+// A context that fails on the way is not left on the window to be drawn with.
+TEST(GlContextTest, AContextMissingAnEntryPointIsLetGo) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    testing::internal::CaptureStdout();
+    GlContext failing;
+    EXPECT_FALSE(failing.initialise(gl.window, GlWindow::kWidth, GlWindow::kHeight, &lookupLackingBindBuffer));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("OpenGL entry point missing: glBindBuffer"),
+              std::string::npos);
+    EXPECT_FALSE(gl.window.hasContext()) << "the failed context is gone";
+    EXPECT_EQ(failing.window(), nullptr);
+    // A sound one can be made again on the same window.
+    EXPECT_TRUE(gl.context.initialise(gl.window, GlWindow::kWidth, GlWindow::kHeight));
+    EXPECT_TRUE(gl.window.hasContext());
 }

@@ -3,8 +3,11 @@
 // operations, the cursor and the scripts.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundComponent.h"
@@ -13,9 +16,11 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "graphics/FontComponent.h"
+#include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "support/GameWorld.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -81,6 +86,32 @@ Entity& childOf(UiWorld& w, Entity& parent, const std::string& group, const std:
     attachChild(parent, c, group);
     return c;
 }
+
+// A renderer without a window, on layers of its own; made before the world
+// so that it outlives every sprite and text filed in it.
+struct Renderer {
+    ScratchFolder folder;
+    std::unique_ptr<GraphicsClass> graphics;
+    Renderer() {
+        folder.write("Data/Layer/layer.json", R"({"Layer": [{"Layername": "Objects", "Layerorder": 0},
+            {"Layername": "Menu", "Layerorder": 1}, {"Layername": "MenuKids", "Layerorder": 2},
+            {"Layername": "Pause", "Layerorder": 3}, {"Layername": "PauseSetting22", "Layerorder": 4},
+            {"Layername": "UIDisplay", "Layerorder": 5}]})");
+        graphics = std::make_unique<GraphicsClass>();
+        Service<GraphicsClass>::install(graphics.get());
+    }
+    ~Renderer() { Service<GraphicsClass>::install(nullptr); }
+    std::size_t textsFiledFor(const Scene* scene) {
+        std::size_t n = 0;
+        for (auto& [name, layer] : graphics->layers()) {
+            auto it = layer.buckets.find(scene);
+            if (it != layer.buckets.end()) n += it->second.texts.size();
+        }
+        return n;
+    }
+};
+
+bool sameSpot(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 TEST(TouchTest, EveryStepOfTheTestCanRefuse) {
@@ -241,6 +272,125 @@ TEST(MenuTest, VolumeStepsClampAndLabel) {
     }
 }
 
+// The prototypes' texts attach first of all, at start-up; a label looked up
+// by its name must still be the one on screen, in the panel opened later.
+TEST(MenuTest, ALabelFoundByNameIsTheOpenPanelsNotThePrototypes) {
+    Renderer r;
+    UiWorld w;
+    Entity& prototype = createEntity("Fac_Default", true, "").get();
+    prototype.info().archetypeName = "SettingsPanel";
+    prototype.add<Sprite>();
+    Json::Value texts;
+    ASSERT_TRUE(json::parseText(
+        R"({"textdetails": {"0": {"nameid": "bgmid", "text": "7  /  10"}, "1": {"nameid": "sfxid"}}})", texts));
+    prototype.add<FontComponent>().read(texts);
+    ObjectFactory::instance().archetypes["SettingsPanel"] = prototype.info().handle;
+    prototype.initComponents();  // as the default level's init does
+    EXPECT_EQ(r.graphics->findText("bgmid"), nullptr) << "a prototype's text is never found";
+
+    Entity& menu = w.make("Menu", 0, 0, 10, 10);
+    Button& opener = childOf(w, menu, "Canvas", "Opener").add<Button>();
+    opener.setAction("Settings", "");
+    opener.action(opener);
+    ParentComponent::Group* opened = opener.owner().get<ParentComponent>().getChildren("Setting");
+    ASSERT_TRUE(opened && opened->size() == 1);
+    Entity& panel = opened->front()->owner();
+    for (const char* id : {"bgmid", "sfxid"}) {
+        TextDetails* found = r.graphics->findText(id);
+        ASSERT_TRUE(found) << id;
+        EXPECT_EQ(found->owner, &panel.get<FontComponent>()) << id;
+        EXPECT_EQ(found->layer, "PauseSetting22") << id;
+    }
+    EXPECT_EQ(r.textsFiledFor(prototype.info().handle.scene), 0u) << "nor is it drawn";
+    EXPECT_EQ(r.textsFiledFor(w.scene), 2u);
+    // The prototype's record goes without taking the panel's name along.
+    prototype.remove<FontComponent>();
+    EXPECT_EQ(r.graphics->findText("bgmid"), &panel.get<FontComponent>().records.front());
+}
+
+// Each action on a button two levels down a tree (top > parent > button),
+// and what it must change.
+TEST(ButtonActionTest, EachActionHasItsEffect) {
+    struct Tree {
+        Entity *top, *parent, *button;
+    };
+    struct Case {
+        const char* type;
+        const char* data;
+        std::function<void(UiWorld&, Tree&)> before;
+        std::function<void(UiWorld&, Tree&)> after;
+    };
+    const Case cases[] = {
+        {"CloseStationInfo", "",
+         [](UiWorld&, Tree& t) {
+             DisplayComponent& d = t.top->add<DisplayComponent>();
+             d.displaystatus_ = true;
+         },
+         [](UiWorld&, Tree& t) { EXPECT_FALSE(t.top->get<DisplayComponent>().displaystatus_) << "closed"; }},
+        {"ChangeLevel", "LX", [](UiWorld& w, Tree&) { w.world.timer().gameSpeed = 4; },
+         [](UiWorld& w, Tree&) {
+             EXPECT_EQ(w.world.timer().gameSpeed, 1.0) << "the next level starts at speed 1";
+             const LevelState& state = *Levels::instance().levelState;
+             ASSERT_TRUE(state.changePending && state.next);
+             EXPECT_EQ(state.next->name(), "LX");
+         }},
+        {"ChangeLevel", "Quit", [](UiWorld&, Tree&) {},
+         [](UiWorld&, Tree&) {
+             EXPECT_EQ(Levels::instance().levelState->state, LevelState::Quit);
+             EXPECT_FALSE(Levels::instance().levelState->changePending);
+         }},
+        {"Resume", "", [](UiWorld&, Tree&) { ui::pauseLevel(); },
+         [](UiWorld& w, Tree&) { EXPECT_FALSE(w.world.current().paused()); }},
+        {"ChangeSpriteInfo", "Open", [](UiWorld&, Tree&) {},
+         [](UiWorld&, Tree& t) { EXPECT_EQ(t.parent->get<Sprite>().currAnimation, "Open"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.data);
+        UiWorld w;
+        Tree t;
+        t.top = &w.make("Top", 0, 0, 4, 4);
+        t.parent = &childOf(w, *t.top, "DisplayComponent", "Parent");
+        t.button = &childOf(w, *t.parent, "Panel", "Button");
+        Button& b = t.button->add<Button>();
+        b.setAction(c.type, c.data);
+        c.before(w, t);
+        ASSERT_TRUE(b.action);
+        b.action(b);
+        c.after(w, t);
+    }
+}
+
+// The zoom flies at 2 units a frame to the button at z = -30 and stays there
+// until the view is left: a level change brings the camera home.
+TEST(ButtonActionTest, ZoomInFliesToItsButtonUntilTheLevelIsLeft) {
+    Renderer r;
+    UiWorld w;
+    GraphicsClass& g = *r.graphics;
+    const Vec3 home = g.camera().position;
+    Button& zoom = w.make("Zoom", 30, 40, 2, 2).add<Button>();
+    zoom.setAction("ZoomIn", "");
+    zoom.action(zoom);
+    EXPECT_TRUE(g.cameraMoving());
+    EXPECT_TRUE(g.transitionHeld()) << "the button waits for the camera";
+    g.stepCameraMove();
+    const Vec3 first = g.camera().position;
+    // Towards (30, 40, -30) from (0, 0, -100): a direction of (3, 4, 7) / sqrt(74).
+    const float unit = 2.0f / std::sqrt(74.0f);
+    EXPECT_NEAR(first.x, 3 * unit, 1e-5);
+    EXPECT_NEAR(first.y, 4 * unit, 1e-5);
+    EXPECT_NEAR(first.z, -100 + 7 * unit, 1e-5);
+    for (int i = 0; i < 100 && g.cameraMoving(); ++i) g.stepCameraMove();
+    EXPECT_TRUE(sameSpot(g.camera().position, {30, 40, -30}));
+    EXPECT_TRUE(g.zoomedIn());
+
+    Levels::instance().changeLevel("LX");
+    w.world.frame();
+    EXPECT_TRUE(sameSpot(g.camera().position, home));
+    EXPECT_FALSE(g.zoomedIn());
+    EXPECT_FALSE(g.cameraMoving());
+    EXPECT_FALSE(g.transitionHeld());
+}
+
 TEST(CanvasTest, RowsSpreadBetweenTheMarginsAndOneChildSitsAtTheStart) {
     struct Case {
         float low, high, lowMargin, highMargin, half;
@@ -294,6 +444,16 @@ TEST(CanvasTest, ReadingAGroupAgainReplacesItsChildren) {
     w.world.frame();
     EXPECT_EQ(panel.get<ParentComponent>().getChildren("Panel")->size(), 2u);
     EXPECT_EQ(entitiesOf(*w.scene, "Unknown").size(), 1u) << "the first ones went";
+    // Asking for a name that has no archetype leaves the table as it was, so
+    // making that name by itself still stops with its fixed message.
+    EXPECT_EQ(ObjectFactory::instance().archetypes.count("Unknown"), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            ObjectFactory::instance().instantiate("Unknown", "A", false);
+        },
+        "archtypename not found");
 }
 
 TEST(DisplayTest, EachTypeOpensAndClosesItsOwnWay) {
@@ -362,6 +522,29 @@ TEST(SubtreeTest, GroupExceptionsAndDepths) {
     setSubtreeVisible(root, true);
     EXPECT_TRUE(child.get<Sprite>().visible);
     EXPECT_FALSE(economy.get<Sprite>().visible) << "repair groups are left alone";
+}
+
+// A tree put on a layer: each generation one layer further up, and a step
+// nearer in depth, texts with their sprites.
+TEST(SubtreeTest, ATreeOnALayerLiftsEachGenerationOneLayerUp) {
+    Renderer r;
+    UiWorld w;
+    Entity& root = w.make("Root", 0, 0, 1, 1);
+    Entity& child = childOf(w, root, "Panel", "Child");
+    Entity& grandchild = childOf(w, child, "Panel", "Grandchild");
+    Json::Value texts;
+    ASSERT_TRUE(json::parseText(R"({"textdetails": {"0": {"text": "price"}}})", texts));
+    grandchild.add<FontComponent>().read(texts);
+    root.initComponents();
+    child.initComponents();
+    grandchild.initComponents();
+    moveTreeToLayer("Menu", root);
+    EXPECT_EQ(root.get<Sprite>().layerName, "Menu");
+    EXPECT_EQ(child.get<Sprite>().layerName, "MenuKids");
+    EXPECT_EQ(grandchild.get<Sprite>().layerName, "Pause");
+    EXPECT_EQ(grandchild.get<FontComponent>().records.front().layer, "Pause");
+    EXPECT_EQ(child.get<RelativeTransform>().reltrans.z, -1.0f);
+    EXPECT_EQ(grandchild.get<RelativeTransform>().reltrans.z, -2.0f);
 }
 
 TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
@@ -565,9 +748,10 @@ TEST(ScriptEffectsTest, BlinkingTogglesEveryIntervalOfGameTime) {
     }
 }
 
-// A button that carries a sound plays it with its click, among the voice and
-// interface sounds at its volume times the effects volume; one without a
-// sound, or with one that is not loaded, just acts.
+// A button that carries a sound plays it with its click, in the interface's
+// group at its volume times the effects volume; one without a sound, or with
+// one that is not loaded, just acts. Neither the level's pause nor the
+// tutorial's stop of the voices cuts a click.
 TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
     ScratchFolder folder;
     audiotest::writeFile("Assets/Music/UIClick.wav", audiotest::constantStereo(8000, 4000, 1000, 1000));
@@ -604,10 +788,18 @@ TEST(ButtonTest, AClickPlaysTheButtonsOwnSound) {
         mixer::Channel click = sound.lastEffectChannel();
         mixer::ChannelGroup group;
         ASSERT_EQ(click.getChannelGroup(group), mixer::Result::Ok);
-        EXPECT_TRUE(group == sound.voiceChannel());
+        EXPECT_TRUE(group == sound.interfaceChannel());
         float volume = 0;
         click.getVolume(volume);
         EXPECT_FLOAT_EQ(volume, 0.5f * sound.effectVolume());
+        sound.pauseLevelChannels();
+        sound.voiceChannel().stop();
+        std::vector<float> out(200);
+        sound.system().render(out.data(), 100);
+        uint64_t heard = 0;
+        click.getPosition(heard);
+        EXPECT_EQ(heard, 100u) << "the click plays on";
+        sound.resumeLevelChannels();
     }
     Service<SoundManager>::install(nullptr);
 }

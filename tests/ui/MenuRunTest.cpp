@@ -119,3 +119,25 @@ TEST(MenuRunTest, BadButtonDataIsReportedAndDoesNothing) {
     // An embedded child naming no archetype is still an entity.
     EXPECT_EQ(countOf(run.stats, "UIScene", "NoSuchArchetype"), 1);
 }
+
+// The zoom hides the cursor until the zoomed view is left: Escape brings the
+// camera home and the cursor back, and pauses nothing.
+TEST(MenuRunTest, EscapeLeavesTheZoomedViewAndTheCursorWorksAgain) {
+    const std::string zoom = click(5, 50, 0);  // 86 units away at 2 a frame
+    GameRun zoomed = runLU(zoom + click(60, -50, 30), 70);
+    ASSERT_EQ(zoomed.exitCode, 0) << zoomed.output;
+    EXPECT_FLOAT_EQ(zoomed.stats["camera"]["x"].asFloat(), 50);
+    EXPECT_FLOAT_EQ(zoomed.stats["camera"]["z"].asFloat(), -30);
+    EXPECT_TRUE(zoomed.stats["camera"]["transition"].asBool());
+    EXPECT_FALSE(zoomed.stats["cursorActive"].asBool());
+    EXPECT_EQ(zoomed.stats["gameSpeed"].asDouble(), 1.0) << "no click while zoomed";
+
+    GameRun back = runLU(zoom + key(60, 0x1B) + click(65, -50, 30), 75);
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_FLOAT_EQ(back.stats["camera"]["x"].asFloat(), 0);
+    EXPECT_FLOAT_EQ(back.stats["camera"]["z"].asFloat(), -100);
+    EXPECT_FALSE(back.stats["camera"]["transition"].asBool());
+    EXPECT_TRUE(back.stats["cursorActive"].asBool());
+    EXPECT_FALSE(back.stats["paused"].asBool()) << "leaving the zoom is all Escape did";
+    EXPECT_EQ(back.stats["gameSpeed"].asDouble(), 2.0) << "the cursor clicks again";
+}

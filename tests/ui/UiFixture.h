@@ -1,7 +1,7 @@
 #pragma once
 // The interface fixture: a game folder with the fixture level "LU" (a menu
 // row of Settings, Credits and ConfirmPanel buttons, a quit menu, speed
-// buttons, buttons in an inactive and in an invisible scene, and buttons
+// buttons, a zoom button at (50, 0), buttons in an inactive and in an invisible scene, and buttons
 // whose data is wrong) and a small sprite sheet of its own, so that every
 // animation the interface plays exists.
 
