@@ -8,6 +8,19 @@
 #include "core/Console.h"
 #include "core/ProgramError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Under the address sanitizer an object of the pool is poisoned from its
+// release until it is handed out again, and a page until its objects are: a
+// stale pointer into the pool is then reported where it is followed, instead
+// of quietly reading what the object held or what holds its memory now.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 // The object size of class k. The smallest class holds 8 bytes, the room a free
 // object needs for its next-pointer; every other size is a multiple of 16, so
@@ -184,6 +197,7 @@ void* PageHeaderList::nextPage(ClassRecord& c, int k) {
         next = &markPage(e->block, k);
         next->base = static_cast<char*>(e->block);
         next->used = 0;
+        POOL_POISON(e->block, kPageSize);
     }
     next->head = &c.freeList;
     next->drained = false;
@@ -200,10 +214,12 @@ void* PageHeaderList::nextPage(ClassRecord& c, int k) {
     }
     void* object = c.freeList;
     if (object) {
+        POOL_UNPOISON(object, std::size_t(c.objectSize));
         std::memcpy(&c.freeList, object, sizeof(void*));
     } else {
         object = c.untouched;
         c.untouched += c.objectSize;
+        POOL_UNPOISON(object, std::size_t(c.objectSize));
     }
     return object;
 }
@@ -237,6 +253,7 @@ void* PageHeaderList::allocate(std::size_t n) {
         ClassRecord& c = classes_[kSmallClasses.classOf[(n + 7) / 8]];
         void* object = c.freeList;
         if (object) {
+            POOL_UNPOISON(object, std::size_t(c.objectSize));
             std::memcpy(&c.freeList, object, sizeof(void*));
             // The next object of this list is likely cold after shuffled
             // releases; fetching it now hides most of that wait behind the
@@ -245,6 +262,7 @@ void* PageHeaderList::allocate(std::size_t n) {
         } else if (c.untouched != c.untouchedEnd) {
             object = c.untouched;
             c.untouched += c.objectSize;
+            POOL_UNPOISON(object, std::size_t(c.objectSize));
         } else {
             return allocateSlow(n);
         }
@@ -263,6 +281,7 @@ void PageHeaderList::release(void* p, std::size_t n) {
             void** head = page->head;
             std::memcpy(p, head, sizeof(void*));
             *head = p;
+            POOL_POISON(p, std::size_t(classes_[page->classPlusOne - 1].objectSize));
             --page->used;
             if (page->drained || page->used == 0) pageGotObjectBack(*page);
             return;
@@ -308,10 +327,12 @@ void* PageHeaderList::allocateUnlocked(std::size_t n) {
     ClassRecord& c = classes_[k];
     void* object = c.freeList;
     if (object) {
+        POOL_UNPOISON(object, std::size_t(c.objectSize));
         std::memcpy(&c.freeList, object, sizeof(void*));
     } else if (c.untouched != c.untouchedEnd) {
         object = c.untouched;
         c.untouched += c.objectSize;
+        POOL_UNPOISON(object, std::size_t(c.objectSize));
     } else {
         object = nextPage(c, k);
     }
@@ -325,6 +346,7 @@ void PageHeaderList::releaseUnlocked(void* p, std::size_t) {
     if (page && page->classPlusOne) {
         std::memcpy(p, page->head, sizeof(void*));
         *page->head = p;
+        POOL_POISON(p, std::size_t(classes_[page->classPlusOne - 1].objectSize));
         --page->used;
         if (page->drained || page->used == 0) pageGotObjectBack(*page);
         return;

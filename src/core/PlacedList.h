@@ -35,8 +35,9 @@ public:
     PlacedList(const PlacedList&) = delete;
     PlacedList& operator=(const PlacedList&) = delete;
 
-    // Appends `item`, whose place is `place`. A place already in a list is
-    // taken out of it first only if that list is this one.
+    // Appends `item`, whose place is `place`; nothing when it is in this list
+    // already. A place stands in one list at a time: take it out of another
+    // one first.
     void add(T* item, Place& place) {
         if (owns(place)) return;
         if (slots_.size() >= kSqueezeAbove && slots_.size() - live_ > live_) squeeze();
