@@ -1,11 +1,16 @@
 // Making, updating and destroying 10,000 entities of one archetype with five
 // components: an EntityInfo, a Transform and three components with a text
 // and a few numbers each, one of which has a per-frame update. Figures are
-// per entity.
+// per entity. Then the same destruction with the entities in families
+// (parents with children linked both ways), and the liveness check that
+// every reference kept across frames goes through.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/Engine.h"
 #include "core/FrameTimer.h"
@@ -13,6 +18,7 @@
 #include "ecs/Component.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
+#include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
@@ -86,8 +92,29 @@ struct World {
         p.add<Price>();
         ObjectFactory::instance().archetypes.emplace("Benchy", h);
     }
-    void fill() {
-        for (int i = 0; i < kEntities; ++i) ObjectFactory::instance().instantiate("Benchy", "Bench", false);
+    void fill(int n = kEntities) {
+        for (int i = 0; i < n; ++i) ObjectFactory::instance().instantiate("Benchy", "Bench", false);
+    }
+    // n entities as families of one parent and `children` children each, in
+    // one group; the handles of the parents and of the children, in
+    // creation order.
+    void fillFamilies(int children, std::vector<EntityHandle>& parents, std::vector<EntityHandle>& kids) {
+        ObjectFactory& factory = ObjectFactory::instance();
+        parents.clear();
+        kids.clear();
+        for (int made = 0; made < kEntities;) {
+            Entity& parent = *factory.instantiate("Benchy", "Bench", false);
+            parents.push_back(parent.info().handle);
+            ++made;
+            for (int c = 0; c < children && made < kEntities; ++c, ++made) {
+                Entity& child = *factory.instantiate("Benchy", "Bench", false);
+                attachChild(parent, child, "Panel");
+                kids.push_back(child.info().handle);
+            }
+        }
+    }
+    void queue(const std::vector<EntityHandle>& handles) {
+        for (const EntityHandle& h : handles) scene->queueDestroy(h);
     }
     void empty() {
         for (Entity& e : scene->entities) scene->queueDestroy(e.info().handle);
@@ -136,3 +163,83 @@ static void BM_Destroy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_Destroy)->Unit(benchmark::kMillisecond);
+
+// Families of a parent and nine children; every entity queued on its own,
+// the parents first (their children outlive them within the flush) or the
+// children first (each leaves its parent's group).
+static void BM_DestroyFamilies(benchmark::State& state) {
+    World& w = world();
+    const bool parentsFirst = state.range(0) == 1;
+    std::vector<EntityHandle> parents, kids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.fillFamilies(9, parents, kids);
+        w.queue(parentsFirst ? parents : kids);
+        w.queue(parentsFirst ? kids : parents);
+        state.ResumeTiming();
+        Levels::instance().currentLevel->flushDestroyed();
+    }
+    state.SetLabel(parentsFirst ? "parents first" : "children first");
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DestroyFamilies)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One parent whose group holds every other entity, the children queued in
+// the order they joined, the parent last: the worst case for a group that
+// loses its members one by one.
+static void BM_DestroyOneBigGroup(benchmark::State& state) {
+    World& w = world();
+    std::vector<EntityHandle> parents, kids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.fillFamilies(kEntities - 1, parents, kids);
+        w.queue(kids);
+        w.queue(parents);
+        state.ResumeTiming();
+        Levels::instance().currentLevel->flushDestroyed();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DestroyOneBigGroup)->Unit(benchmark::kMillisecond);
+
+namespace {
+// The handles of `n` live entities (or, for misses, of n entities that
+// lived and are gone), visited in a shuffled order as references kept by
+// game objects would be.
+std::vector<EntityHandle> aliveProbe(World& w, int n, bool live) {
+    const std::size_t before = w.scene->entities.size();
+    w.fill(n);
+    std::vector<EntityHandle> handles;
+    auto it = w.scene->entities.begin();
+    std::advance(it, before);
+    for (; it != w.scene->entities.end(); ++it) handles.push_back(it->info().handle);
+    if (!live) {
+        w.queue(handles);
+        Levels::instance().currentLevel->flushDestroyed();
+        // As many live entities as for the hits, so the table is as full.
+        w.fill(n);
+    }
+    std::shuffle(handles.begin(), handles.end(), std::mt19937(7));
+    return handles;
+}
+
+void runAlive(benchmark::State& state, bool live) {
+    World& w = world();
+    const int n = int(state.range(0));
+    std::vector<EntityHandle> handles = aliveProbe(w, n, live);
+    std::size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += alive(handles[i]) ? 1 : 0;
+        if (++i == handles.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(found);
+    if (live ? found != std::size_t(state.iterations()) : found != 0) state.SkipWithError("wrong answer");
+    w.empty();
+}
+}  // namespace
+
+static void BM_AliveHit(benchmark::State& state) { runAlive(state, true); }
+BENCHMARK(BM_AliveHit)->Arg(10000)->Arg(100000);
+
+static void BM_AliveMiss(benchmark::State& state) { runAlive(state, false); }
+BENCHMARK(BM_AliveMiss)->Arg(10000)->Arg(100000);

@@ -1,6 +1,8 @@
 // The mixer's cost: one 1024-frame stereo buffer with 8, 32 and 128 channels
 // playing, as the audio device asks for it. Half of the channels fade, since
-// a fade takes the per-frame gain path.
+// a fade takes the per-frame gain path. The sounds are held as stereo at the
+// output rate (0), mono at the output rate (1), or mono at 44.1 kHz (2), the
+// form of the game's own files, raised to 48 kHz as they are mixed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,18 +12,20 @@
 
 static void BM_MixOneBuffer(benchmark::State& state) {
     const int channels = int(state.range(0));
+    const int form = int(state.range(1));
     mixer::System system;
     system.init(1024, mixer::Output::Offline, 48000);
-    // Ten seconds of noise-like stereo, looped: every channel reads its own spot.
-    const uint64_t frames = 480000;
-    std::vector<int16_t> samples(2 * frames);
+    // Ten seconds of noise-like samples, looped: every channel reads its own spot.
+    const int rate = form == 2 ? 44100 : 48000, width = form == 0 ? 2 : 1;
+    const uint64_t frames = 10 * uint64_t(rate);
+    std::vector<int16_t> samples(uint64_t(width) * frames);
     uint32_t x = 12345;
     for (int16_t& s : samples) {
         x = x * 1664525u + 1013904223u;
         s = int16_t(x >> 16);
     }
     mixer::Sound sound;
-    system.createSoundFromFrames(samples.data(), frames, sound);
+    system.createSoundFromSamples(samples.data(), frames, width, rate, sound);
     mixer::ChannelGroup group;
     system.createChannelGroup(group);
     std::vector<float> out(2 * 1024);
@@ -44,6 +48,10 @@ static void BM_MixOneBuffer(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["channels"] = channels;
+    state.counters["form"] = form;
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK(BM_MixOneBuffer)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixOneBuffer)
+    ->ArgsProduct({{8, 32, 128}, {0, 1, 2}})
+    ->ArgNames({"channels", "form"})
+    ->Unit(benchmark::kMicrosecond);

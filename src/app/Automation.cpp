@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -315,6 +316,30 @@ Json::Value shownTexts(const Level& level) {
 }
 }  // namespace
 
+namespace {
+// What the process holds at exit and held at its peak (from the kernel's
+// own figures, where it gives them), and the game's large holdings.
+Json::Value memoryReport(const Engine& engine) {
+    Json::Value m(Json::objectValue);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        auto kibibytes = [&](const char* key, const char* name) {
+            if (line.rfind(key, 0) == 0)
+                m[name] = Json::UInt64(std::strtoull(line.c_str() + std::strlen(key), nullptr, 10) * 1024);
+        };
+        kibibytes("VmHWM:", "peakResidentBytes");
+        kibibytes("VmRSS:", "residentBytes");
+    }
+    if (engine.graphics) m["textureBytes"] = Json::UInt64(engine.graphics->textureBytes());
+    if (engine.sound) {
+        uint64_t onDemand = 0;
+        m["soundBytes"] = Json::UInt64(engine.sound->system().heldBytes(&onDemand));
+        m["soundOnDemandBytes"] = Json::UInt64(onDemand);
+    }
+    return m;
+}
+}  // namespace
+
 bool Automation::writeStats(const Engine& engine) const {
     if (statsPath.empty()) return true;
     Json::Value s(Json::objectValue);
@@ -403,6 +428,7 @@ bool Automation::writeStats(const Engine& engine) const {
         sound["paused"] = paused;
         s["sound"] = sound;
     }
+    s["memory"] = memoryReport(engine);
     if (hashEvery > 0) {
         s["hashEvery"] = Json::Int64(hashEvery);
         Json::Value hashes(Json::arrayValue);

@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
 #include "core/FrameTimer.h"
+#include "game/GameTables.h"
 #include "core/InputState.h"
 #include "core/JsonRead.h"
 #include "core/PageHeaderList.h"
@@ -137,8 +138,9 @@ bool Engine::initialise() {
     ui::setMouse(mouse);
     if (mouse && mouse->has<Sprite>()) graphics->cursor = &mouse->get<Sprite>();
 
-    // Still to come with the game: the day-clock, combo and lease tuning
-    // files are read here.
+    // The day clock's tuning; still to come with their parts: the combo
+    // and lease files are read here too.
+    loadGameTuning();
 
     // The level state, then the first level is loaded and initialised.
     Levels::instance().start();

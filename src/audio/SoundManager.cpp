@@ -81,7 +81,13 @@ void SoundManager::playMusic(const std::string& name) {
     // The old track keeps playing through its fade and then stops itself.
     if (playing) fadeOut(music_);
     mixer::Channel channel;
-    if (system_.playSound(found->second, nullptr, true, channel) != mixer::Result::Ok) return;
+    std::string why;
+    if (system_.playSound(found->second, nullptr, true, channel, &why) != mixer::Result::Ok) {
+        // Music is read from its file when it starts: one that has gone since
+        // the loading phase is named, and the game plays on without it.
+        if (!why.empty()) console::line("Music not played: Assets/Music/", found->first, ": ", why);
+        return;
+    }
     music_ = channel;
     fadeIn(music_);
     // Everything is set before the channel is heard, so no buffer mixes it

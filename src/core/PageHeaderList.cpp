@@ -6,20 +6,54 @@
 #include <cstring>
 
 #include "core/Console.h"
+#include "core/ProgramError.h"
 
 namespace {
-// On 64-bit a free object must hold its next-pointer, so the smallest class
-// stores 8 bytes; the class rule for requests stays as it is.
+// The object size of class k. The smallest class holds 8 bytes, the room a free
+// object needs for its next-pointer; every other size is a multiple of 16, so
+// that objects are aligned to 16 bytes as the C heap's are.
 constexpr int32_t storedSize(int k) {
-    int32_t size = 4 << k;
-    return size < 8 ? 8 : size;
+    if (k == 0) return 8;
+    if (k <= 8) return 16 * k;  // 16, 32, ... 128
+    const int octave = 7 + (k - 9) / 4;
+    const int quarter = (k - 9) % 4;
+    return int32_t(5 + quarter) << (octave - 2);  // 160, 192, 224, 256, 320, ...
 }
+static_assert(storedSize(PageHeaderList::kClassCount - 1) == PageHeaderList::kLargeFrom);
+
+// The class of a request above 128 bytes, by the quarter of its power of two.
+constexpr int quarterClassOf(std::size_t n) {
+    const std::size_t m = n - 1;
+    const int octave = std::bit_width(m) - 1;
+    const int quarter = int(m >> (octave - 2)) & 3;
+    return 9 + (octave - 7) * 4 + quarter;
+}
+
+constexpr int slowClassOf(std::size_t n) {
+    if (n <= 8) return 0;
+    if (n <= 128) return int((n + 15) / 16);
+    return quarterClassOf(n);
+}
+
+// Requests up to 1 KiB, which are nearly all of them, find their class in a
+// table by 8-byte steps: sizes in a crowd vary at random, and a table lookup
+// has no branch for the processor to guess wrong.
+constexpr std::size_t kTableLimit = 1024;
+struct SmallClassTable {
+    uint8_t classOf[kTableLimit / 8 + 1];
+    constexpr SmallClassTable() : classOf{} {
+        for (std::size_t i = 0; i <= kTableLimit / 8; ++i) classOf[i] = uint8_t(slowClassOf(i * 8));
+    }
+};
+constexpr SmallClassTable kSmallClasses;
 
 // User-space addresses have 48 bits: 16 for the offset in a page, 16 for the
 // leaf index, 16 for the top index.
 constexpr int kTopBits = 16;
 constexpr std::size_t kTopCount = std::size_t(1) << kTopBits;
 constexpr std::size_t kLeafCount = std::size_t(1) << 16;
+
+constexpr int kAddressBits = 16 + 16 + kTopBits;
 
 struct PageNumber {
     std::size_t top;
@@ -30,6 +64,16 @@ inline PageNumber pageNumber(const void* p) {
     return {(page >> 16) & (kTopCount - 1), page & (kLeafCount - 1)};
 }
 }  // namespace
+
+bool PageHeaderList::indexable(const void* p) {
+    return (uint64_t(reinterpret_cast<uintptr_t>(p)) >> kAddressBits) == 0;
+}
+
+void PageHeaderList::requireIndexable(const void* page) {
+    if (!indexable(page))
+        programError(
+            "PageHeaderList:: a page above the 48-bit address space; the page table cannot tell it from another");
+}
 
 PageHeaderList& PageHeaderList::instance() {
     // Never destroyed: static owners that use the pool may be destroyed after
@@ -45,15 +89,19 @@ PageHeaderList& PageHeaderList::instance() {
 
 PageHeaderList::PageHeaderList() {
     current_ = newHeaderBlock(nullptr);
-    classes_ = static_cast<ClassRecord*>(std::malloc(sizeof(ClassRecord) * kClassCount));
+    classes_ = static_cast<ClassRecord*>(std::aligned_alloc(alignof(ClassRecord), sizeof(ClassRecord) * kClassCount));
     for (int k = 0; k < kClassCount; ++k) {
         classes_[k].objectSize = storedSize(k);
         classes_[k].objectsPerPage = int32_t(kPageSize / classes_[k].objectSize);
         classes_[k].pageCount = 0;
         classes_[k].pages = nullptr;
         classes_[k].freeList = nullptr;
+        classes_[k].untouched = nullptr;
+        classes_[k].untouchedEnd = nullptr;
+        classes_[k].current = nullptr;
+        classes_[k].partial = nullptr;
     }
-    pageIndex_ = static_cast<uint8_t**>(std::calloc(kTopCount, sizeof(uint8_t*)));
+    pageIndex_ = static_cast<PageRecord**>(std::calloc(kTopCount, sizeof(PageRecord*)));
 }
 
 PageHeaderList::~PageHeaderList() { releaseEverything(); }
@@ -81,10 +129,9 @@ int PageHeaderList::entryCount() const {
 }
 
 int PageHeaderList::classOf(std::size_t n) {
-    if (n > kPageSize) return -1;
-    if (n <= 4) return 0;
-    int k = std::bit_width(n / 4);
-    return k < kClassCount ? k : -1;  // 32768..65536 bytes: the large path
+    if (n <= kTableLimit) return kSmallClasses.classOf[(n + 7) / 8];
+    if (n >= kLargeFrom) return -1;  // up to a page and beyond: the large path
+    return quarterClassOf(n);
 }
 
 PageHeaderList::Entry* PageHeaderList::newEntry(std::size_t bytes, bool page) {
@@ -97,47 +144,143 @@ PageHeaderList::Entry* PageHeaderList::newEntry(std::size_t bytes, bool page) {
     return e;
 }
 
-void PageHeaderList::markPage(const void* page, int k) {
+PageHeaderList::PageRecord& PageHeaderList::markPage(const void* page, int k) {
+    requireIndexable(page);
     PageNumber pn = pageNumber(page);
-    uint8_t*& leaf = pageIndex_[pn.top];
-    if (!leaf) leaf = static_cast<uint8_t*>(std::calloc(kLeafCount, 1));
-    leaf[pn.leaf] = uint8_t(k + 1);
+    PageRecord*& leaf = pageIndex_[pn.top];
+    if (!leaf) leaf = static_cast<PageRecord*>(std::calloc(kLeafCount, sizeof(PageRecord)));
+    PageRecord& record = leaf[pn.leaf];
+    record.classPlusOne = uint8_t(k + 1);
+    return record;
 }
 
-uint8_t PageHeaderList::pageClassOf(const void* p) const {
+PageHeaderList::PageRecord* PageHeaderList::pageRecordOf(const void* p) const {
+    // No page of ours lies up there (markPage refuses them), so such a
+    // pointer is not ours, whatever its low bits say.
+    if (!indexable(p)) return nullptr;
     PageNumber pn = pageNumber(p);
-    const uint8_t* leaf = pageIndex_[pn.top];
-    return leaf ? leaf[pn.leaf] : 0;
+    PageRecord* leaf = pageIndex_[pn.top];
+    return leaf ? &leaf[pn.leaf] : nullptr;
 }
 
-void PageHeaderList::refill(int k) {
-    ClassRecord& c = classes_[k];
-    Entry* e = newEntry(kPageSize, true);
-    e->next = c.pages;
-    c.pages = e;
-    ++c.pageCount;
-    markPage(e->block, k);
-    char* base = static_cast<char*>(e->block);
-    const int32_t size = c.objectSize;
-    for (int32_t i = 0; i < c.objectsPerPage - 1; ++i) {
-        void* next = base + std::size_t(i + 1) * size;
-        std::memcpy(base + std::size_t(i) * size, &next, sizeof next);
+// The current page of class k is used up: it waits, drained, for objects to
+// come back, and the class goes on with a page that has free objects, or with
+// a new one. A page that was emptied is handed out again from its first
+// object, in address order, whatever order its objects came back in.
+void* PageHeaderList::nextPage(ClassRecord& c, int k) {
+    if (PageRecord* used = c.current) {
+        used->freed = nullptr;
+        used->head = &used->freed;
+        used->drained = true;
     }
-    void* end = nullptr;
-    std::memcpy(base + std::size_t(c.objectsPerPage - 1) * size, &end, sizeof end);
-    c.freeList = base;
+    PageRecord* next = c.partial;
+    if (next) {
+        c.partial = next->nextPartial;
+    } else {
+        Entry* e = newEntry(kPageSize, true);
+        e->next = c.pages;
+        c.pages = e;
+        ++c.pageCount;
+        next = &markPage(e->block, k);
+        next->base = static_cast<char*>(e->block);
+        next->used = 0;
+    }
+    next->head = &c.freeList;
+    next->drained = false;
+    next->nextPartial = nullptr;
+    c.current = next;
+    if (next->used == 0) {
+        c.freeList = nullptr;
+        c.untouched = next->base;
+        c.untouchedEnd = next->base + std::size_t(c.objectsPerPage) * std::size_t(c.objectSize);
+    } else {
+        c.freeList = next->freed;
+        next->freed = nullptr;
+        c.untouched = c.untouchedEnd = nullptr;
+    }
+    void* object = c.freeList;
+    if (object) {
+        std::memcpy(&c.freeList, object, sizeof(void*));
+    } else {
+        object = c.untouched;
+        c.untouched += c.objectSize;
+    }
+    return object;
 }
 
+// A used-up page may be drawn on again once its class's current page is used
+// up; a page other than the current one that is now empty forgets its list,
+// so that it is handed out again from its first object.
+void PageHeaderList::pageGotObjectBack(PageRecord& page) {
+    ClassRecord& c = classes_[page.classPlusOne - 1];
+    if (page.drained) {
+        page.drained = false;
+        page.nextPartial = c.partial;
+        c.partial = &page;
+    }
+    if (page.used == 0) {
+        if (&page == c.current) {
+            c.freeList = nullptr;
+            c.untouched = page.base;
+            c.untouchedEnd = page.base + std::size_t(c.objectsPerPage) * std::size_t(c.objectSize);
+        } else {
+            page.freed = nullptr;
+        }
+    }
+}
+
+// The fast paths take no lock, look at no size beyond the table and touch the
+// class record, the page record and the object only: a crowd's allocations
+// and releases spend their time here.
 void* PageHeaderList::allocate(std::size_t n) {
-    if (shared_.load(std::memory_order_acquire)) {
+    if (n <= kTableLimit && mode_.load(std::memory_order_acquire) == 0) {
+        ClassRecord& c = classes_[kSmallClasses.classOf[(n + 7) / 8]];
+        void* object = c.freeList;
+        if (object) {
+            std::memcpy(&c.freeList, object, sizeof(void*));
+            // The next object of this list is likely cold after shuffled
+            // releases; fetching it now hides most of that wait behind the
+            // work done until the class is asked again.
+            __builtin_prefetch(c.freeList, 1);
+        } else if (c.untouched != c.untouchedEnd) {
+            object = c.untouched;
+            c.untouched += c.objectSize;
+        } else {
+            return allocateSlow(n);
+        }
+        ++c.current->used;
+        return object;
+    }
+    return allocateSlow(n);
+}
+
+void PageHeaderList::release(void* p, std::size_t n) {
+    if (mode_.load(std::memory_order_acquire) == 0) {
+        // The object goes back to the page that holds it, whatever size the
+        // caller named.
+        PageRecord* page = pageRecordOf(p);
+        if (page && page->classPlusOne) {
+            void** head = page->head;
+            std::memcpy(p, head, sizeof(void*));
+            *head = p;
+            --page->used;
+            if (page->drained || page->used == 0) pageGotObjectBack(*page);
+            return;
+        }
+    }
+    releaseSlow(p, n);
+}
+
+void* PageHeaderList::allocateSlow(std::size_t n) {
+    if (mode_.load(std::memory_order_acquire) & kShared) {
         std::lock_guard<std::mutex> lock(mutex_);
         return allocateUnlocked(n);
     }
     return allocateUnlocked(n);
 }
 
-void PageHeaderList::release(void* p, std::size_t n) {
-    if (shared_.load(std::memory_order_acquire)) {
+void PageHeaderList::releaseSlow(void* p, std::size_t n) {
+    if (mode_.load(std::memory_order_acquire) & kShared) {
         std::lock_guard<std::mutex> lock(mutex_);
         releaseUnlocked(p, n);
         return;
@@ -146,7 +289,8 @@ void PageHeaderList::release(void* p, std::size_t n) {
 }
 
 void* PageHeaderList::allocateUnlocked(std::size_t n) {
-    if (released_) return std::malloc(n ? n : 1);  // a static destroyed after the pool
+    if (mode_.load(std::memory_order_relaxed) & kReleased)
+        return std::malloc(n ? n : 1);  // a static destroyed after the pool
     const int k = classOf(n);
     if (k < 0) {
         Entry* e = spareEntries_;
@@ -162,23 +306,28 @@ void* PageHeaderList::allocateUnlocked(std::size_t n) {
         return e->block;
     }
     ClassRecord& c = classes_[k];
-    if (!c.freeList) refill(k);
     void* object = c.freeList;
-    std::memcpy(&c.freeList, object, sizeof(void*));
+    if (object) {
+        std::memcpy(&c.freeList, object, sizeof(void*));
+    } else if (c.untouched != c.untouchedEnd) {
+        object = c.untouched;
+        c.untouched += c.objectSize;
+    } else {
+        object = nextPage(c, k);
+    }
+    ++c.current->used;
     return object;
 }
 
-void PageHeaderList::releaseUnlocked(void* p, std::size_t n) {
-    if (!p || released_) return;
-    if (n < kPageSize) {
-        // The object goes back to the class of the page that holds it, which
-        // is also right when the caller named the wrong size.
-        if (uint8_t owner = pageClassOf(p)) {
-            ClassRecord& c = classes_[owner - 1];
-            std::memcpy(p, &c.freeList, sizeof(void*));
-            c.freeList = p;
-            return;
-        }
+void PageHeaderList::releaseUnlocked(void* p, std::size_t) {
+    if (!p || (mode_.load(std::memory_order_relaxed) & kReleased)) return;
+    PageRecord* page = pageRecordOf(p);
+    if (page && page->classPlusOne) {
+        std::memcpy(p, page->head, sizeof(void*));
+        *page->head = p;
+        --page->used;
+        if (page->drained || page->used == 0) pageGotObjectBack(*page);
+        return;
     }
     Entry** link = &largeBlocks_;
     for (Entry* e = largeBlocks_; e; link = &e->next, e = e->next) {
@@ -194,8 +343,7 @@ void PageHeaderList::releaseUnlocked(void* p, std::size_t n) {
 }
 
 void PageHeaderList::releaseEverything() {
-    if (released_) return;
-    released_ = true;
+    if (mode_.fetch_or(kReleased, std::memory_order_acq_rel) & kReleased) return;
     std::free(classes_);
     classes_ = nullptr;
     for (HeaderBlock* h = current_; h;) {

@@ -1,42 +1,95 @@
 #include "ecs/Entity.h"
 
-#include <unordered_map>
+#include <array>
+#include <vector>
 
 #include "ecs/EntityInfo.h"
 
 namespace {
 int32_t entityIdCounter = 0;
 
-// id -> entity of every live entity. Never destroyed: entities still alive
-// when static objects are torn down unregister themselves into it.
-std::unordered_map<int32_t, Entity*>& liveTable() {
-    static auto* table = new std::unordered_map<int32_t, Entity*>();
+// id -> entity of every live entity. Ids only grow, so the table is a
+// directory of pages of consecutive ids: a lookup is two loads, whatever the
+// number of entities. Entities are made in id order; a page goes once the
+// last entity of its ids is gone and a newer page holds the newest entity,
+// so a long run keeps only the pages of the entities that live. Never destroyed: entities still
+// alive when static objects are torn down unregister themselves into it.
+class LiveTable {
+public:
+    static constexpr int kPageBits = 10;
+    static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+
+    Entity* find(int32_t id) const {
+        if (id < 0) return nullptr;
+        const std::size_t p = std::size_t(id) >> kPageBits;
+        if (p >= pages_.size() || !pages_[p]) return nullptr;
+        return pages_[p]->slots[std::size_t(id) & (kPageSize - 1)];
+    }
+    void insert(int32_t id, Entity* entity) {
+        if (id < 0) return;
+        const std::size_t p = std::size_t(id) >> kPageBits;
+        if (p >= pages_.size()) pages_.resize(p + 1, nullptr);
+        if (!pages_[p]) pages_[p] = new Page();
+        if (p > newest_) {
+            dropIfEmpty(newest_);
+            newest_ = p;
+        }
+        Entity*& slot = pages_[p]->slots[std::size_t(id) & (kPageSize - 1)];
+        if (!slot) {
+            ++pages_[p]->live;
+            ++count_;
+        }
+        slot = entity;
+    }
+    void erase(int32_t id) {
+        if (id < 0) return;
+        const std::size_t p = std::size_t(id) >> kPageBits;
+        if (p >= pages_.size() || !pages_[p]) return;
+        Entity*& slot = pages_[p]->slots[std::size_t(id) & (kPageSize - 1)];
+        if (!slot) return;
+        slot = nullptr;
+        --count_;
+        --pages_[p]->live;
+        if (p != newest_) dropIfEmpty(p);
+    }
+    std::size_t size() const { return count_; }
+
+private:
+    struct Page {
+        std::array<Entity*, kPageSize> slots{};
+        std::size_t live = 0;
+    };
+    void dropIfEmpty(std::size_t p) {
+        if (p >= pages_.size() || !pages_[p] || pages_[p]->live != 0) return;
+        delete pages_[p];
+        pages_[p] = nullptr;
+    }
+    std::vector<Page*> pages_;
+    std::size_t newest_ = 0;  // the page of the newest entity
+    std::size_t count_ = 0;
+};
+
+LiveTable& liveTable() {
+    static auto* table = new LiveTable();
     return *table;
 }
 }  // namespace
 
 EntityHandle::EntityHandle() : id(entityIdCounter++) {}
 
+EntityHandle EntityHandle::none() { return EntityHandle(NoId{}); }
+
 int32_t peekNextEntityId() { return entityIdCounter; }
 
-bool alive(const EntityHandle& handle) {
-    if (!handle.entity) return false;
-    const auto& table = liveTable();
-    auto it = table.find(handle.id);
-    return it != table.end() && it->second == handle.entity;
-}
+bool alive(const EntityHandle& handle) { return handle.entity && liveTable().find(handle.id) == handle.entity; }
 
-Entity* liveEntity(int32_t id) {
-    const auto& table = liveTable();
-    auto it = table.find(id);
-    return it == table.end() ? nullptr : it->second;
-}
+Entity* liveEntity(int32_t id) { return liveTable().find(id); }
 
 std::size_t liveEntityCount() { return liveTable().size(); }
 
 Entity::Entity() {
     add<EntityInfo>();
-    liveTable().emplace(info().handle.id, this);
+    liveTable().insert(info().handle.id, this);
 }
 
 Entity::~Entity() {

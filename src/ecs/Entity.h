@@ -195,6 +195,9 @@ private:
 struct EntityHandle {
     // A fresh id from the process-wide counter, and no entity.
     EntityHandle();
+    // No entity and no id of its own (-1 matches none): for references that
+    // start out empty, so that making them leaves the id sequence alone.
+    static EntityHandle none();
 
     int32_t id;
     Scene* scene = nullptr;
@@ -207,6 +210,10 @@ struct EntityHandle {
         if (!entity) programError("EntityHandle:: dereferencing nullptr ");
         return *entity;
     }
+
+private:
+    struct NoId {};
+    explicit EntityHandle(NoId) : id(-1) {}
 };
 
 // The id the next default-constructed handle will take. Ids are never reused.

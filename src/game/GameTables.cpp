@@ -1,6 +1,154 @@
 #include "game/GameTables.h"
 
+#include <sstream>
+
+#include "core/Reports.h"
+#include "ecs/ComponentRegistry.h"
+#include "game/business/GameActions.h"
+#include "game/business/GlobalGC.h"
+#include "game/hud/GameScripts.h"
+#include "game/hud/Widgets.h"
+#include "game/station/StairsBehaviour.h"
+#include "game/station/StationBehaviour.h"
+#include "game/station/StationStats.h"
+#include "game/station/TrainBehaviour.h"
+#include "game/station/WalkerAI.h"
+#include "level/Level.h"
+#include "script/ScriptComponent.h"
+#include "script/ScriptRegistry.h"
+#include "ui/ButtonActions.h"
+
 // The game's rows of the engine's name tables. Every game component,
 // script, button action, level hook and level-file record joins here with
 // one line; nothing below src/game/ names the game.
-void enterGameTables() {}
+
+namespace {
+// ---------------------------------------------------------------- the game level and its interface
+void enterBusinessTables() {
+    ComponentRegistry& c = ComponentRegistry::instance();
+    c.enter<MoneyUIBehaviour>();
+    c.enter<PopulationUIBehaviour>();
+    c.enter<UIBarBehaviour>();
+    c.enter<HappinessBarBehaviour>();
+    c.enter<LampPostBehaviour>();
+    c.enter<CloudBehaviour>();
+    c.enter<DestroyByTime>();
+    c.enter<FadeOutBehaviour>();
+    c.enter<WinScreenBehaviour>();
+
+    ScriptRegistry& s = ScriptRegistry::instance();
+    s.enter("LocalGameController", &makeScript<LocalGameController>);
+    s.enter("TransitionToNight", &makeScript<TransitionToNight>);
+
+    NameTable<ButtonAction>& a = buttonActionTable();
+    a.enter("ChangeScene", gameactions::changeScene);
+    a.enter("GoNextDay", gameactions::goNextDay);
+    a.enter("RemoveCutScene", gameactions::removeCutScene);
+    levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
+
+    LevelHooks game;
+    game.hasInit = game.hasUpdate = game.hasFree = game.hasUnload = true;
+    game.onInit = [](Level& l) { GlobalGC::instance().StartGame(l); };
+    game.onUpdate = [](Level& l) { GlobalGC::instance().UpdateController(l); };
+    game.onFree = [](Level& l) { GlobalGC::instance().onFree(l); };
+    game.onUnload = [](Level& l) { GlobalGC::instance().onUnload(l); };
+    levelHookTable().enter("L1", game);
+}
+
+void enterBusinessReports() {
+    statsSections().enter("game", [](Json::Value& stats) {
+        GlobalGC& gc = GlobalGC::instance();
+        Json::Value g;
+        g["money"] = double(gc.purse.money);
+        g["incomeTotal"] = gc.purse.incomeTotal;
+        g["expenseTotal"] = gc.purse.expenseTotal;
+        g["dayNumber"] = gc.daysPlayed + 1;
+        g["daysPlayed"] = gc.daysPlayed;
+        g["weekday"] = gc.clock.dayCounter_;
+        g["weekdayName"] = weekdayName(gc.clock.dayCounter_);
+        g["hours"] = gc.clock.hours_;
+        g["minutes"] = gc.clock.minutes_;
+        g["tempMin"] = gc.clock.tempMin_;
+        g["dayEnd"] = gc.clock.dayEnd_;
+        g["daylight"] = double(gc.clock.daylight);
+        g["music"] = gc.lastTrack;
+        g["currentStation"] = gc.hasCurrentStation() ? gc.currentKey.second : "";
+        g["currentStationName"] = gc.currentStationName();
+        Json::Value status(Json::arrayValue);
+        for (const StatusMessage& m : gc.statusMessages) status.append(m.text);
+        g["status"] = status;
+        Json::Value stations(Json::arrayValue);
+        for (auto& [key, r] : stationTable().records()) {
+            Json::Value s;
+            s["level"] = key.first;
+            s["scene"] = key.second;
+            s["happiness"] = double(r.happiness);
+            s["population"] = r.population;
+            s["stranded"] = r.strandedCount;
+            stations.append(s);
+        }
+        g["stations"] = stations;
+        stats["game"] = g;
+    });
+    digestParts().enter("game", [] {
+        GlobalGC& gc = GlobalGC::instance();
+        std::ostringstream out;
+        out.precision(9);
+        out << gc.purse.money << ' ' << gc.purse.incomeTotal << ' ' << gc.purse.expenseTotal << ' '
+            << gc.purse.pendingIncome << ' ' << gc.purse.pendingExpense << ' ' << gc.purse.lastFeedback << ' '
+            << gc.clock.hours_ << ':' << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_
+            << ' ' << gc.clock.dayEnd_ << ' ' << gc.clock.lastTick << ' ' << gc.clock.daylight << ' '
+            << gc.clock.morning << gc.clock.afternoon << gc.clock.night << gc.musicRefresh << ' ' << gc.daysPlayed
+            << ' ' << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.statusShown << ' '
+            << gc.statusLast << ' ' << gc.crowdVolume << ' ' << gc.globalHappinessRate;
+        for (bool f : gc.festivalFree) out << f;
+        for (bool f : gc.boughtEventFree) out << f;
+        for (auto& [key, r] : stationTable().records())
+            out << '|' << key.first << '/' << key.second << ' ' << r.happiness << ' ' << r.population << ' '
+                << r.strandedCount;
+        return out.str();
+    });
+}
+}  // namespace
+
+namespace {
+void enterComponents() {
+    ComponentRegistry& r = ComponentRegistry::instance();
+    r.enter<StationBehaviour>();
+    r.enter<StairsBehaviour>();
+    r.enter<WalkerAI>();
+    r.enter<TrainBehaviour>();
+    r.enter<SmokeBehaviour>();
+}
+
+void enterScripts() {
+    ScriptRegistry& r = ScriptRegistry::instance();
+    r.enter("EmoteBehaviour", &makeScript<EmoteBehaviour>);
+    r.enter("SOutTrainBehaviour", &makeScript<SOutTrainBehaviour>);
+}
+
+void enterActions() {
+    NameTable<ButtonAction>& t = buttonActionTable();
+    t.enter("AddTrain", actions::addTrain);
+    t.enter("RepairTrain", actions::repairTrain);
+    t.enter("IncreaseFare", actions::increaseFare);
+    t.enter("DecreaseFare", actions::decreaseFare);
+    t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+}
+
+void enterReports() {
+    statsSections().enter("stations", writeStationStats);
+    digestParts().enter("stations", stationDigest);
+}
+}  // namespace
+
+void enterGameTables() {
+    enterBusinessTables();
+    enterBusinessReports();
+    enterComponents();
+    enterScripts();
+    enterActions();
+    enterReports();
+}
+
+void loadGameTuning() { loadClock(DayClock::kPath, GlobalGC::instance().clock); }

@@ -16,8 +16,8 @@
 namespace {
 GraphicsClass* graphics() { return Service<GraphicsClass>::get(); }
 
-std::vector<FontComponent*>& fontComponents() {
-    static std::vector<FontComponent*> list;
+PlacedList<FontComponent>& fontComponents() {
+    static PlacedList<FontComponent> list;
     return list;
 }
 
@@ -84,17 +84,14 @@ void TextDetails::fileInLayer(const std::string& name) {
     }
     filedLayer = found;
     filedScene = owner ? owner->scene() : nullptr;
-    found->buckets[filedScene].texts.push_back(this);
+    found->buckets[filedScene].texts.add(this, bucketPlace);
 }
 
 void TextDetails::unfile() {
     if (!filedLayer) return;
     auto it = filedLayer->buckets.find(filedScene);
-    if (it != filedLayer->buckets.end()) {
-        auto& texts = it->second.texts;
-        texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
-        if (it->second.empty()) filedLayer->buckets.erase(it);
-    }
+    if (it != filedLayer->buckets.end() && it->second.texts.remove(bucketPlace) && it->second.empty())
+        filedLayer->buckets.erase(it);
     filedLayer = nullptr;
     filedScene = nullptr;
 }
@@ -114,14 +111,11 @@ Json::Value TextDetails::write() const {
     return r;
 }
 
-FontComponent::FontComponent(Entity& owner) : Component(owner) { fontComponents().push_back(this); }
+FontComponent::FontComponent(Entity& owner) : Component(owner) { fontComponents().add(this, listPlace_); }
 
-FontComponent::~FontComponent() {
-    auto& list = fontComponents();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+FontComponent::~FontComponent() { fontComponents().remove(listPlace_); }
 
-const std::vector<FontComponent*>& FontComponent::all() { return fontComponents(); }
+const PlacedList<FontComponent>& FontComponent::all() { return fontComponents(); }
 
 const Scene* FontComponent::scene() const { return owner().info().handle.scene; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
@@ -38,6 +39,7 @@ struct TextDetails {
     bool named = false;  // attached under its nameid (prototypes never are)
     Layer* filedLayer = nullptr;
     const Scene* filedScene = nullptr;
+    PlacedList<TextDetails>::Place bucketPlace;  // its place in the bucket it is filed in
 
     // Files the record for its component: in the layer of the entity's
     // sprite, or "UIDisplay", and under its nameid. A prototype's record only
@@ -76,7 +78,11 @@ public:
     void init();
 
     const Scene* scene() const;
-    static const std::vector<FontComponent*>& all();
+    // Every text component, in creation order; one leaves in constant time.
+    static const PlacedList<FontComponent>& all();
+
+private:
+    PlacedList<FontComponent>::Place listPlace_;
 };
 
 // Draws one record: through the home camera for the interface and pause

@@ -154,6 +154,11 @@ std::string GraphicsClass::layerNameAt(int32_t order) const {
     return "Not found";
 }
 
+std::string GraphicsClass::layerAbove(const std::string& name) const {
+    const std::string above = layerNameAt(layerOrder(name) + 1);
+    return layers_.count(above) ? above : name;
+}
+
 // -------------------------------------------------------------- [textures]
 
 void GraphicsClass::uploadTexture(TextureProperties& p) {
@@ -170,13 +175,65 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gl::glGenerateMipmap(GL_TEXTURE_2D);
-    std::vector<uint8_t>().swap(p.pixels);
     const std::string key = textureKey(p.name);
+    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
+    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
+    // the size the view shows it at 1920 x 1080 and is never drawn smaller
+    // than two thirds of that: sampled from the picture itself, it needs no
+    // smaller levels, which saves a third of its memory and, for a
+    // background filling the window, half the texel reads of every pixel.
+    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
+    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
+    if (mipmapped) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl::glGenerateMipmap(GL_TEXTURE_2D);
+        bytes += bytes / 3;
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    const bool fresh = textures_.count(key) == 0;
+    if (fresh) textureBytes_ += bytes;
+    // A background drawn into a smaller window gets a copy at the window's
+    // size: filling the window from it reads one texel a pixel, where the
+    // picture itself would need four (and eight with mipmaps).
+    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    if (fresh && !mipmapped && p.width == kBackgroundWidth && p.height == kBackgroundHeight && v.width > 0 &&
+        v.height > 0 && v.width < p.width && v.height < p.height) {
+        std::vector<uint8_t> small = downscalePicture(p.pixels, p.width, p.height, v.width, v.height);
+        GLuint copy = 0;
+        glGenTextures(1, &copy);
+        glBindTexture(GL_TEXTURE_2D, copy);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        // Texel centres fall on pixel centres: the nearest texel is the one
+        // a linear filter would return.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        windowSized_[texture] = {copy, v.width, v.height};
+        textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
+    }
+    std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
     if (key.find("Spritesheet") != std::string::npos)
         SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+}
+
+uint32_t GraphicsClass::textureForDraw(uint32_t texture, bool home) const {
+    if (windowSized_.empty()) return texture;
+    auto it = windowSized_.find(texture);
+    if (it == windowSized_.end() || !context_) return texture;
+    // Only while the window has the size the copy was made for, and the view
+    // is the home view: a moved or zoomed camera, or another window size,
+    // draws from the picture itself.
+    const GlContext::Viewport& v = context_->viewport();
+    if (v.width != it->second.width || v.height != it->second.height) return texture;
+    const bool atHome = home || (!transition_ && camera_.position.x == home_.x && camera_.position.y == home_.y &&
+                                 camera_.position.z == home_.z && camera_.rotation.x == 0 && camera_.rotation.y == 0 &&
+                                 camera_.rotation.z == 0);
+    return atHome ? it->second.texture : texture;
 }
 
 uint32_t GraphicsClass::textureId(const std::string& key) const {

@@ -9,16 +9,18 @@
 //   [draw]        one frame: layers in order, batched quads, texts, cursor
 
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "graphics/Matrix.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/Texture.h"
 
+class Entity;
 class GlContext;
 class Sprite;
 struct Placement;
@@ -30,10 +32,10 @@ namespace platform {
 class NativeWindow;
 }
 
-// What one layer holds for one scene.
+// What one layer holds for one scene. A member leaves in constant time.
 struct LayerBucket {
-    std::vector<Sprite*> sprites;
-    std::vector<TextDetails*> texts;
+    PlacedList<Sprite> sprites;
+    PlacedList<TextDetails> texts;
     bool empty() const { return sprites.empty() && texts.empty(); }
 };
 
@@ -59,6 +61,8 @@ public:
     // The view at the plane z = 0 seen from the home camera: 100 x tan(pi/8)
     // high and 16:9 of that wide, each way from the centre.
     static constexpr float kHalfHeight = 41.42f;
+    // The size the backgrounds are baked at: the view at 1920 x 1080.
+    static constexpr int kBackgroundWidth = 1920, kBackgroundHeight = 1080;
     static constexpr float kHalfWidth = 73.64f;
     static constexpr float kRightEdge = 73.64f;
     static constexpr float kBottomEdge = -41.42f;
@@ -85,6 +89,9 @@ public:
     Layer* findLayer(const std::string& name);
     int32_t layerOrder(const std::string& name) const;
     std::string layerNameAt(int32_t order) const;
+    // The layer drawn right above `name`, where its children go; the topmost
+    // layer holds the generations below it too, so above it is itself.
+    std::string layerAbove(const std::string& name) const;
     std::map<std::string, Layer>& layers() { return layers_; }
 
     // [textures]
@@ -93,6 +100,8 @@ public:
     uint32_t textureId(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     const std::map<std::string, uint32_t>& textures() const { return textures_; }
+    // What the textures in the table take, mipmaps included.
+    uint64_t textureBytes() const { return textureBytes_; }
     std::vector<std::string>& textureFiles() { return textureFiles_; }
     // Worker side of the loading phase: lists Assets/*.tga and pushes each
     // decoded picture.
@@ -139,6 +148,12 @@ public:
     void addMesh(Sprite& sprite);
     void removeMesh(Sprite& sprite);
     void changeLayer(Sprite& sprite, const std::string& name);
+    // Puts the entity's picture and texts on `layer` and each generation of
+    // its children on the layer above its parent's (layerAbove), each child
+    // picture one unit lower in z than its parent generation, from z for the
+    // entity's own children down: the whole tree drawn one layer per
+    // generation.
+    void setLayerTree(Entity& root, const std::string& layer, float z);
 
     // [draw]
     // The back buffer cleared to clearColour, depth too.
@@ -173,10 +188,13 @@ public:
     bool transitionHeld() const { return held_; }
 
 private:
+    // Takes the quad out of whichever bucket holds it.
+    void unfile(Sprite& sprite);
     void drawBucket(LayerBucket& bucket);
-    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture);
+    void flushBatch(uint32_t texture, bool home, uint32_t& boundTexture, bool fillsView);
+    bool fillsView(const Sprite& sprite, const Placement& placement) const;
     void appendQuad(const Sprite& sprite, const Placement& placement);
-    void sortBucket(std::vector<Sprite*>& sprites);
+    void sortBucket(PlacedList<Sprite>& sprites);
     Mat4 frameHome_ = identityMatrix(), frameCurrent_ = identityMatrix();
 
     GlContext* context_ = nullptr;
@@ -187,6 +205,15 @@ private:
     std::vector<Layer*> drawOrder_;  // reused each frame
 
     std::map<std::string, uint32_t> textures_;
+    uint64_t textureBytes_ = 0;
+    // A background's copy at the window's size, drawn instead of it while
+    // the view shows it at exactly that size: one texel per pixel.
+    struct WindowSized {
+        uint32_t texture = 0;
+        int width = 0, height = 0;  // the viewport it was made for
+    };
+    std::map<uint32_t, WindowSized> windowSized_;
+    uint32_t textureForDraw(uint32_t texture, bool home) const;
     std::vector<std::string> textureFiles_;
 
     std::string caption_ = "Now Loading";

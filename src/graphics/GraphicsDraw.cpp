@@ -8,6 +8,7 @@
 // blending and the tint stay exactly as they would be one by one: each
 // vertex carries its quad's tint, and the placement is applied on the CPU.
 #include <algorithm>
+#include <cmath>
 
 #include "core/Console.h"
 #include "graphics/FontComponent.h"
@@ -46,19 +47,29 @@ void GraphicsClass::addMesh(Sprite& sprite) {
         console::line("Layer not found: ", sprite.layerName);
         return;
     }
-    layer->buckets[sprite.scene()].sprites.push_back(&sprite);
+    unfile(sprite);
+    layer->buckets[sprite.scene()].sprites.add(&sprite, sprite.bucketPlace);
+}
+
+void GraphicsClass::unfile(Sprite& sprite) {
+    if (!sprite.bucketPlace.listed()) return;
+    auto from = [&sprite](Layer& layer) {
+        auto it = layer.buckets.find(sprite.scene());
+        if (it == layer.buckets.end() || !it->second.sprites.remove(sprite.bucketPlace)) return false;
+        if (it->second.empty()) layer.buckets.erase(it);
+        return true;
+    };
+    // Its own layer holds it, unless its layer name was changed behind the
+    // renderer's back: then every layer is looked at, so that no bucket
+    // keeps a quad that is gone.
+    if (Layer* own = findLayer(sprite.layerName); own && from(*own)) return;
+    for (auto& [name, layer] : layers_)
+        if (from(layer)) return;
 }
 
 void GraphicsClass::removeMesh(Sprite& sprite) {
     if (sprite.layerName.empty()) return;
-    if (Layer* layer = findLayer(sprite.layerName)) {
-        auto it = layer->buckets.find(sprite.scene());
-        if (it != layer->buckets.end()) {
-            auto& list = it->second.sprites;
-            list.erase(std::remove(list.begin(), list.end(), &sprite), list.end());
-            if (it->second.empty()) layer->buckets.erase(it);
-        }
-    }
+    unfile(sprite);
     sprite.layerName.clear();
 }
 
@@ -77,11 +88,12 @@ void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     removeMesh(sprite);
     sprite.layerName = name;
     addMesh(sprite);
-    // Children are drawn one layer above their parent, grandchildren two.
+    // Children are drawn one layer above their parent, grandchildren two; on
+    // the topmost layer they stay with it.
     Entity& entity = sprite.owner();
     if (!entity.has<ParentComponent>()) return;
-    const std::string above = layerNameAt(layerOrder(name) + 1);
-    for (auto& [groupName, group] : entity.get<ParentComponent>().groups) {
+    const std::string above = layerAbove(name);
+    for (auto& [groupName, group] : entity.get<ParentComponent>().groups()) {
         for (ChildComponent* child : group) {
             if (!child) continue;
             Entity& c = child->owner();
@@ -92,9 +104,30 @@ void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     }
 }
 
+void GraphicsClass::setLayerTree(Entity& root, const std::string& layer, float z) {
+    if (root.has<FontComponent>())
+        for (TextDetails& record : root.get<FontComponent>().records) record.moveToLayer(layer);
+    if (root.has<Sprite>()) changeLayer(root.get<Sprite>(), layer);
+    if (!root.has<ParentComponent>()) return;
+    const std::string next = layerAbove(layer);
+    for (auto& [groupName, group] : root.get<ParentComponent>().groups()) {
+        for (ChildComponent* child : group) {
+            if (!child) continue;
+            Entity& c = child->owner();
+            if (c.has<FontComponent>())
+                for (TextDetails& record : c.get<FontComponent>().records) record.moveToLayer(next);
+            if (c.has<Sprite>()) {
+                changeLayer(c.get<Sprite>(), next);
+                if (c.has<RelativeTransform>()) c.get<RelativeTransform>().reltrans.z = z - 1.0f;
+            }
+            if (c.has<ParentComponent>()) setLayerTree(c, next, z - 1.0f);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ [draw]
 
-void GraphicsClass::sortBucket(std::vector<Sprite*>& sprites) {
+void GraphicsClass::sortBucket(PlacedList<Sprite>& sprites) {
     // Farther quads first; among equal depths, by texture so that neighbours
     // share the bound texture. Kept in the list, so a settled scene costs one
     // pass to check.
@@ -107,8 +140,7 @@ void GraphicsClass::sortBucket(std::vector<Sprite*>& sprites) {
         if (za != zb) return za > zb;
         return a->texture < b->texture;
     };
-    if (!std::is_sorted(sprites.begin(), sprites.end(), before))
-        std::stable_sort(sprites.begin(), sprites.end(), before);
+    sprites.sort(before);
 }
 
 void GraphicsClass::clearScreen() {
@@ -157,18 +189,22 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
         batch_.clear();
         uint32_t batchTexture = 0;
         bool batchHome = false;
+        bool batchFills = true;
         Placement p;
         for (Sprite* sprite : bucket.sprites) {
             if (!sprite->visible || !sprite->placementForDraw(p)) continue;
             const bool home = sprite->usesHomeCamera();
-            if (!batch_.empty() && (sprite->texture != batchTexture || home != batchHome))
-                flushBatch(batchTexture, batchHome, bound);
+            if (!batch_.empty() && (sprite->texture != batchTexture || home != batchHome)) {
+                flushBatch(batchTexture, batchHome, bound, batchFills);
+                batchFills = true;
+            }
             batchTexture = sprite->texture;
             batchHome = home;
+            batchFills = batchFills && fillsView(*sprite, p);
             appendQuad(*sprite, p);
             ++spritesDrawn_;
         }
-        if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound);
+        if (!batch_.empty()) flushBatch(batchTexture, batchHome, bound, batchFills);
     }
     for (TextDetails* record : bucket.texts)
         if (record->isactive && record->owner) drawTextDetails(*record);
@@ -185,10 +221,22 @@ void GraphicsClass::appendQuad(const Sprite& sprite, const Placement& p) {
     }
 }
 
-void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound) {
-    if (texture != bound) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound = texture;
+bool GraphicsClass::fillsView(const Sprite& sprite, const Placement& p) const {
+    // The whole picture on a quad exactly as large as the view, unturned and
+    // centred on the home position.
+    if (p.rotation != 0 || p.sx != kHalfWidth || p.sy != kHalfHeight || p.x != home_.x || p.y != home_.y) return false;
+    for (const QuadVertex& v : sprite.vertices) {
+        if (std::abs(v.x) != 1.0f || std::abs(v.y) != 1.0f) return false;
+        if ((v.u != 0.0f && v.u != 1.0f) || (v.v != 0.0f && v.v != 1.0f)) return false;
+    }
+    return true;
+}
+
+void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, bool fills) {
+    const uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    if (drawn != bound) {
+        glBindTexture(GL_TEXTURE_2D, drawn);
+        bound = drawn;
     }
     const ShaderProgram& program = *textureProgram_;
     gl::glUseProgram(program.program());

@@ -14,8 +14,8 @@
 #include "level/Level.h"
 
 namespace {
-std::vector<Sprite*>& spriteList() {
-    static std::vector<Sprite*> list;
+PlacedList<Sprite>& spriteList() {
+    static PlacedList<Sprite> list;
     return list;
 }
 
@@ -41,15 +41,15 @@ bool Sprite::isBackgroundName(const std::string& name) {
 
 Sprite::Sprite(Entity& owner) : Component(owner), scene_(owner.info().handle.scene) {
     std::copy(std::begin(kQuad), std::end(kQuad), vertices);
-    spriteList().push_back(this);
+    spriteList().add(this, listPlace_);
     if (GraphicsClass* g = graphics()) g->createMesh(*this, "Objects");
 }
 
 Sprite::~Sprite() {
-    auto& list = spriteList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    spriteList().remove(listPlace_);
     if (engineStopped) return;  // the context is gone; so are the buffers
     GraphicsClass* g = graphics();
+    if (g && g->cursor == this) g->cursor = nullptr;
     if (g && !layerName.empty() && g->findLayer(layerName)) {
         if (g->context()) {
             if (vertexBuffer) gl::glDeleteBuffers(1, &vertexBuffer);
@@ -58,12 +58,13 @@ Sprite::~Sprite() {
         g->removeMesh(*this);
     } else if (g && !layerName.empty()) {
         console::line("Checking Layer... Layer not found!\n", "Cannot remove mesh... Layer not found.");
+        g->removeMesh(*this);  // no bucket may keep it all the same
     }
     vertexBuffer = vertexArray = 0;
     visible = false;
 }
 
-const std::vector<Sprite*>& Sprite::all() { return spriteList(); }
+const PlacedList<Sprite>& Sprite::all() { return spriteList(); }
 
 bool Sprite::placementForDraw(Placement& out) const {
     const Transform& t = dependency<Transform>();
@@ -76,7 +77,9 @@ bool Sprite::usesHomeCamera() const {
     return scene_ && (scene_->name == "UIScene" || scene_->name == "PScene");
 }
 
-void Sprite::setUVs(const AnimationFrame& frame) {
+void Sprite::setUVs(const AnimationFrame& frame) { setCorners(frame, mirrorY); }
+
+void Sprite::setCorners(const AnimationFrame& frame, bool flipY) {
     const TexCorner& tl = frame.corners[0];
     const TexCorner& tr = frame.corners[1];
     const TexCorner& br = frame.corners[2];
@@ -88,18 +91,19 @@ void Sprite::setUVs(const AnimationFrame& frame) {
     const TexCorner* acrossY[6] = {&bl, &br, &tl, &br, &tr, &tl};
     for (int i = 0; i < 6; ++i) {
         vertices[i].u = mirrorX ? acrossX[i]->u : plain[i]->u;
-        vertices[i].v = mirrorY ? acrossY[i]->v : plain[i]->v;
+        vertices[i].v = flipY ? acrossY[i]->v : plain[i]->v;
     }
 }
 
 void Sprite::showBackground(const std::string& name) {
     // Backgrounds are stored bottom row first: the whole picture, turned
     // the right way up whatever the sprite showed before, so a logo played
-    // by a script stands as upright as one read from a file.
+    // by a script stands as upright as one read from a file. The turn is
+    // the background's own: the sprite's mirror stays as it was, and a sheet
+    // animation played afterwards stands upright too.
     texture = textureOf(name);
     currAnimation = name;
-    mirrorY = true;
-    setUVs(wholeTextureFrame());
+    setCorners(wholeTextureFrame(), true);
 }
 
 void Sprite::setAnimation(const std::string& name) {

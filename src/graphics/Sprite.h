@@ -2,7 +2,7 @@
 // A picture on screen: a textured 2 x 2 quad in one layer of the draw pass,
 // showing a whole texture or one frame of a named animation. All sprites are
 // kept in one list in creation order, which is the order of the per-frame
-// animation step.
+// animation step; a sprite leaves it (and its layer) in constant time.
 
 #include <json/json.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlacedList.h"
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
@@ -47,6 +48,7 @@ public:
     // One of the thirteen backgrounds, whole and upright.
     void showBackground(const std::string& name);
     void showLastFrame();
+    // The frame's corners on the quad, through the mirrors.
     void setUVs(const AnimationFrame& frame);
     void setVisible(bool visible);
     // Turns the picture to the way the entity moves.
@@ -60,7 +62,7 @@ public:
 
     // The per-frame animation step on the game clock.
     static void stepAnimation(Sprite& sprite, double gameTime);
-    static const std::vector<Sprite*>& all();
+    static const PlacedList<Sprite>& all();
 
     // The entity's transform as the draw pass reads it.
     bool placementForDraw(Placement& out) const;
@@ -85,6 +87,7 @@ public:
     bool isPlaying = true;
     bool faceLeft = false;
     bool reverse = false;
+    PlacedList<Sprite>::Place bucketPlace;  // its place in its layer's bucket, kept by the renderer
 
     // The animation and the layer take effect through setAnimation and the
     // layer table, so read (and copy, for the layer) handle them by hand;
@@ -98,7 +101,10 @@ public:
                   field("layer_name_", &Sprite::layerName, kWrite));
 
 private:
+    void setCorners(const AnimationFrame& frame, bool flipY);
+
     const Scene* scene_ = nullptr;
+    PlacedList<Sprite>::Place listPlace_;  // its place in all()
 };
 
 // Every sprite's animation step, in creation order.

@@ -1,5 +1,7 @@
 #include "graphics/Texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -28,6 +30,62 @@ TgaImage loadTga(const std::string& path) {
     }
     image.ok = true;
     return image;
+}
+
+namespace {
+// For each new pixel along one axis: the first old pixel it covers and the
+// weights of the old pixels it covers, summing to 1.
+struct Span {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<Span> spans(int from, int to) {
+    std::vector<Span> out(std::size_t(to > 0 ? to : 0));
+    const double scale = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+        const double a = i * scale, b = (i + 1) * scale;
+        Span& s = out[std::size_t(i)];
+        s.first = int(a);
+        for (int k = s.first; k < from && k < b; ++k) {
+            const double covered = std::min(b, double(k + 1)) - std::max(a, double(k));
+            if (covered > 0) s.weights.push_back(float(covered / scale));
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<uint8_t> downscalePicture(const std::vector<uint8_t>& pixels, int width, int height, int toWidth,
+                                      int toHeight) {
+    if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0 || toWidth > width || toHeight > height ||
+        pixels.size() < std::size_t(width) * std::size_t(height) * 4u)
+        return {};
+    const std::vector<Span> across = spans(width, toWidth), down = spans(height, toHeight);
+    // Row by row: each old row a new row covers is narrowed and added in
+    // with its weight, so only two rows of floats are held at any time.
+    const std::size_t rowFloats = std::size_t(toWidth) * 4u;
+    std::vector<float> narrow(rowFloats), sum(rowFloats);
+    std::vector<uint8_t> result(std::size_t(toWidth) * std::size_t(toHeight) * 4u);
+    for (int y = 0; y < toHeight; ++y) {
+        const Span& rows = down[std::size_t(y)];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (std::size_t r = 0; r < rows.weights.size(); ++r) {
+            const uint8_t* in = pixels.data() + (std::size_t(rows.first) + r) * std::size_t(width) * 4u;
+            for (int x = 0; x < toWidth; ++x) {
+                const Span& s = across[std::size_t(x)];
+                float part[4] = {0, 0, 0, 0};
+                for (std::size_t k = 0; k < s.weights.size(); ++k)
+                    for (int c = 0; c < 4; ++c)
+                        part[c] += s.weights[k] * float(in[(std::size_t(s.first) + k) * 4u + std::size_t(c)]);
+                for (int c = 0; c < 4; ++c) narrow[std::size_t(x) * 4u + std::size_t(c)] = part[c];
+            }
+            for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += rows.weights[r] * narrow[i];
+        }
+        uint8_t* out = result.data() + std::size_t(y) * rowFloats;
+        for (std::size_t i = 0; i < rowFloats; ++i) out[i] = uint8_t(std::clamp(std::lround(sum[i]), 0L, 255L));
+    }
+    return result;
 }
 
 std::string textureKey(const std::string& name) {

@@ -27,6 +27,13 @@ struct TgaImage {
 // checked against the file's length before anything is allocated.
 TgaImage loadTga(const std::string& path);
 
+// A picture of width x height four-byte pixels made smaller to toWidth x
+// toHeight (each at most its own): every new pixel is the average of the
+// area of the picture it covers, parts of pixels weighed by how much of
+// them it covers.
+std::vector<uint8_t> downscalePicture(const std::vector<uint8_t>& pixels, int width, int height, int toWidth,
+                                      int toHeight);
+
 // The name a texture is known by: the part after the last "/" up to the last
 // ".", so "a.b.tga" is "a.b".
 std::string textureKey(const std::string& name);

@@ -38,6 +38,15 @@ void Scene::queueDestroy(const EntityHandle& handle) {
     destroyQueue.push_back(handle);
 }
 
+void Scene::forget(const std::unordered_set<int32_t>& gone) {
+    if (destroyQueue.empty()) return;
+    std::erase_if(destroyQueue, [this, &gone](const EntityHandle& h) {
+        if (gone.count(h.id) == 0) return false;
+        queuedIds_.erase(h.id);
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- Level
 
 Level::Level(std::string name) : name_(std::move(name)) {
@@ -91,6 +100,10 @@ void Level::unload() {
 }
 
 void Level::flushDestroyed() {
+    // Every entity this flush destroys, kept until it ends: an exit may queue
+    // again an entity that went before it or goes later in the same batch,
+    // and such a request must not outlive the flush, or the next one would
+    // find a stale handle whose memory the pool has given to somebody else.
     // An entity queued in two scenes' queues still goes once.
     std::unordered_set<int32_t> gone;
     for (Scene& scene : scenes_) {
@@ -99,12 +112,20 @@ void Level::flushDestroyed() {
         batch.swap(scene.destroyQueue);
         scene.queuedIds_.clear();
         for (const EntityHandle& h : batch) {
-            if (!h.entity || !h.scene || !gone.insert(h.id).second) continue;
+            // Only what still lives under the handle's id is destroyed.
+            if (!alive(h) || !gone.insert(h.id).second) continue;
+            Entity& e = *h.entity;
+            const EntityHandle& own = e.info().handle;
+            if (!own.scene) continue;
+            Scene& home = *own.scene;
+            const EntityList::iterator position = own.position;
             // Exit operations still find the entity's name, scene and level.
-            h.entity->clear(false);
-            h.scene->entities.erase(h.position);  // unlinks it; the EntityInfo goes last
+            e.clear(false);
+            home.entities.erase(position);  // unlinks it; the EntityInfo goes last
         }
     }
+    if (gone.empty()) return;
+    for (Scene& scene : scenes_) scene.forget(gone);
 }
 
 void Level::destroyAllEntities() {

@@ -41,6 +41,8 @@ public:
 
 private:
     friend class Level;
+    // Drops the requests for entities that are gone already.
+    void forget(const std::unordered_set<int32_t>& gone);
     std::unordered_set<int32_t> queuedIds_;
 };
 
@@ -75,8 +77,10 @@ public:
     void postUpdate();
     void free();
     void unload();
-    // Destroys the queued entities of every scene. The queue is emptied
-    // first, so what is queued while they go waits for the next frame.
+    // Destroys the queued entities of every scene that still live. The
+    // queue is emptied first, so what is queued while they go waits for the
+    // next frame, except requests for entities this flush destroyed: those
+    // are dropped.
     void flushDestroyed();
     // Destroys every entity of every scene; each scene's entities first lose
     // all components but their EntityInfo, then go.

@@ -19,7 +19,7 @@ namespace actions {
 
 Entity* parentOf(Entity& e) {
     if (!e.has<ChildComponent>()) return nullptr;
-    return e.get<ChildComponent>().parent.entity;
+    return e.get<ChildComponent>().parentEntity();
 }
 
 void report(const char* action, Button& button, const std::string& what) {
@@ -63,10 +63,11 @@ void changeLevel(Button& button) {
             }
             levels.changeLevel("LM");
         } else {
-            // The tutorial's fade-out takes the level change over; until it
-            // is there, the change happens at once.
+            // The tutorial's fade-out takes the level change over; without
+            // one the change happens at once.
             button.buttondata_ = name == "LM2" ? "LM" : name;
-            levels.changeLevel(button.buttondata_);
+            LevelChangeOverlay overlay = levelChangeOverlay();
+            if (!overlay || !overlay(button)) levels.changeLevel(button.buttondata_);
         }
     } else {
         ui::dropCarried();
@@ -121,6 +122,11 @@ void closeStationInfo(Button& button) {
 }
 
 }  // namespace actions
+
+LevelChangeOverlay& levelChangeOverlay() {
+    static LevelChangeOverlay overlay = nullptr;
+    return overlay;
+}
 
 NameTable<ButtonAction>& buttonActionTable() {
     static NameTable<ButtonAction> table("Button action");

@@ -15,6 +15,10 @@ class Entity;
 
 // The whole table, by name.
 NameTable<ButtonAction>& buttonActionTable();
+// The tutorial's level changes wait for its overlay to go black: the game
+// sets this to hand the button to the overlay (false when there is none).
+using LevelChangeOverlay = bool (*)(Button&);
+LevelChangeOverlay& levelChangeOverlay();
 // The entry of `name`, or null.
 const ButtonAction* findButtonAction(const std::string& name);
 // How often each action ran on a click in this run, by "buttontype_".

@@ -52,7 +52,7 @@ void showEntity(Entity& e, bool on) {
 template <class F>
 void forEachChild(Entity& parent, bool skipRepairGroups, F&& f) {
     if (!parent.has<ParentComponent>()) return;
-    for (auto& [name, group] : parent.get<ParentComponent>().groups) {
+    for (auto& [name, group] : parent.get<ParentComponent>().groups()) {
         if (skipRepairGroups && skippedGroup(name)) continue;
         for (ChildComponent* child : group)
             if (child) f(child->owner());
@@ -139,7 +139,7 @@ void Canvas::read(const Json::Value& json) {
 
 void CircleCanvas::init() {
     for (const std::string& name : archetypes)
-        if (Entity* e = makeBeside(owner(), name)) created.push_back(e);
+        if (Entity* e = makeBeside(owner(), name)) created.push_back(e->info().handle);
 }
 
 // ---------------------------------------------------------------- Panel
@@ -212,22 +212,6 @@ void treeChildColliders(Entity& parent, bool on) {
         treeChildColliders(child, on);
     });
 }
-
-void placeOnLayer(Entity& e, const std::string& layer, float z, bool root) {
-    GraphicsClass* graphics = Service<GraphicsClass>::get();
-    if (e.has<FontComponent>())
-        for (TextDetails& record : e.get<FontComponent>().records) record.moveToLayer(layer);
-    if (e.has<Sprite>()) {
-        if (graphics) graphics->changeLayer(e.get<Sprite>(), layer);
-        if (!root && e.has<RelativeTransform>()) e.get<RelativeTransform>().reltrans.z = z;
-    }
-    std::string next = layer;
-    if (graphics) {
-        const std::string above = graphics->layerNameAt(graphics->layerOrder(layer) + 1);
-        if (graphics->findLayer(above)) next = above;  // the topmost layer holds the deeper ones too
-    }
-    forEachChild(e, false, [&](Entity& child) { placeOnLayer(child, next, z - 1.0f, false); });
-}
 }  // namespace
 
 void setTreeColliders(Entity& entity, bool on) {
@@ -243,4 +227,6 @@ void setSubtreeVisibleTo(Entity& parent, bool on, int depth) {
     });
 }
 
-void moveTreeToLayer(const std::string& layer, Entity& parent) { placeOnLayer(parent, layer, 0.0f, true); }
+void moveTreeToLayer(const std::string& layer, Entity& parent) {
+    if (GraphicsClass* graphics = Service<GraphicsClass>::get()) graphics->setLayerTree(parent, layer, 0.0f);
+}

@@ -57,7 +57,7 @@ public:
     // The names the entities are made from, made or not yet, so that a
     // prototype saved before its first init keeps its list.
     std::vector<std::string> archetypes;
-    std::vector<Entity*> created;
+    std::vector<EntityHandle> created;  // checked with alive() before use: they may be gone
 
     void init();
 

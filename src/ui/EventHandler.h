@@ -10,7 +10,7 @@
 #include <list>
 #include <string>
 
-class Entity;
+#include "ecs/Entity.h"
 
 // The end of a scene change; `data` is the scene switched to.
 struct ButtonEvent {
@@ -18,10 +18,12 @@ struct ButtonEvent {
     std::string data;
 };
 
-// A shop placed on the plot `slot` at index `index` of its row.
+// A shop placed over the plots `first` to `last` (indices in the row's
+// child order, both included) of the plot row `row`.
 struct BuiltEvent {
-    Entity* slot = nullptr;
-    int index = 0;
+    int first = 0;
+    EntityHandle row = EntityHandle::none();  // checked with alive(): the row may be gone by then
+    int last = 0;
 };
 
 template <class E>

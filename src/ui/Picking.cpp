@@ -22,11 +22,25 @@ void queueEntity(Entity& e) {
     if (h.scene) h.scene->queueDestroy(h);
 }
 
-Entity* mouseEntity = nullptr;
+EntityHandle mouseEntity = EntityHandle::none();
+
+// The carried entity and its whole subtree are queued; the cursor carries nothing.
+void queueCarried(MouseBehaviour& behaviour) {
+    if (Entity* held = behaviour.held()) {
+        if (held->has<ParentComponent>()) held->get<ParentComponent>().destroyChildren();
+        queueEntity(*held);
+    }
+    behaviour.heldEntity = EntityHandle::none();
+}
 }  // namespace
 
-void setMouse(Entity* entity) { mouseEntity = entity; }
-Entity* mouse() { return mouseEntity; }
+void setMouse(Entity* entity) {
+    mouseEntity = EntityHandle::none();
+    if (!entity) return;
+    mouseEntity = entity->info().handle;
+    mouseEntity.entity = entity;  // also for an entity made outside any scene
+}
+Entity* mouse() { return alive(mouseEntity) ? mouseEntity.entity : nullptr; }
 
 BoxCollider* mouseCollider() {
     Entity* m = mouse();
@@ -63,7 +77,7 @@ void playOnCursor(const char* animation) {
 void followCursor() {
     for (MouseBehaviour& behaviour : ComponentStore<MouseBehaviour>::items()) {
         behaviour.dependency<Transform>().trans = {cursor.x, cursor.y, cursor.z, 0};
-        Entity* held = behaviour.heldEntity;
+        Entity* held = behaviour.held();
         if (held && held->has<Transform>()) held->get<Transform>().trans = {cursor.x, cursor.y, cursor.z, 0};
     }
 }
@@ -102,27 +116,24 @@ void cursorMessage(platform::MessageKind kind, Vec3 position) {
 
 void dropHeldEntity() {
     MouseBehaviour* behaviour = mouseBehaviour();
-    if (!behaviour || !behaviour->heldEntity) return;
-    Entity& held = *behaviour->heldEntity;
-    // Still to come with the tutorial: its own steps for a dropped tutorial entity.
-    queueEntity(held);
-    if (held.has<ParentComponent>()) held.get<ParentComponent>().destroyChildren();
-    behaviour->heldEntity = nullptr;
+    if (!behaviour) return;
+    // The tutorial's own steps for a dropped tutorial entity come here.
+    queueCarried(*behaviour);
 }
 
 void dropCarried() {
-    MouseBehaviour* behaviour = mouseBehaviour();
-    if (!behaviour || !behaviour->heldEntity) return;
-    queueEntity(*behaviour->heldEntity);
-    behaviour->heldEntity = nullptr;
+    if (MouseBehaviour* behaviour = mouseBehaviour()) queueCarried(*behaviour);
 }
 
 void forgetLevel(const Level& level) {
     for (MouseBehaviour& behaviour : ComponentStore<MouseBehaviour>::items())
-        if (behaviour.heldEntity && behaviour.heldEntity->info().handle.level == &level) behaviour.heldEntity = nullptr;
+        if (behaviour.heldEntity.level == &level) behaviour.heldEntity = EntityHandle::none();
     forgetPanelsOf(level);
     // A button of that level left waiting for its camera move.
-    if (pendingAction.button.level == &level) waitForCamera({}, nullptr);
+    if (pendingAction.button.level == &level) waitForCamera(EntityHandle::none(), nullptr);
+    // A fade that switched the cursor off for its length may end with its
+    // level: the next level starts with a cursor that clicks.
+    if (BoxCollider* c = mouseCollider()) c->isactive_ = true;
 }
 
 void waitForCamera(const EntityHandle& button, void (*action)(Button&)) {
@@ -139,7 +150,7 @@ void afterDraw() {
             pendingAction = {};
         } else if (!graphics->cameraMoving()) {
             PendingAction arrived = pendingAction;
-            waitForCamera({}, nullptr);
+            waitForCamera(EntityHandle::none(), nullptr);
             if (alive(arrived.button) && arrived.button.entity->has<Button>())
                 arrived.action(arrived.button.entity->get<Button>());
         }

@@ -41,7 +41,8 @@ void cursorMessage(platform::MessageKind kind, Vec3 position);
 // The right-button drop: the held entity and its whole subtree are queued
 // for destruction and the cursor carries nothing.
 void dropHeldEntity();
-// The carried entity alone is queued (a zoom, a level or scene change).
+// The same when the game takes the carry away (a zoom, a level or scene
+// change).
 void dropCarried();
 
 // A level is about to go: nothing may keep pointing into it.

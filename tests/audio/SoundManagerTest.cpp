@@ -87,6 +87,39 @@ TEST_F(SoundManagerTest, AMusicCrossFadeTakesExactlyFiveSecondsOfOutput) {
     EXPECT_TRUE(playing(sound.musicChannel()));
 }
 
+TEST_F(SoundManagerTest, MusicReadOnDemandLoopsAndCrossFadesExactlyAndIsLetGoAfterItsFade) {
+    // Every track here is 7.5 s long: beyond one second, each is read when it
+    // starts and let go once its fade-out has ended.
+    sound.system().setOnDemandSeconds(1.0);
+    load();
+    const uint64_t track = 30000 * 2 * 2;  // bytes of one track as the file holds it
+    uint64_t onDemand = 0;
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, 0u) << "nothing held before it plays";
+
+    // The ramp tells the position: it wraps at frame 30000 without a seam.
+    sound.playMusic("Ramp");
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, track);
+    std::vector<float> in = render(30000 + 2000);
+    for (int k = kFade; k < 32000; ++k)
+        ASSERT_FLOAT_EQ(in[2 * k], float(kStart * (k % 30000) / 32768.0)) << "frame " << k;
+
+    sound.playMusic("Right");
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, 2 * track) << "both tracks through the cross-fade";
+    std::vector<float> out = render(kFade + 10);
+    for (int k = 0; k < kFade + 10; ++k) {
+        const double t = std::min(1.0, double(k) / kFade);
+        ASSERT_NEAR(out[2 * k], kStart * ((2000 + k) % 30000) / 32768.0 * (1.0 - t), 1e-5) << "old, frame " << k;
+        ASSERT_NEAR(out[2 * k + 1], 0.5 * kStart * t, 1e-5) << "new track, frame " << k;
+    }
+    EXPECT_EQ(out[2 * kFade], 0.0f) << "the old track ends with its fade";
+    sound.update();
+    sound.system().heldBytes(&onDemand);
+    EXPECT_EQ(onDemand, track) << "and its samples go with it";
+}
+
 TEST_F(SoundManagerTest, ATrackReplacedWhileFadingInFadesOutFromWhereItWas) {
     load();
     const float full = 0.5f * kStart;

@@ -7,6 +7,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "level/Hierarchy.h"
+#include "level/Level.h"
 #include "support/FixtureComponents.h"
 
 namespace {
@@ -120,6 +121,46 @@ TEST(EntityTest, IdsAreConsecutiveUnlessAnotherHandleIsMadeBetween) {
     Entity c;
     EXPECT_EQ(c.info().handle.id, b.info().handle.id + 2);
     EXPECT_EQ(peekNextEntityId(), c.info().handle.id + 1);
+}
+
+// A handle is checked by its id, never by its address: the pool gives a
+// destroyed entity's memory to the next entity at once.
+TEST(EntityTest, AHandleLivesAsLongAsItsEntityAndNeverSeesTheNextOneInItsPlace) {
+    Level level("LAlive");
+    Scene& scene = level.addScene("S");
+    const std::size_t before = liveEntityCount();
+    const EntityHandle first = createEntityIn(scene, "first");
+    EXPECT_TRUE(alive(first));
+    EXPECT_EQ(liveEntity(first.id), first.entity);
+    EXPECT_EQ(liveEntityCount(), before + 1);
+
+    scene.entities.erase(first.position);
+    EXPECT_FALSE(alive(first));
+    EXPECT_EQ(liveEntity(first.id), nullptr);
+    const EntityHandle next = createEntityIn(scene, "next");
+    ASSERT_EQ(next.entity, first.entity) << "the pool hands the same memory out again";
+    EXPECT_FALSE(alive(first));
+    EXPECT_TRUE(alive(next));
+
+    // An empty handle is never alive; EntityHandle::none() takes no id.
+    const int32_t id = peekNextEntityId();
+    const EntityHandle none = EntityHandle::none();
+    EXPECT_EQ(peekNextEntityId(), id);
+    EXPECT_FALSE(alive(none));
+    EXPECT_FALSE(alive(EntityHandle()));
+    EntityHandle lost = next;
+    lost.entity = nullptr;
+    EXPECT_FALSE(alive(lost));
+
+    // Thousands made and gone, in pages of ids: the table knows exactly who is left.
+    std::vector<EntityHandle> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(createEntityIn(scene, "many"));
+    for (std::size_t i = 0; i < many.size(); i += 2) scene.entities.erase(many[i].position);
+    for (std::size_t i = 0; i < many.size(); ++i) EXPECT_EQ(alive(many[i]), i % 2 == 1) << i;
+    EXPECT_EQ(liveEntityCount(), before + 1 + 2500);
+    for (std::size_t i = 1; i < many.size(); i += 2) scene.entities.erase(many[i].position);
+    EXPECT_TRUE(alive(next));
+    EXPECT_EQ(liveEntityCount(), before + 1);
 }
 
 // Programming errors print their fixed text on standard output and stop.

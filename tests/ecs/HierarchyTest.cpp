@@ -166,3 +166,97 @@ TEST(HierarchyTest, CopyingAnInstanceCopiesItsSubtreeIntoItsOwnScene) {
         if (line == "init ") ++childInits;
     EXPECT_EQ(childInits, 2) << "the copied probe child and the grandchild, once each";
 }
+
+namespace {
+struct TreeWorld {
+    LevelWorld world{"LX"};
+    Level& level = world.current();
+    Scene& scene = level.addScene("S");
+    Entity& make(const std::string& name, float x = 0) {
+        Entity& e = createEntityIn(scene, name).get();
+        e.add<Transform>().trans = {x, 0, 0, 0};
+        return e;
+    }
+    std::vector<std::string> names(ParentComponent& p, const std::string& group) {
+        std::vector<std::string> out;
+        if (ParentComponent::Group* g = p.getChildren(group))
+            for (ChildComponent* c : *g) out.push_back(c ? c->owner().info().name : "(gone)");
+        return out;
+    }
+    std::vector<std::string> queued() {
+        std::vector<std::string> out;
+        for (const EntityHandle& h : scene.destroyQueue) out.push_back(h.entity->info().name);
+        return out;
+    }
+};
+}  // namespace
+
+// The pool gives a destroyed entity's memory to the next entity at once: a
+// group entry or a parent link left behind would work on that one.
+TEST(HierarchyTest, AChildThatGoesLeavesItsGroupAndAParentThatGoesFirstIsNoLongerFollowed) {
+    TreeWorld w;
+    Entity& root = w.make("root", 10);
+    Entity& a = w.make("a");
+    Entity& b = w.make("b");
+    Entity& c = w.make("c");
+    for (Entity* child : {&a, &b, &c}) attachChild(root, *child, "Panel");
+    ParentComponent& p = root.get<ParentComponent>();
+
+    w.scene.queueDestroy(b.info().handle);
+    w.level.flushDestroyed();
+    EXPECT_EQ(w.names(p, "Panel"), (std::vector<std::string>{"a", "c"}));
+
+    a.get<RelativeTransform>().update();
+    EXPECT_EQ(a.get<Transform>().trans.x, 10.0f) << "a follows its parent while it lives";
+    w.scene.queueDestroy(root.info().handle);
+    w.level.flushDestroyed();
+    EXPECT_EQ(a.get<ChildComponent>().parentEntity(), nullptr);
+    EXPECT_EQ(a.get<ChildComponent>().parent.entity, nullptr);
+    Entity& newcomer = w.make("newcomer", 50);
+    a.get<RelativeTransform>().update();
+    EXPECT_EQ(a.get<Transform>().trans.x, 10.0f) << "a stays where its parent left it, whoever took its memory";
+    EXPECT_FALSE(newcomer.has<ParentComponent>());
+
+    w.scene.queueDestroy(a.info().handle);
+    w.scene.queueDestroy(c.info().handle);
+    w.level.flushDestroyed();
+    EXPECT_EQ(w.scene.entities.size(), 1u);
+}
+
+TEST(HierarchyTest, RemovingOrReplacingOneChildIsOneOperation) {
+    TreeWorld w;
+    Entity& root = w.make("root");
+    Entity& a = w.make("a");
+    Entity& b = w.make("b");
+    Entity& c = w.make("c");
+    for (Entity* child : {&a, &b, &c}) attachChild(root, *child, "Plots");
+    attachChild(b, w.make("b1"), "Panel");
+    ParentComponent& p = root.get<ParentComponent>();
+
+    EXPECT_TRUE(p.removeChild("Plots", b));
+    EXPECT_EQ(w.names(p, "Plots"), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(w.queued(), (std::vector<std::string>{"b1", "b"})) << "its own children first";
+    EXPECT_FALSE(p.removeChild("Plots", b)) << "no longer a member";
+    EXPECT_FALSE(p.removeChild("Nothing", a));
+
+    Entity& d = w.make("d");
+    ChildComponent* placed = p.replaceChild("Plots", 1, d);
+    ASSERT_EQ(placed, &d.get<ChildComponent>());
+    EXPECT_EQ(placed->parentEntity(), &root);
+    EXPECT_EQ(w.names(p, "Plots"), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(w.queued(), (std::vector<std::string>{"b1", "b", "c"}));
+    EXPECT_EQ(p.replaceChild("Plots", 2, w.make("e")), nullptr) << "no such place: nothing changes";
+    EXPECT_EQ(w.names(p, "Plots"), (std::vector<std::string>{"a", "d"}));
+
+    // A child taken from another parent leaves that parent's group.
+    Entity& other = w.make("other");
+    Entity& f = w.make("f");
+    attachChild(other, f, "Plots");
+    p.replaceChild("Plots", 0, f);
+    EXPECT_EQ(w.names(p, "Plots"), (std::vector<std::string>{"f", "d"}));
+    EXPECT_TRUE(w.names(other.get<ParentComponent>(), "Plots").empty());
+
+    w.level.flushDestroyed();
+    EXPECT_EQ(w.names(p, "Plots"), (std::vector<std::string>{"f", "d"}));
+    for (Entity& e : w.scene.entities) EXPECT_NE(e.info().name, "a") << "a was replaced and went";
+}

@@ -43,6 +43,7 @@ TEST(ReplayTest, TheSameSeedStepAndInputGiveTheSameDigests) {
     const Case cases[] = {
         {"", {}},                       // the real front end, as a player starts it
         {"replay", {"--level", "LR"}},  // a level whose entities move every frame
+        {"", {"--level", "L1"}},        // the game level with its controller and clock
     };
     for (const Case& c : cases) {
         // Each run in a folder of its own: the game rewrites its archetype
@@ -84,4 +85,21 @@ TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
     GameRun otherStep = replay(stepGame, {"--level", "LR"}, "1234", "0.02");
     ASSERT_EQ(otherStep.exitCode, 0) << otherStep.output;
     EXPECT_EQ(firstDifference(hashes, otherStep.stats["stateHashes"]), 0);
+}
+
+// The living station: passengers spawn, walk, climb and queue and a train
+// arrives, collects and leaves within the run; two runs agree frame for frame.
+TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
+    const std::vector<std::string> flags = {"--level", "L1",     "--frames", "420",          "--fixed-dt",
+                                            "0.05",    "--seed", "77",       "--hash-every", "20"};
+    GameFolder one(""), other("");
+    GameRun first = one.run(flags, "");
+    GameRun second = other.run(flags, "");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(firstDifference(first.stats["stateHashes"], second.stats["stateHashes"]), -1);
+    const Json::Value& sce1 = first.stats["stations"][0];
+    EXPECT_EQ(sce1["scene"].asString(), "Sce1");
+    EXPECT_GT(sce1["population"].asInt(), 0) << first.stats["stations"];
+    EXPECT_EQ(first.stats["stations"], second.stats["stations"]);
 }

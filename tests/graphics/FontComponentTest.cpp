@@ -99,3 +99,38 @@ TEST(FontComponentTest, AParentsLayerChangeLiftsItsChildrenOneLayerUp) {
     EXPECT_EQ(child.get<FontComponent>().records.front().layer, "MenuKids");
     EXPECT_EQ(w.filedIn("MenuKids"), 1u);
 }
+
+// A tree is drawn one layer per generation, each a unit lower in z. Where no
+// layer follows (the layer file's last, or a gap in its orders), the deeper
+// generations share the last one instead of leaving every layer.
+TEST(FontComponentTest, ATreeTakesOneLayerPerGenerationAndTheLastLayerKeepsTheRest) {
+    TextWorld w;
+    Entity& root = createEntityIn(*w.scene, "root").get();
+    root.add<Sprite>();
+    Entity& child = w.entity(R"({"textdetails": {"0": {"text": "child"}}})");
+    child.add<Sprite>();
+    Entity& grandchild = createEntityIn(*w.scene, "grandchild").get();
+    grandchild.add<Sprite>();
+    Entity& greatGrandchild = w.entity(R"({"textdetails": {"0": {"text": "deepest"}}})");
+    attachChild(root, child, "Kids");
+    attachChild(child, grandchild, "Kids");
+    attachChild(grandchild, greatGrandchild, "Kids");
+    root.initComponents();  // the children through their parents
+
+    testing::internal::CaptureStdout();
+    w.graphics->setLayerTree(root, "Objects", 0.0f);
+    EXPECT_EQ(root.get<Sprite>().layerName, "Objects");
+    EXPECT_EQ(child.get<Sprite>().layerName, "Menu");
+    EXPECT_EQ(child.get<FontComponent>().records.front().layer, "Menu");
+    EXPECT_EQ(child.get<RelativeTransform>().reltrans.z, -1.0f);
+    EXPECT_EQ(grandchild.get<Sprite>().layerName, "MenuKids");
+    EXPECT_EQ(grandchild.get<RelativeTransform>().reltrans.z, -2.0f);
+    EXPECT_EQ(greatGrandchild.get<FontComponent>().records.front().layer, "MenuKids");
+    EXPECT_EQ(w.filedIn("MenuKids"), 1u);
+
+    // The topmost layer keeps a sprite's children with it.
+    w.graphics->changeLayer(root.get<Sprite>(), "UIDisplay");
+    for (Entity* e : {&root, &child, &grandchild}) EXPECT_EQ(e->get<Sprite>().layerName, "UIDisplay");
+    EXPECT_EQ(w.filedIn("UIDisplay"), 2u) << "both texts";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no layer is ever missing";
+}

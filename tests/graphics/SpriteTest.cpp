@@ -146,13 +146,14 @@ TEST(SpriteTest, ReadingTakesItsKeysInOrder) {
     s.read(c);
     EXPECT_EQ(s.currFrameIndex, 0);
     EXPECT_TRUE(s.isPlaying);
-    EXPECT_TRUE(s.mirrorY);  // backgrounds are stored bottom row first
+    // Backgrounds are stored bottom row first: turned over, without the
+    // sprite's own mirror.
+    EXPECT_FALSE(s.mirrorY);
     EXPECT_FLOAT_EQ(s.vertices[0].v, 1.0f);
     EXPECT_FLOAT_EQ(s.colour.g, 0.5f);
     EXPECT_FLOAT_EQ(s.colour.r, 1.0f);
-    s.setAnimation("CutScene2");  // swaps the picture, keeps mirror and corners
+    s.setAnimation("CutScene2");  // swaps the picture, keeps it upright
     EXPECT_EQ(s.currAnimation, "CutScene2");
-    EXPECT_TRUE(s.mirrorY);
     EXPECT_FLOAT_EQ(s.vertices[0].v, 1.0f);
     Json::Value out;
     s.write(out);
@@ -165,12 +166,17 @@ TEST(SpriteTest, SpritesStepInCreationOrderAndLeaveTheListWhenDestroyed) {
     const std::size_t before = Sprite::all().size();
     Sprite& a = w.make();
     Sprite& b = w.make();
-    ASSERT_EQ(Sprite::all().size(), before + 2);
-    EXPECT_EQ(Sprite::all()[before], &a);
-    EXPECT_EQ(Sprite::all()[before + 1], &b);
-    a.owner().remove<Sprite>();
-    EXPECT_EQ(Sprite::all().size(), before + 1);
-    EXPECT_EQ(Sprite::all().back(), &b);
+    Sprite& c = w.make();
+    ASSERT_EQ(Sprite::all().size(), before + 3);
+    std::vector<Sprite*> listed = Sprite::all().items();
+    EXPECT_EQ(std::vector<Sprite*>(listed.begin() + std::ptrdiff_t(before), listed.end()),
+              (std::vector<Sprite*>{&a, &b, &c}));
+    b.owner().remove<Sprite>();
+    // The one in the middle goes; the others keep their order.
+    listed = Sprite::all().items();
+    EXPECT_EQ(Sprite::all().size(), before + 2);
+    EXPECT_EQ(std::vector<Sprite*>(listed.begin() + std::ptrdiff_t(before), listed.end()),
+              (std::vector<Sprite*>{&a, &c}));
 }
 
 TEST(SpriteTest, QuadsLiveInLayersAndReportALostOne) {
@@ -258,6 +264,14 @@ TEST(SpriteTest, EveryBackgroundStandsUprightHoweverItIsShown) {
         copy.add<Sprite>();
         copy.get<Sprite>().copyFrom(read);
         EXPECT_TRUE(upright(copy.get<Sprite>())) << name << " copied";
+
+        // The turn belongs to the background: a sheet animation played
+        // afterwards takes v from the first stored row, top corners at 0.
+        for (Sprite* then : {&played, &read}) {
+            then->setAnimation("Four");
+            EXPECT_FLOAT_EQ(then->vertices[0].v, 0.0f) << name << " then a sheet animation";
+            EXPECT_FLOAT_EQ(then->vertices[2].v, 1.0f) << name << " then a sheet animation";
+        }
     }
     // A mirrored background keeps its left-right mirror.
     Sprite& mirrored = w.make();

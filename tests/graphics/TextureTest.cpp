@@ -135,3 +135,29 @@ TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
     EXPECT_EQ(readFileText("Log/Error.txt"), "broken.tga.tgafailed to load\n");
     graphics.release();
 }
+
+TEST(DownscalePictureTest, EachNewPixelIsTheAverageOfTheAreaItCovers) {
+    // Blue, green and red hold the value shown, alpha its opposite.
+    auto picture = [](const std::vector<int>& values) {
+        std::vector<uint8_t> p;
+        for (int v : values) p.insert(p.end(), {uint8_t(v), uint8_t(v), uint8_t(v), uint8_t(255 - v)});
+        return p;
+    };
+    struct Case {
+        const char* what;
+        int width, height, toWidth, toHeight;
+        std::vector<int> in, out;
+    };
+    const Case cases[] = {
+        {"halved", 4, 2, 2, 1, {0, 40, 80, 120, 40, 80, 120, 160}, {40, 120}},
+        {"three to two: the middle pixel is split", 3, 1, 2, 1, {0, 90, 180}, {30, 150}},
+        {"the same size", 2, 1, 2, 1, {7, 9}, {7, 9}},
+        {"to one pixel", 3, 3, 1, 1, {0, 0, 0, 0, 180, 0, 0, 0, 0}, {20}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out = downscalePicture(picture(c.in), c.width, c.height, c.toWidth, c.toHeight);
+        EXPECT_EQ(out, picture(c.out)) << c.what;
+    }
+    EXPECT_TRUE(downscalePicture(picture({1, 2}), 2, 1, 3, 1).empty()) << "never larger";
+    EXPECT_TRUE(downscalePicture(picture({1, 2}), 4, 1, 2, 1).empty()) << "fewer pixels than the size claims";
+}

@@ -6,6 +6,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "level/LiveComponents.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -171,30 +172,48 @@ TEST(LevelTest, ALevelWithoutSceneFilesLeavesThePreviousLevelCurrent) {
     EXPECT_EQ(levels.levelState->current, levels.currentLevel);
 }
 
-TEST(LevelTest, TheDestroyQueueIgnoresDuplicatesAndKeepsLateRequestsForTheNextFrame) {
-    ScratchFolder folder("levels");
-    LevelWorld world("LY");
-    world.start();
-    Scene& main = world.scene("Main");
-    EXPECT_EQ(sceneNames(world.current()), (std::vector<std::string>{"Main", "Stray", "Typed"}))
-        << "files naming a scene the level lacks give nothing";
-    ASSERT_EQ(main.entities.size(), 2u);
-    Entity& bomb = *entitiesOf(main, "Bomb")[0];
-    const std::string probe = nameOf(main, "Probe");
-    main.queueDestroy(bomb.info().handle);
-    main.queueDestroy(bomb.info().handle);
-    EXPECT_EQ(main.destroyQueue.size(), 1u);
+// The bomb's exit queues the probe while the flush runs. Whatever was queued,
+// the flush destroys only what somebody queued: a newcomer made after it (the
+// pool gives it the memory of the last entity freed) lives on.
+TEST(LevelTest, TheDestroyQueueIgnoresDuplicatesAndNeverOutlivesWhatItDestroyed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> queued;  // archetypes, in order
+        std::size_t queuedSize;
+        int probeExitsFirstFrame;
+        std::size_t leftInScene, leftInQueue;
+    } cases[] = {
+        {"a second request is ignored; the exit's request waits", {"Bomb", "Bomb"}, 1, 0, 1, 1},
+        {"the exit queues one that went before it", {"Probe", "Bomb"}, 2, 1, 0, 0},
+        {"the exit queues one that goes after it in the same flush", {"Bomb", "Probe"}, 2, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder("levels");
+        LevelWorld world("LY");
+        world.start();
+        Scene& main = world.scene("Main");
+        ASSERT_EQ(sceneNames(world.current()), (std::vector<std::string>{"Main", "Stray", "Typed"}))
+            << "files naming a scene the level lacks give nothing";
+        ASSERT_EQ(main.entities.size(), 2u);
+        const std::string probe = nameOf(main, "Probe");
+        for (const std::string& archetype : c.queued) main.queueDestroy(entitiesOf(main, archetype)[0]->info().handle);
+        EXPECT_EQ(main.destroyQueue.size(), c.queuedSize) << c.what;
 
-    probeLog().clear();
-    world.frame();
-    // The bomb's exit queued the probe while the queue was being flushed.
-    EXPECT_EQ(countOf("exit " + probe), 0);
-    ASSERT_EQ(main.entities.size(), 1u);
-    EXPECT_EQ(main.destroyQueue.size(), 1u);
-    world.frame();
-    EXPECT_EQ(countOf("exit " + probe), 1);
-    EXPECT_TRUE(main.entities.empty());
-    EXPECT_TRUE(main.destroyQueue.empty());
+        probeLog().clear();
+        world.frame();
+        EXPECT_EQ(countOf("exit " + probe), c.probeExitsFirstFrame) << c.what;
+        EXPECT_EQ(main.entities.size(), c.leftInScene) << c.what;
+        EXPECT_EQ(main.destroyQueue.size(), c.leftInQueue) << c.what;
+
+        const EntityHandle newcomer = createEntityIn(main, "newcomer");
+        world.frame();
+        world.frame();
+        EXPECT_EQ(countOf("exit " + probe), 1) << c.what;
+        EXPECT_TRUE(alive(newcomer)) << c.what << ": nobody queued the newcomer";
+        ASSERT_EQ(main.entities.size(), 1u) << c.what;
+        EXPECT_EQ(&main.entities.front(), newcomer.entity) << c.what;
+        EXPECT_TRUE(main.destroyQueue.empty()) << c.what;
+    }
 }
 
 TEST(LevelTest, CreatedEntitiesKnowTheirPlace) {
@@ -212,4 +231,22 @@ TEST(LevelTest, CreatedEntitiesKnowTheirPlace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(world.current().findScene("Nope"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scene not found\n");
+}
+
+TEST(LevelTest, LiveComponentsAreThoseOfTheGameNeverThePrototypes) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    // The "Station" prototype sits in "Fac_Default"; LX_Alpha makes one.
+    Entity& inDefault = createEntity("Scene_Default", true, "parked").get();
+    inDefault.add<FixtureStation>();
+    Entity nowhere;
+    nowhere.add<FixtureStation>();
+    Entity& made = *ObjectFactory::instance().instantiate("Station", "Beta", false);
+    std::vector<Entity*> seen;
+    forEachLive<FixtureStation>([&](FixtureStation& s) { seen.push_back(&s.owner()); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], entitiesOf(world.scene("Alpha"), "Station").at(0));
+    EXPECT_EQ(seen[1], &made);
+    EXPECT_GE(ComponentStore<FixtureStation>::items().size(), 5u) << "the store holds them all";
 }

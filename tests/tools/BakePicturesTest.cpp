@@ -128,7 +128,7 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     }
     EXPECT_TRUE(seen);
     // Backgrounds are stored bottom row first: the station's first stored row
-    // is the dark track bed, its last the sky.
+    // is the dark ground under the street, its last the sky.
     const probe::Tga bg = probe::readTga(kAssets + "/LevelBG.tga");
     ASSERT_TRUE(bg.ok);
     EXPECT_EQ(bg.depth, 32);

@@ -563,7 +563,7 @@ TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
     }
     Entity& held = w.make("Shop", 0, 0, 1, 1);
     Entity& part = childOf(w, held, "Panel", "Part");
-    w.mouse->get<MouseBehaviour>().heldEntity = &held;
+    w.mouse->get<MouseBehaviour>().heldEntity = held.info().handle;
     e.cursorMessage(platform::MessageKind::MouseMove, 960, 180);
     EXPECT_NEAR(held.get<Transform>().trans.x, 36.82f, 1e-4);
     EXPECT_EQ(held.get<Transform>().trans, w.mouse->get<Transform>().trans);
@@ -579,11 +579,41 @@ TEST(CursorTest, ThePixelsMapThroughTheHomeViewAndTheCursorCarriesWhatItHolds) {
     const std::size_t before = w.scene->entities.size();
     (void)part;
     e.cursorMessage(platform::MessageKind::RButtonDown, 640, 360);
-    EXPECT_EQ(w.mouse->get<MouseBehaviour>().heldEntity, nullptr);
+    EXPECT_EQ(w.mouse->get<MouseBehaviour>().held(), nullptr);
     w.world.frame();
     EXPECT_EQ(w.scene->entities.size(), before - 2) << "the held entity and its child went";
     e.screenWidth = 1024;
     e.screenHeight = 768;
+}
+
+// The carry is a checked handle: the pool gives a destroyed entity's memory
+// to the next entity at once, and a raw pointer would drag that one along.
+TEST(CursorTest, ACarryDestroyedUnderTheCursorIsLetGoAndEveryDropTakesTheSubtree) {
+    UiWorld w;
+    Engine& e = Engine::instance();
+    MouseBehaviour& carry = w.mouse->get<MouseBehaviour>();
+    Entity& shop = w.make("Shop", 0, 0, 1, 1);
+    carry.heldEntity = shop.info().handle;
+    w.scene->queueDestroy(shop.info().handle);
+    w.world.frame();
+    Entity& next = w.make("Bystander", 5, 5, 1, 1);
+    EXPECT_EQ(carry.held(), nullptr);
+    e.cursorMessage(platform::MessageKind::MouseMove, 960, 180);
+    EXPECT_EQ(next.get<Transform>().trans, (Vec4{5, 5, 0, 0})) << "the newcomer is not dragged along";
+    e.cursorMessage(platform::MessageKind::RButtonDown, 960, 180);
+    w.world.frame();
+    EXPECT_EQ(w.scene->entities.size(), 1u) << "a right click with nothing carried queues nothing";
+
+    // The game taking the carry away (a zoom, a scene change) drops the
+    // whole subtree, as the right click does.
+    Entity& held = w.make("Shop", 0, 0, 1, 1);
+    Entity& panel = childOf(w, held, "Panel", "Part");
+    childOf(w, panel, "Panel", "Price");
+    carry.heldEntity = held.info().handle;
+    ui::dropCarried();
+    EXPECT_EQ(carry.held(), nullptr);
+    w.world.frame();
+    EXPECT_EQ(w.scene->entities.size(), 1u) << "the carried entity, its child and its grandchild went";
 }
 
 TEST(EventHandlerTest, SubscribersRunInOrderAndMayLeaveWhileCalled) {
@@ -615,6 +645,22 @@ TEST(EventHandlerTest, SubscribersRunInOrderAndMayLeaveWhileCalled) {
     h.unsubscribe(&Subscribers::first);
     h.publish({"ChangeScene", "Sce4"});
     EXPECT_EQ(calls, (std::vector<std::string>{"first Sce3", "late"}));
+    h.clear();
+}
+
+// A placement says which plots the shop covers, first to last, and on which row.
+TEST(EventHandlerTest, APlacedShopCarriesItsSpanAndItsRow) {
+    UiWorld w;
+    Entity& row = w.make("Row", 0, 0, 10, 1);
+    static BuiltEvent heard;
+    auto& h = EventHandler<BuiltEvent>::instance();
+    h.clear();
+    h.subscribe(+[](BuiltEvent e) { heard = e; });
+    h.publish({1, row.info().handle, 3});
+    EXPECT_EQ(heard.first, 1);
+    EXPECT_EQ(heard.last, 3);
+    EXPECT_TRUE(alive(heard.row));
+    EXPECT_EQ(heard.row.entity, &row);
     h.clear();
 }
 

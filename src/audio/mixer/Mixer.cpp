@@ -38,7 +38,16 @@ struct FadePoint {
 struct SoundSlot {
     uint32_t generation = 0;
     bool inUse = false;
+    // Null while an on-demand sound is not held.
     std::unique_ptr<PcmSound> pcm;
+    // What the file holds, known from load on, held or not.
+    uint64_t frames = 0;
+    int rate = 0;
+    int channels = 2;
+    // On demand: read from `path` when played, let go when `users` is 0.
+    bool onDemand = false;
+    std::string path;
+    uint32_t users = 0;
 };
 
 struct GroupSlot {
@@ -54,7 +63,10 @@ struct ChannelSlot {
     int32_t activeIndex = -1;
     uint32_t sound = 0;
     const PcmSound* pcm = nullptr;
+    // In frames of the sound; `phase` is the part of a frame past it, in
+    // units of 1/(output rate), when the sound's rate is lower.
     uint64_t position = 0;
+    uint32_t phase = 0;
     bool paused = false;
     float volume = 1.0f;
     Mode mode = Mode::Default;
@@ -136,6 +148,70 @@ void mixScaled(float* __restrict out, const int16_t* __restrict in, const float*
     for (; i < count; ++i) out[i] += float(in[i]) * gains[i];
 }
 
+// One mono sample to both sides; `frames` frames.
+void mixMonoConstant(float* __restrict out, const int16_t* __restrict in, float gain, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float v = float(in[i]) * gain;
+        out[2 * i] += v;
+        out[2 * i + 1] += v;
+    }
+}
+
+void mixMonoScaled(float* __restrict out, const int16_t* __restrict in, const float* __restrict gains, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float v = float(in[i]);
+        out[2 * i] += v * gains[2 * i];
+        out[2 * i + 1] += v * gains[2 * i + 1];
+    }
+}
+
+// Stereo frames already converted to floats (at the 16-bit scale).
+void mixFloatConstant(float* __restrict out, const float* __restrict in, float gain, int count) {
+    for (int i = 0; i < count; ++i) out[i] += in[i] * gain;
+}
+
+void mixFloatScaled(float* __restrict out, const float* __restrict in, const float* __restrict gains, int count) {
+    for (int i = 0; i < count; ++i) out[i] += in[i] * gains[i];
+}
+
+// `frames` stereo frames of a sound at a lower rate than the output's, from
+// the channel's position on, into `out` at the 16-bit scale; the position
+// and phase move on. A sound that goes on past its end (a loop) takes its
+// neighbours across the end from its start and before its start from its
+// end, so the wrap point is interpolated like any other; one that ends holds
+// its first and last samples.
+void resample(const PcmSound& s, uint64_t& position, uint32_t& phase, int outputRate, bool wraps, float* out,
+              int frames) {
+    const int ch = s.channels;
+    const int16_t* d = s.samples.data();
+    const auto count = int64_t(s.frames);
+    const float toFraction = 1.0f / float(outputRate);
+    auto at = [&](int64_t i, int c) {
+        if (i < 0 || i >= count) i = wraps ? ((i % count) + count) % count : std::clamp<int64_t>(i, 0, count - 1);
+        return float(d[i * ch + c]);
+    };
+    for (int k = 0; k < frames; ++k) {
+        const auto i = int64_t(position);
+        const float t = float(phase) * toFraction;
+        float left, right;
+        if (i >= 1 && i + 2 < count) {
+            const int16_t* p = d + (i - 1) * ch;
+            left = hermite(p[0], p[ch], p[2 * ch], p[3 * ch], t);
+            right = ch == 2 ? hermite(p[1], p[3], p[5], p[7], t) : left;
+        } else {
+            left = hermite(at(i - 1, 0), at(i, 0), at(i + 1, 0), at(i + 2, 0), t);
+            right = ch == 2 ? hermite(at(i - 1, 1), at(i, 1), at(i + 1, 1), at(i + 2, 1), t) : left;
+        }
+        out[2 * k] = left;
+        out[2 * k + 1] = right;
+        phase += uint32_t(s.rate);
+        while (phase >= uint32_t(outputRate)) {
+            phase -= uint32_t(outputRate);
+            ++position;
+        }
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ [impl]
@@ -162,6 +238,8 @@ struct System::Impl {
 
     std::vector<float> mixBuffer;
     std::vector<float> gainBuffer;
+    std::vector<float> sourceBuffer;  // a channel's frames converted to the output format
+    double onDemandSeconds = System::kOnDemandSeconds;
 
     // The silent clock used when no device could be opened.
     std::chrono::steady_clock::time_point lastUpdate;
@@ -182,6 +260,9 @@ struct System::Impl {
         c.inUse = false;
         c.activeIndex = -1;
         c.pcm = nullptr;
+        // The samples stay: update() lets them go on the game's thread, so
+        // the device thread never frees.
+        if (c.sound < sounds.size() && sounds[c.sound].users > 0) --sounds[c.sound].users;
         c.fades.clear();  // keeps its capacity: the device thread never frees
         freeChannels.push_back(index);
     }
@@ -195,20 +276,41 @@ struct System::Impl {
         const float constant = base * fadeAt(c.fades, t0 + uint64_t(begin));
         if (fading) fillGains(c.fades, t0, begin, end, base, gainBuffer.data());
         auto loops = [&] { return c.mode == Mode::LoopNormal && c.loopCount != 0 && s.frames > 0; };
+        const bool converts = s.rate != rate;
         int f = begin;
         while (f < end) {
             if (c.position >= s.frames) {
                 if (!loops()) return false;
-                c.position = 0;
+                c.position -= s.frames;
                 if (c.loopCount > 0) --c.loopCount;
             }
-            const int n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
-            const int16_t* in = s.samples.data() + 2 * c.position;
-            if (fading)
-                mixScaled(out + 2 * f, in, gainBuffer.data() + 2 * f, 2 * n);
-            else
-                mixConstant(out + 2 * f, in, constant, 2 * n);
-            c.position += uint64_t(n);
+            const float* gains = gainBuffer.data() + 2 * f;
+            int n = 0;
+            if (!converts) {
+                n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
+                const int16_t* in = s.samples.data() + uint64_t(s.channels) * c.position;
+                if (s.channels == 2) {
+                    if (fading)
+                        mixScaled(out + 2 * f, in, gains, 2 * n);
+                    else
+                        mixConstant(out + 2 * f, in, constant, 2 * n);
+                } else if (fading) {
+                    mixMonoScaled(out + 2 * f, in, gains, n);
+                } else {
+                    mixMonoConstant(out + 2 * f, in, constant, n);
+                }
+                c.position += uint64_t(n);
+            } else {
+                // Output frames until the position reaches the sound's end.
+                const uint64_t left = (s.frames - c.position) * uint64_t(rate) - c.phase;
+                const uint64_t untilEnd = (left + uint64_t(s.rate) - 1) / uint64_t(s.rate);
+                n = int(std::min<uint64_t>(uint64_t(end - f), untilEnd));
+                resample(s, c.position, c.phase, rate, loops(), sourceBuffer.data(), n);
+                if (fading)
+                    mixFloatScaled(out + 2 * f, sourceBuffer.data(), gains, 2 * n);
+                else
+                    mixFloatConstant(out + 2 * f, sourceBuffer.data(), constant, 2 * n);
+            }
             f += n;
         }
         return c.position < s.frames || loops();
@@ -304,6 +406,9 @@ struct System::Impl {
         rate = have.freq;
     }
 
+    // Starts a channel on a sound whose samples are held; under the lock.
+    Result start(uint32_t soundIndex, const ChannelGroup* group, bool paused, Channel& channel, System* system);
+
     ChannelSlot* channel(uint32_t index, uint32_t generation) {
         if (!initialised || index >= channels.size()) return nullptr;
         ChannelSlot& c = channels[index];
@@ -371,6 +476,7 @@ Result System::init(int maxChannels, Output output, int sampleRate) {
         m.sounds.clear();
         m.mixBuffer.assign(2 * kBlockFrames, 0.0f);
         m.gainBuffer.assign(2 * kBlockFrames, 0.0f);
+        m.sourceBuffer.assign(2 * kBlockFrames, 0.0f);
         m.deviceError.clear();
         m.lastUpdate = std::chrono::steady_clock::now();
         m.pendingFrames = 0.0;
@@ -459,67 +565,165 @@ Result System::createChannelGroup(ChannelGroup& group) {
 }
 
 namespace {
-Result addSound(System::Impl& m, std::unique_ptr<PcmSound> pcm, uint32_t& index, uint32_t& generation) {
+Result addSound(System::Impl& m, SoundSlot&& slot, uint32_t& index, uint32_t& generation) {
     std::lock_guard<std::mutex> lock(m.mutex);
     if (!m.initialised) return Result::NotReady;
     std::size_t i = 0;
     while (i < m.sounds.size() && m.sounds[i].inUse) ++i;
     if (i == m.sounds.size()) m.sounds.emplace_back();
     SoundSlot& s = m.sounds[i];
+    s = std::move(slot);
     s.inUse = true;
     s.generation = m.nextGeneration();
-    s.pcm = std::move(pcm);
     index = uint32_t(i);
     generation = s.generation;
     return Result::Ok;
+}
+
+Result addSound(System::Impl& m, std::unique_ptr<PcmSound> pcm, uint32_t& index, uint32_t& generation) {
+    SoundSlot slot;
+    slot.frames = pcm->frames;
+    slot.rate = pcm->rate;
+    slot.channels = pcm->channels;
+    slot.pcm = std::move(pcm);
+    return addSound(m, std::move(slot), index, generation);
 }
 }  // namespace
 
 Result System::createSound(const std::string& path, Sound& sound, std::string* why) {
     int rate = 0;
     if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
-    // Decoding and conversion run outside the lock: the device keeps mixing.
+    double onDemandSeconds = 0;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        onDemandSeconds = impl_->onDemandSeconds;
+    }
+    // Reading and conversion run outside the lock: the device keeps mixing.
+    // The shape comes first, so a long sound is never converted only to be
+    // dropped.
     auto pcm = std::make_unique<PcmSound>();
     std::string reason;
-    if (!loadWavFile(path, rate, *pcm, reason)) {
+    bool ok = loadWavFile(path, rate, *pcm, reason, false);
+    const bool onDemand = ok && double(pcm->frames) > onDemandSeconds * double(pcm->rate);
+    if (ok && !onDemand) ok = loadWavFile(path, rate, *pcm, reason);
+    if (!ok) {
         if (why) *why = reason;
         return Result::FileError;
     }
+    if (onDemand) {
+        SoundSlot shape;
+        shape.frames = pcm->frames;
+        shape.rate = pcm->rate;
+        shape.channels = pcm->channels;
+        shape.onDemand = true;
+        shape.path = path;
+        pcm.reset();
+        Result r = addSound(*impl_, std::move(shape), sound.index_, sound.generation_);
+        if (r == Result::Ok) sound.system_ = this;
+        return r;
+    }
     Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
     if (r == Result::Ok) sound.system_ = this;
     return r;
+}
+
+void System::setOnDemandSeconds(double seconds) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->onDemandSeconds = std::isfinite(seconds) ? std::max(seconds, 0.0) : kOnDemandSeconds;
+}
+
+uint64_t System::heldBytes(uint64_t* onDemand) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    uint64_t all = 0, later = 0;
+    for (const SoundSlot& s : impl_->sounds) {
+        if (!s.inUse || !s.pcm) continue;
+        const uint64_t bytes = s.pcm->samples.capacity() * sizeof(int16_t);
+        all += bytes;
+        if (s.onDemand) later += bytes;
+    }
+    if (onDemand) *onDemand = later;
+    return all;
 }
 
 Result System::createSoundFromFrames(const int16_t* stereo, uint64_t frames, Sound& sound) {
-    if (!stereo && frames) return Result::InvalidParam;
+    int rate = 0;
+    if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
+    return createSoundFromSamples(stereo, frames, 2, rate, sound);
+}
+
+Result System::createSoundFromSamples(const int16_t* samples, uint64_t frames, int channels, int rate, Sound& sound) {
+    int outputRate = 0;
+    if (getSoftwareFormat(outputRate) != Result::Ok) return Result::NotReady;
+    if ((!samples && frames) || (channels != 1 && channels != 2) || rate < 1000 || rate > outputRate)
+        return Result::InvalidParam;
     auto pcm = std::make_unique<PcmSound>();
     pcm->frames = frames;
-    pcm->samples.assign(stereo, stereo + 2 * frames);
+    pcm->channels = channels;
+    pcm->rate = rate;
+    pcm->samples.assign(samples, samples + uint64_t(channels) * frames);
     Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
     if (r == Result::Ok) sound.system_ = this;
     return r;
 }
 
-Result System::playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel& channel) {
+Result System::playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel& channel,
+                         std::string* why) {
     Impl& m = *impl_;
-    std::lock_guard<std::mutex> lock(m.mutex);
-    if (!m.initialised) return Result::NotReady;
-    SoundSlot* s = sound.system_ == this ? m.sound(sound.index_, sound.generation_) : nullptr;
-    if (!s) return Result::InvalidHandle;
+    // An on-demand sound read here, before the lock is taken again; freed
+    // after the lock is let go when another call read it first.
+    std::unique_ptr<PcmSound> read;
+    std::unique_lock<std::mutex> lock(m.mutex);
+    for (;;) {
+        if (!m.initialised) return Result::NotReady;
+        SoundSlot* s = sound.system_ == this ? m.sound(sound.index_, sound.generation_) : nullptr;
+        if (!s) return Result::InvalidHandle;
+        if (s->pcm) break;
+        if (read) {
+            s->frames = read->frames;
+            s->rate = read->rate;
+            s->channels = read->channels;
+            s->pcm = std::move(read);
+            break;
+        }
+        if (m.freeChannels.empty()) return Result::NoFreeChannel;
+        // The file is read without the lock: the device keeps mixing.
+        const std::string path = s->path;
+        const int rate = m.rate;
+        lock.unlock();
+        read = std::make_unique<PcmSound>();
+        std::string reason;
+        const bool ok = loadWavFile(path, rate, *read, reason);
+        if (!ok) {
+            if (why) *why = reason;
+            return Result::FileError;
+        }
+        lock.lock();
+    }
+    Result r = m.start(sound.index_, group, paused, channel, this);
+    lock.unlock();
+    return r;
+}
+
+Result System::Impl::start(uint32_t soundIndex, const ChannelGroup* group, bool paused, Channel& channel,
+                           System* system) {
+    SoundSlot* s = &sounds[soundIndex];
     uint32_t groupIndex = kMaster;
     if (group) {
-        if (group->system_ != this || !m.group(group->index_, group->generation_)) return Result::InvalidHandle;
+        if (group->system_ != system || !this->group(group->index_, group->generation_)) return Result::InvalidHandle;
         groupIndex = group->index_;
     }
+    Impl& m = *this;
     if (m.freeChannels.empty()) return Result::NoFreeChannel;
     uint32_t index = m.freeChannels.back();
     m.freeChannels.pop_back();
     ChannelSlot& c = m.channels[index];
     c.inUse = true;
     c.generation = m.nextGeneration();
-    c.sound = sound.index_;
+    c.sound = soundIndex;
     c.pcm = s->pcm.get();
+    ++s->users;
     c.position = 0;
+    c.phase = 0;
     c.paused = paused;
     c.volume = 1.0f;
     c.mode = Mode::Default;
@@ -531,7 +735,7 @@ Result System::playSound(const Sound& sound, const ChannelGroup* group, bool pau
     c.stopAtEnd = true;
     c.activeIndex = int32_t(m.active.size());
     m.active.push_back(index);
-    channel.system_ = this;
+    channel.system_ = system;
     channel.index_ = index;
     channel.generation_ = c.generation;
     return Result::Ok;
@@ -539,8 +743,12 @@ Result System::playSound(const Sound& sound, const ChannelGroup* group, bool pau
 
 Result System::update() {
     Impl& m = *impl_;
+    // Samples no channel plays any more, freed after the lock is let go.
+    std::vector<std::unique_ptr<PcmSound>> unused;
     std::lock_guard<std::mutex> lock(m.mutex);
     if (!m.initialised) return Result::NotReady;
+    for (SoundSlot& s : m.sounds)
+        if (s.inUse && s.onDemand && s.users == 0 && s.pcm) unused.push_back(std::move(s.pcm));
     if (m.output != Output::Device || m.device) return Result::Ok;
     // No device: keep time as if one were playing, so that sounds end, loops
     // wrap and fades finish as the game expects. A long stall (loading, a
@@ -594,7 +802,17 @@ Result Sound::getLength(uint64_t& frames) const {
     std::lock_guard<std::mutex> lock(system_->impl_->mutex);
     SoundSlot* s = system_->impl_->sound(index_, generation_);
     if (!s) return Result::InvalidHandle;
-    frames = s->pcm->frames;
+    frames = s->frames;
+    return Result::Ok;
+}
+
+Result Sound::getFormat(int& rate, int& channels) const {
+    if (!system_) return Result::InvalidHandle;
+    std::lock_guard<std::mutex> lock(system_->impl_->mutex);
+    SoundSlot* s = system_->impl_->sound(index_, generation_);
+    if (!s) return Result::InvalidHandle;
+    rate = s->rate;
+    channels = s->channels;
     return Result::Ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The game's own software mixer: sounds decoded once into the output format,
+// The game's own software mixer: sounds held as 16-bit samples in their file's
+// channel count and rate (converted to stereo at the output rate as they are
+// mixed), long sounds read from their file only while a channel plays them,
 // up to `maxChannels` playing channels, channel groups under one master group,
 // volumes that multiply (channel x group x master), pause, loops, and fades and
 // delays placed sample-exactly on a DSP clock that counts output frames.
@@ -37,7 +39,10 @@ class Sound {
 public:
     Sound() = default;
     Result release();
+    // In frames of the sound's own rate.
     Result getLength(uint64_t& frames) const;
+    // The rate and channel count its samples are held in.
+    Result getFormat(int& rate, int& channels) const;
     bool valid() const;
 
 private:
@@ -98,7 +103,7 @@ public:
     // Silent until `start` (0: now); at `end` (0: never) the channel stops
     // when `stopChannels`, or else pauses.
     Result setDelay(uint64_t start, uint64_t end, bool stopChannels);
-    // Position in frames of its sound.
+    // Position in frames of its sound (at the sound's own rate).
     Result getPosition(uint64_t& frame) const;
     Result getSystemObject(System*& system) const;
     bool operator==(const Channel& o) const = default;
@@ -134,15 +139,31 @@ public:
     Result getSoftwareFormat(int& sampleRate) const;
     Result getMasterChannelGroup(ChannelGroup& group);
     Result createChannelGroup(ChannelGroup& group);
-    // Reads and converts a WAV file; `why` gets the reason when it is refused.
+    // Reads a WAV file; `why` gets the reason when it is refused. A sound
+    // longer than the on-demand length is checked now and its samples
+    // dropped: playSound reads the file again when no channel holds it, and
+    // update() lets it go once no channel plays it.
     Result createSound(const std::string& path, Sound& sound, std::string* why = nullptr);
     // From frames already in the output format (interleaved stereo 16-bit).
     Result createSoundFromFrames(const int16_t* stereo, uint64_t frames, Sound& sound);
-    // A null group plays in the master group.
-    Result playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel& channel);
+    // From 16-bit frames of one or two channels at a rate up to the output's.
+    Result createSoundFromSamples(const int16_t* samples, uint64_t frames, int channels, int rate, Sound& sound);
+    // Sounds longer than this many seconds are held only while they play
+    // (the music); shorter ones stay from load to release.
+    static constexpr double kOnDemandSeconds = 20.0;
+    void setOnDemandSeconds(double seconds);
+    // The bytes of samples held now, and the part of them held for sounds
+    // read on demand.
+    uint64_t heldBytes(uint64_t* onDemand = nullptr) const;
+    // A null group plays in the master group. An on-demand sound that no
+    // channel holds is read from its file here: FileError (with `why`) when
+    // it can no longer be read.
+    Result playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel& channel,
+                     std::string* why = nullptr);
 
-    // Once per game frame. With a device this only tidies; with the silent
-    // fallback it advances the clock by the real time since the last call.
+    // Once per game frame. It lets go of the samples of on-demand sounds no
+    // channel plays any more; with the silent fallback it also advances the
+    // clock by the real time since the last call.
     Result update();
     // Offline only: mixes `frames` stereo frames into `out` (2 x frames floats).
     Result render(float* out, int frames);

@@ -65,15 +65,6 @@ int16_t toSample(float v) {
     return int16_t(std::clamp(s, -32768.0f, 32767.0f));
 }
 
-// 4-point Hermite interpolation: smooth enough for a game's effects and music,
-// and cheap because it runs once per sound at load.
-float hermite(float xm1, float x0, float x1, float x2, float t) {
-    float c1 = 0.5f * (x1 - xm1);
-    float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * t + c2) * t + c1) * t + x0;
-}
-
 }  // namespace
 
 bool parseWav(const uint8_t* bytes, std::size_t size, WavFormat& format, const uint8_t*& data, std::size_t& dataBytes,
@@ -143,7 +134,7 @@ bool parseWav(const uint8_t* bytes, std::size_t size, WavFormat& format, const u
     return true;
 }
 
-bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound& out, std::string& why) {
+bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound& out, std::string& why, bool samples) {
     WavFormat f;
     const uint8_t* data = nullptr;
     std::size_t dataBytes = 0;
@@ -153,47 +144,58 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
     // A trailing partial frame carries nothing playable and is dropped.
     const uint64_t inFrames = dataBytes / std::size_t(f.blockAlign);
     const int bytesPerSample = f.bitsPerSample / 8;
+    const int channels = f.channels;
+    // A rate above the output's is brought down here, once: holding it would
+    // cost more memory than the output needs. A lower rate is kept and
+    // converted as the sound is mixed.
+    const bool resample = f.sampleRate > outputRate;
     uint64_t outFrames = inFrames;
-    if (f.sampleRate != outputRate)
-        outFrames = (inFrames * uint64_t(outputRate) + uint64_t(f.sampleRate) - 1) / uint64_t(f.sampleRate);
+    if (resample) outFrames = (inFrames * uint64_t(outputRate) + uint64_t(f.sampleRate) - 1) / uint64_t(f.sampleRate);
     if (outFrames > kMaxOutputFrames) return fail(why, "too long");
 
     out.frames = outFrames;
-    out.samples.assign(std::size_t(outFrames) * 2, 0);
+    out.channels = channels;
+    out.rate = resample ? outputRate : f.sampleRate;
+    out.samples.clear();
+    if (!samples) return true;
+    out.samples.assign(std::size_t(outFrames) * std::size_t(channels), 0);
     auto frameAt = [&](uint64_t i, int channel) {
-        const uint8_t* p = data + i * uint64_t(f.blockAlign);
-        return sampleAt(p + (f.channels == 2 ? channel * bytesPerSample : 0), f);
+        return sampleAt(data + i * uint64_t(f.blockAlign) + uint64_t(channel * bytesPerSample), f);
     };
 
-    if (f.sampleRate == outputRate) {
-        for (uint64_t i = 0; i < inFrames; ++i) {
-            out.samples[2 * i] = toSample(frameAt(i, 0));
-            out.samples[2 * i + 1] = toSample(frameAt(i, 1));
+    if (!resample) {
+        if (f.encoding == WavFormat::Encoding::Pcm && f.bitsPerSample == 16) {
+            // The game's own files: taken as they are.
+            for (uint64_t i = 0; i < inFrames * uint64_t(channels); ++i) out.samples[i] = int16_t(u16(data + 2 * i));
+            return true;
         }
+        for (uint64_t i = 0; i < inFrames; ++i)
+            for (int c = 0; c < channels; ++c)
+                out.samples[i * uint64_t(channels) + uint64_t(c)] = toSample(frameAt(i, c));
         return true;
     }
 
-    // Different rate: decode to floats once, then resample.
-    std::vector<float> in(std::size_t(inFrames) * 2);
-    for (uint64_t i = 0; i < inFrames; ++i) {
-        in[2 * i] = frameAt(i, 0);
-        in[2 * i + 1] = frameAt(i, 1);
-    }
+    // A higher rate: decode to floats once, then resample.
+    std::vector<float> in(std::size_t(inFrames) * std::size_t(channels));
+    for (uint64_t i = 0; i < inFrames; ++i)
+        for (int c = 0; c < channels; ++c) in[i * uint64_t(channels) + uint64_t(c)] = frameAt(i, c);
     const double step = double(f.sampleRate) / double(outputRate);
     const int64_t last = int64_t(inFrames) - 1;
-    auto src = [&](int64_t i, int c) { return in[std::size_t(std::clamp<int64_t>(i, 0, last)) * 2 + std::size_t(c)]; };
+    auto src = [&](int64_t i, int c) {
+        return in[std::size_t(std::clamp<int64_t>(i, 0, last)) * std::size_t(channels) + std::size_t(c)];
+    };
     for (uint64_t j = 0; j < outFrames; ++j) {
         double x = double(j) * step;
         int64_t i = int64_t(x);
         float t = float(x - double(i));
-        for (int c = 0; c < 2; ++c)
-            out.samples[2 * j + std::size_t(c)] =
+        for (int c = 0; c < channels; ++c)
+            out.samples[j * uint64_t(channels) + uint64_t(c)] =
                 toSample(hermite(src(i - 1, c), src(i, c), src(i + 1, c), src(i + 2, c), t));
     }
     return true;
 }
 
-bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why) {
+bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(why, "cannot be opened");
     file.seekg(0, std::ios::end);
@@ -203,7 +205,7 @@ bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::st
     file.seekg(0, std::ios::beg);
     std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
     if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length)) return fail(why, "cannot be read");
-    return decodeWav(bytes.data(), bytes.size(), outputRate, out, why);
+    return decodeWav(bytes.data(), bytes.size(), outputRate, out, why, samples);
 }
 
 }  // namespace mixer

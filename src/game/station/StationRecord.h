@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Vec4.h"
 #include "ecs/Entity.h"
 
 // A pending change of a station's happiness. Events keep a pointer to
@@ -27,11 +28,24 @@ struct HappinessEffect {
 // position lies on, and the graph derived from them, rebuilt when dirty.
 // A passenger's plan remembers the version it was made for and plans again
 // when the version has moved on.
+//
+// The graph's nodes are the ends of the stairs; after a rebuild every pair
+// of nodes has its shortest distance and its route (the node positions from
+// the one to the other, both included), so a passenger's query is a search
+// over the nodes of two floors and never a search of the graph.
 struct StationNavigation {
     int version = 0;
     std::map<int, std::vector<EntityHandle>> floors;  // floorKey -> stairs entities (StairsBehaviour)
     bool dirty = true;
+
+    std::vector<Vec4> nodes;                       // by node id
+    std::map<int, std::vector<int>> nodesByFloor;  // floorKey of the node's own y -> node ids
+    std::vector<double> distance;                  // [from * nodes + to]; infinite when unconnected
+    std::vector<std::vector<Vec4>> routes;         // [from * nodes + to]; empty when unconnected
 };
+
+// The floor a height lies on: (y - 7.25) / 9 truncated toward zero.
+inline int floorKey(float y) { return int((y - 7.25f) / 9.0f); }
 
 struct StationRecord {
     std::multimap<int, EntityHandle> shops;  // shop type id -> open shop (EconomyComponent)
@@ -62,12 +76,41 @@ public:
     // The key of an entity: its level's and its scene's names; empty names
     // for an entity in no scene.
     static StationKey keyOf(const Entity& entity);
-    void clear() { records_.clear(); }
+    // Every record goes; what kept a record's address asks generation()
+    // before it uses it again.
+    void clear() {
+        records_.clear();
+        ++generation_;
+    }
+    unsigned generation() const { return generation_; }
     std::map<StationKey, StationRecord>& records() { return records_; }
 
 private:
     std::map<StationKey, StationRecord> records_;  // std::map: a record's address holds while it lives
+    unsigned generation_ = 0;
 };
 
 // The one table of the game (owned by the game controller).
 StationTable& stationTable();
+
+// A record kept by address across frames: asks the table again only when
+// the table was cleared since.
+class RecordRef {
+public:
+    // The record of the entity's scene, entered when absent. The key (two
+    // names) is only worked out when the table has to be asked.
+    StationRecord& lookup(const Entity& entity);
+    // The same or null; never enters one (teardown, exits).
+    StationRecord* find(const Entity& entity);
+
+private:
+    StationRecord* record_ = nullptr;
+    unsigned generation_ = ~0u;
+};
+
+// The record's per-frame upkeep: the navigation rebuild when the floors
+// changed, then happiness (unless the day is over) with its effects and the
+// stranded penalty. `frameTime` is the real frame time in seconds.
+void updateStationRecord(StationRecord& record, double frameTime);
+// The happiness penalty per second of `stranded` wandering passengers.
+float strandedPenalty(unsigned stranded);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "audio/AudioTestSupport.h"
 #include "audio/mixer/Mixer.h"
+#include "support/Files.h"
 
 using mixer::Channel;
 using mixer::ChannelGroup;
@@ -292,6 +295,142 @@ TEST_F(MixerTest, WhenEveryChannelIsTakenPlayingFailsUntilOneIsFree) {
     c[1].stop();
     EXPECT_EQ(small.playSound(s, nullptr, false, c[3]), Result::Ok);
     EXPECT_EQ(small.playingChannels(), 3);
+}
+
+namespace {
+// One cycle of a sine every `period` frames, `frames` long, at half scale.
+std::vector<int16_t> sine(int frames, double period, int channels) {
+    std::vector<int16_t> s;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) s.push_back(int16_t(std::lround(16384.0 * std::sin(2 * M_PI * i / period))));
+    return s;
+}
+}  // namespace
+
+TEST_F(MixerTest, MonoAndLowerRatesAreHeldAsTheFileHasThemAndHeardAsStereoAtTheOutputRate) {
+    ScratchFolder folder;
+    struct Case {
+        const char* what;
+        int rate, channels;
+    };
+    // The output runs at 8000 Hz; a 40-frame period at the output rate is
+    // 200 Hz, so the wave is the same 200 Hz tone at every file rate.
+    for (const Case& c : {Case{"mono at the output rate", kRate, 1}, Case{"mono at half the rate", kRate / 2, 1},
+                          Case{"stereo at 3000 Hz", 3000, 2}}) {
+        const double period = 40.0 * c.rate / kRate;
+        audiotest::writeFile("s.wav", audiotest::wav16(uint16_t(c.channels), uint32_t(c.rate),
+                                                       sine(int(std::lround(period * 20)), period, c.channels)));
+        Sound sound;
+        ASSERT_EQ(system.createSound("s.wav", sound), Result::Ok) << c.what;
+        int rate = 0, channels = 0;
+        sound.getFormat(rate, channels);
+        EXPECT_EQ(rate, c.rate) << c.what;
+        EXPECT_EQ(channels, c.channels) << c.what;
+        EXPECT_EQ(system.heldBytes(), uint64_t(std::lround(period * 20)) * 2 * uint64_t(c.channels)) << c.what;
+        Channel ch = play(sound);
+        // Twenty periods at the output rate, however many the file held.
+        std::vector<float> out = render(800 + 10);
+        // The first and last frames hold the sound's ends instead of the
+        // neighbours a longer wave would have: only the inside is compared.
+        double worst = 0;
+        for (int k = 0; k < 800; ++k) {
+            ASSERT_EQ(out[2 * k], out[2 * k + 1]) << c.what << ", frame " << k;
+            if (k >= 8 && k < 792) worst = std::max(worst, std::abs(out[2 * k] - 0.5 * std::sin(2 * M_PI * k / 40.0)));
+        }
+        EXPECT_LT(worst, c.rate == kRate ? 1e-4 : 5e-3) << c.what;
+        EXPECT_EQ(out[2 * 800], 0.0f) << c.what << ": and no longer";
+        EXPECT_FALSE(playing(ch)) << c.what;
+        sound.release();
+    }
+}
+
+TEST_F(MixerTest, ALoopOfALowerRateWrapsWithoutASeam) {
+    // 400 frames at 4000 Hz hold eight whole periods: looped and raised to
+    // 8000 Hz, the output is one unbroken sine across every wrap. Without
+    // neighbours taken across the wrap, the frames next to it are off by
+    // several per cent.
+    ScratchFolder folder;
+    audiotest::writeFile("loop.wav", audiotest::wav16(1, kRate / 2, sine(400, 50.0, 1)));
+    Sound sound;
+    ASSERT_EQ(system.createSound("loop.wav", sound), Result::Ok);
+    Channel ch = play(sound, nullptr, true);
+    ch.setMode(Mode::LoopNormal);
+    ch.setLoopCount(-1);
+    ch.setPaused(false);
+    std::vector<float> out = render(3 * 800 + 1);
+    double worst = 0, atWrap = 0;
+    for (int k = 0; k <= 3 * 800; ++k) {
+        const double error = std::abs(out[2 * k] - 0.5 * std::sin(2 * M_PI * k / 100.0));
+        worst = std::max(worst, error);
+        if (k % 800 >= 796 || k % 800 <= 3) atWrap = std::max(atWrap, error);
+    }
+    EXPECT_LT(worst, 2e-3);
+    EXPECT_LT(atWrap, 2e-3);
+    uint64_t position = 0;
+    ch.getPosition(position);
+    EXPECT_EQ(position, 0u) << "three wraps of 400 frames, then half a frame in";
+}
+
+TEST_F(MixerTest, ALongSoundIsReadWhenPlayedAndLetGoWhenNoChannelPlaysIt) {
+    ScratchFolder folder;
+    system.setOnDemandSeconds(0.1);  // 800 frames
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 1000; ++i) {
+        ramp.push_back(int16_t(i));
+        ramp.push_back(int16_t(-i));
+    }
+    audiotest::writeFile("long.wav", audiotest::wav16(2, kRate, ramp));
+    audiotest::writeFile("short.wav", audiotest::wav16(2, kRate, std::vector<int16_t>(2 * 100, 7)));
+    Sound longSound, shortSound;
+    ASSERT_EQ(system.createSound("long.wav", longSound), Result::Ok);
+    ASSERT_EQ(system.createSound("short.wav", shortSound), Result::Ok);
+    uint64_t onDemand = 99;
+    EXPECT_EQ(system.heldBytes(&onDemand), 400u) << "only the short one is held";
+    EXPECT_EQ(onDemand, 0u);
+    uint64_t length = 0;
+    longSound.getLength(length);
+    EXPECT_EQ(length, 1000u) << "known without being held";
+
+    // Two channels share one reading; a same-rate loop is exact at its wrap.
+    Channel a = play(longSound, nullptr, true);
+    a.setMode(Mode::LoopNormal);
+    a.setPaused(false);
+    EXPECT_EQ(system.heldBytes(&onDemand), 4400u);
+    EXPECT_EQ(onDemand, 4000u);
+    std::vector<float> out = render(1500);
+    for (int k = 0; k < 1500; ++k) {
+        ASSERT_EQ(out[2 * k], float(k % 1000) / 32768.0f) << "frame " << k;
+        ASSERT_EQ(out[2 * k + 1], -float(k % 1000) / 32768.0f) << "frame " << k;
+    }
+    Channel b = play(longSound);
+    EXPECT_EQ(system.heldBytes(&onDemand), 4400u);
+
+    // Held while a channel plays it, even paused; let go once none does.
+    a.setPaused(true);
+    render(1000);
+    EXPECT_FALSE(playing(b));
+    system.update();
+    EXPECT_EQ(system.heldBytes(&onDemand), 4400u) << "the paused loop still holds it";
+    a.stop();
+    EXPECT_EQ(system.heldBytes(&onDemand), 4400u) << "freed on the game's thread, not where the channel ends";
+    system.update();
+    EXPECT_EQ(system.heldBytes(&onDemand), 400u);
+    EXPECT_EQ(onDemand, 0u);
+
+    // Read again when played again; a file gone since load is refused with
+    // its reason and nothing starts.
+    Channel c = play(longSound);
+    EXPECT_EQ(render(1)[1], 0.0f);
+    EXPECT_FLOAT_EQ(render(1)[1], -1.0f / 32768.0f) << "from the beginning";
+    c.stop();
+    system.update();
+    std::filesystem::remove("long.wav");
+    Channel d;
+    std::string why;
+    EXPECT_EQ(system.playSound(longSound, nullptr, false, d, &why), Result::FileError);
+    EXPECT_EQ(why, "cannot be opened");
+    EXPECT_EQ(system.playingChannels(), 0);
+    EXPECT_EQ(system.playSound(shortSound, nullptr, false, d), Result::Ok);
 }
 
 namespace {

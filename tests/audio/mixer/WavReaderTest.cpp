@@ -14,7 +14,8 @@ namespace {
 struct DecodeCase {
     const char* what;
     std::vector<uint8_t> file;
-    std::vector<int16_t> expected;  // stereo frames after conversion
+    int channels;
+    std::vector<int16_t> expected;  // the frames as held, in the file's channel count
 };
 
 std::vector<uint8_t> floatBytes(const std::vector<float>& v) {
@@ -64,37 +65,54 @@ TEST(WavReaderTest, EveryEncodingBecomesStereo16BitWithTheSameValues) {
     std::vector<uint8_t> pcm32;
     put32(pcm32, 0x40000000u);
     std::vector<DecodeCase> cases = {
-        {"8-bit mono (unsigned)", wavBytes(1, 1, 8000, 8, {128, 192, 0}), {0, 0, 16384, 16384, -32768, -32768}},
-        {"16-bit mono", wav16(1, 8000, {1000, -2000}), {1000, 1000, -2000, -2000}},
-        {"16-bit stereo", wav16(2, 8000, {1, 2, -3, -4}), {1, 2, -3, -4}},
-        {"24-bit stereo", wavBytes(1, 2, 8000, 24, pcm24), {16384, -8192}},
-        {"32-bit PCM mono", wavBytes(1, 1, 8000, 32, pcm32), {16384, 16384}},
-        {"float mono, clipped",
-         wavBytes(3, 1, 8000, 32, floatBytes({0.5f, -2.0f, NAN})),
-         {16384, 16384, -32768, -32768, 0, 0}},
-        {"float stereo", wavBytes(3, 2, 8000, 32, floatBytes({0.25f, -0.5f})), {8192, -16384}},
-        {"extensible PCM", extensiblePcm16(2, 8000, {7, -7}), {7, -7}},
+        {"8-bit mono (unsigned)", wavBytes(1, 1, 8000, 8, {128, 192, 0}), 1, {0, 16384, -32768}},
+        {"16-bit mono", wav16(1, 8000, {1000, -2000}), 1, {1000, -2000}},
+        {"16-bit stereo", wav16(2, 8000, {1, 2, -3, -4}), 2, {1, 2, -3, -4}},
+        {"24-bit stereo", wavBytes(1, 2, 8000, 24, pcm24), 2, {16384, -8192}},
+        {"32-bit PCM mono", wavBytes(1, 1, 8000, 32, pcm32), 1, {16384}},
+        {"float mono, clipped", wavBytes(3, 1, 8000, 32, floatBytes({0.5f, -2.0f, NAN})), 1, {16384, -32768, 0}},
+        {"float stereo", wavBytes(3, 2, 8000, 32, floatBytes({0.25f, -0.5f})), 2, {8192, -16384}},
+        {"extensible PCM", extensiblePcm16(2, 8000, {7, -7}), 2, {7, -7}},
     };
     for (const DecodeCase& c : cases) {
         mixer::PcmSound out;
         std::string why;
         ASSERT_TRUE(mixer::decodeWav(c.file.data(), c.file.size(), 8000, out, why)) << c.what << ": " << why;
-        EXPECT_EQ(out.frames, c.expected.size() / 2) << c.what;
+        EXPECT_EQ(out.channels, c.channels) << c.what;
+        EXPECT_EQ(out.rate, 8000) << c.what;
+        EXPECT_EQ(out.frames, c.expected.size() / std::size_t(c.channels)) << c.what;
         EXPECT_EQ(out.samples, c.expected) << c.what;
+        // The shape alone, as a long sound is checked at load, agrees.
+        mixer::PcmSound shape;
+        ASSERT_TRUE(mixer::decodeWav(c.file.data(), c.file.size(), 8000, shape, why, false)) << c.what;
+        EXPECT_EQ(shape.frames, out.frames) << c.what;
+        EXPECT_TRUE(shape.samples.empty()) << c.what;
     }
 }
 
-TEST(WavReaderTest, AnotherRateIsResampledOnceToTheOutputRate) {
-    // A 441 Hz sine at 22050 Hz, converted to 48000 Hz: the length follows the
-    // rate and the wave stays a sine of the same pitch.
-    const int inRate = 22050, outRate = 48000, inFrames = 2205;
+TEST(WavReaderTest, ALowerRateIsKeptAndAHigherOneBroughtDownToTheOutputRate) {
+    // A 441 Hz sine at 22050 Hz stays at 22050 Hz for an output of 48000:
+    // the mixer raises it as it mixes.
     std::vector<int16_t> s;
-    for (int i = 0; i < inFrames; ++i)
-        s.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 441.0 * i / inRate))));
-    std::vector<uint8_t> file = wav16(1, inRate, s);
+    for (int i = 0; i < 2205; ++i) s.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 441.0 * i / 22050))));
+    std::vector<uint8_t> low = wav16(1, 22050, s);
     mixer::PcmSound out;
     std::string why;
+    ASSERT_TRUE(mixer::decodeWav(low.data(), low.size(), 48000, out, why)) << why;
+    EXPECT_EQ(out.rate, 22050);
+    EXPECT_EQ(out.samples, s);
+
+    // The same wave at 96000 Hz is converted once to 48000: the length
+    // follows the rate and the wave stays a sine of the same pitch.
+    const int inRate = 96000, outRate = 48000, inFrames = 9600;
+    std::vector<int16_t> stereo;
+    for (int i = 0; i < inFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            stereo.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 441.0 * i / inRate))));
+    std::vector<uint8_t> file = wav16(2, inRate, stereo);
     ASSERT_TRUE(mixer::decodeWav(file.data(), file.size(), outRate, out, why)) << why;
+    EXPECT_EQ(out.rate, outRate);
+    EXPECT_EQ(out.channels, 2);
     EXPECT_EQ(out.frames, uint64_t(std::ceil(double(inFrames) * outRate / inRate)));
     double worst = 0;
     for (uint64_t j = 10; j + 10 < out.frames; ++j) {
@@ -106,9 +124,9 @@ TEST(WavReaderTest, AnotherRateIsResampledOnceToTheOutputRate) {
 
     // Float samples far beyond full scale clip before they are resampled:
     // a steady full-scale run stays at full scale.
-    std::vector<uint8_t> loud = wavBytes(3, 1, 8000, 32, floatBytes(std::vector<float>(16, 3e38f)));
+    std::vector<uint8_t> loud = wavBytes(3, 1, 96000, 32, floatBytes(std::vector<float>(16, 3e38f)));
     ASSERT_TRUE(mixer::decodeWav(loud.data(), loud.size(), outRate, out, why)) << why;
-    ASSERT_GT(out.frames, 16u);
+    ASSERT_EQ(out.frames, 8u);
     for (int16_t v : out.samples) ASSERT_EQ(v, 32767);
 }
 

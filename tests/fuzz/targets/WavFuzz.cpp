@@ -8,7 +8,8 @@ FUZZ_TARGET(Wav) {
         std::string why;
         bool ok = mixer::decodeWav(data, size, rate, out, why);
         // Accepted: exactly the frames it claims. Refused: always a reason.
-        if (ok && out.samples.size() != 2 * out.frames) __builtin_trap();
+        if (ok && out.samples.size() != std::size_t(out.channels) * out.frames) __builtin_trap();
+        if (ok && (out.rate > rate || (out.channels != 1 && out.channels != 2))) __builtin_trap();
         if (!ok && why.empty()) __builtin_trap();
     }
     return 0;

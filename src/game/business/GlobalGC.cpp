@@ -1,0 +1,429 @@
+#include "game/business/GlobalGC.h"
+
+#include "audio/SoundManager.h"
+#include "core/FrameTimer.h"
+#include "core/Random.h"
+#include "core/Service.h"
+#include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
+#include "game/hud/GameScripts.h"
+#include "game/hud/Widgets.h"
+#include "graphics/FontComponent.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
+#include "script/ScriptComponent.h"
+#include "ui/BoxCollider.h"
+#include "ui/Button.h"
+#include "ui/FadeScripts.h"
+#include "ui/Picking.h"
+
+namespace {
+double now() {
+    FrameTimer* t = Service<FrameTimer>::get();
+    return t ? t->gameTime : 0.0;
+}
+
+Entity* findByArchetype(Scene& scene, const std::string& archetype) {
+    for (Entity& e : scene.entities)
+        if (e.info().archetypeName == archetype) return &e;
+    return nullptr;
+}
+
+bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
+
+// The clock's two texts: the first record of "Clock" is the time, the second the week day.
+TextDetails* clockRecord(Level* level, int index) {
+    Scene* ui = level ? level->sceneNamed("UIScene") : nullptr;
+    Entity* clock = ui ? findByArchetype(*ui, "Clock") : nullptr;
+    if (!clock || !clock->has<FontComponent>()) return nullptr;
+    auto& records = clock->get<FontComponent>().records;
+    int i = 0;
+    for (TextDetails& r : records)
+        if (i++ == index) return &r;
+    return nullptr;
+}
+}  // namespace
+
+GlobalGC& GlobalGC::instance() {
+    static GlobalGC controller;
+    return controller;
+}
+
+Level* GlobalGC::gameLevel() { return Levels::instance().currentLevel; }
+
+// ---------------------------------------------------------------- game start
+
+void GlobalGC::StartGame(Level& level) {
+    festivalFree.fill(true);
+    boughtEventFree.fill(true);
+    // A fade or pause left over from an earlier game may have left the
+    // cursor unable to click.
+    if (BoxCollider* c = ui::mouseCollider()) c->isactive_ = true;
+    fade = winScreen = endDayCutScene = EntityHandle();
+    hourHand = minuteHand = EntityHandle();
+    if (Scene* ui = level.sceneNamed("UIScene")) {
+        if (Entity* f = findByArchetype(*ui, "FadeOut")) {
+            fade = f->info().handle;
+            if (f->has<FadeOutBehaviour>()) f->get<FadeOutBehaviour>().resetForGameStart();
+        }
+        if (Entity* w = findByArchetype(*ui, "WinScreen")) {
+            winScreen = w->info().handle;
+            w->initComponents();
+        }
+        // The hands of the day come from StartDay; hands a file put there are the ones kept.
+        if (Entity* h = findByArchetype(*ui, "ClockHourHand")) hourHand = h->info().handle;
+        if (Entity* m = findByArchetype(*ui, "ClockMinuteHand")) minuteHand = m->info().handle;
+    }
+    purse.startGame();
+    purse.pendingIncome = purse.pendingExpense = 0;
+    daysPlayed = 0;
+    // Whichever way the game was entered, the first morning has its music.
+    musicRefresh = true;
+    clock.dayCounter_ = 6;
+    NextWeekday(true);
+    StartDay();
+    festivalSchedule = {4, 1};
+    nextFestival = 0;
+    lastRandomEvent = now();
+    nextRandomDelay = 10.0;
+    statusShown = false;
+    statusLast = now();
+    statusMessages.clear();
+    globalHappinessRate = 0.0f;
+    // Still to come with the event log: it is cleared here.
+    stationTable().clear();
+    SetCurrentStation(level.name(), "SOut");
+}
+
+void GlobalGC::onUnload(Level&) {
+    stationTable().clear();
+    currentStation = EntityHandle();
+    currentKey = {};
+}
+
+void GlobalGC::onFree(Level&) {
+    // What "ChangeLevel" leaves behind when the game level is left. Still to
+    // come with their parts: the leases are reset, the festival fly-overs
+    // unsubscribe from the scene change, the event log goes back to hidden.
+    festivalFree.fill(true);
+    boughtEventFree.fill(true);
+    fade = winScreen = hourHand = minuteHand = endDayCutScene = EntityHandle();
+}
+
+// ---------------------------------------------------------------- per frame
+
+void GlobalGC::UpdateController(Level&) {
+    FrameTimer* timer = Service<FrameTimer>::get();
+    const double frame = timer ? timer->frameTime : 0.0;
+    const double scaled = timer ? timer->gameFrameTime : 0.0;
+    for (auto& [key, record] : stationTable().records())
+        if (stationHooks.upkeep) stationHooks.upkeep(record, frame);
+    if (!clock.dayEnd_) TickClock();
+    stepDaylight(clock, scaled);
+    // Still to come with the event log: its motion steps here.
+    StatusMessages();
+    CrowdSound();
+    // Still to come with the random events: their timer (lastRandomEvent,
+    // nextRandomDelay) is stepped here.
+}
+
+StationRecord* GlobalGC::currentRecord() {
+    if (currentKey.first.empty()) return nullptr;
+    return stationTable().find(currentKey);
+}
+
+std::string GlobalGC::currentStationName() {
+    if (!alive(currentStation) || !stationHooks.stationName) return "";
+    return stationHooks.stationName(*currentStation.entity);
+}
+
+void GlobalGC::SetCurrentStation(const std::string& levelName, const std::string& sceneName) {
+    StationRecord* r = stationTable().find({levelName, sceneName});
+    currentStation = EntityHandle();
+    currentKey = {};
+    if (!r) return;
+    for (const EntityHandle& s : r->stations) {
+        if (!alive(s)) continue;
+        currentStation = s;
+        currentKey = {levelName, sceneName};
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- the clock
+
+void GlobalGC::StartDay() {
+    clock.oneHourGameTime_ = 10.0;
+    clock.dayEnd_ = false;
+    clock.morning = clock.afternoon = false;
+    clock.night = true;
+    clock.hours_ = 5;
+    clock.minutes_ = 59;
+    clock.tempMin_ = 45;
+    setHands();
+    clock.secondsPerMinute = clock.oneHourGameTime_ / 60.0;
+    clock.lastTick = now();
+    NextWeekday(false);
+    showTime();
+    UpdateMusicPeriod();
+}
+
+void GlobalGC::setHands() {
+    Level* level = gameLevel();
+    if (!level || !level->sceneNamed("UIScene")) return;
+    ObjectFactory& factory = ObjectFactory::instance();
+    // One pair of hands for the whole game: each day turns the same pair back to 05:59.
+    auto ensure = [&](EntityHandle& hand, const char* archetype) -> Entity* {
+        if (alive(hand)) return hand.entity;
+        if (!factory.archetypes.count(archetype)) return nullptr;
+        Entity* e = factory.instantiate(archetype, "UIScene", false);
+        e->initComponents();
+        hand = e->info().handle;
+        return e;
+    };
+    // The hands turn over the clock's face; without a face they sit where the tutorial's do.
+    Entity* face = findByArchetype(*level->sceneNamed("UIScene"), "Clock");
+    const Vec4 at = face ? face->get<Transform>().trans : Vec4{-53.5f, -37.75f, 0.0f, 0.0f};
+    auto place = [&](Entity* hand, float angle) {
+        if (!hand) return;
+        Transform& t = hand->get<Transform>();
+        t.trans = at;
+        t.rot = angle;
+    };
+    place(ensure(hourHand, "ClockHourHand"), hourHandAngle(clock.hours_, clock.minutes_));
+    place(ensure(minuteHand, "ClockMinuteHand"), minuteHandAngle(clock.minutes_));
+}
+
+void GlobalGC::NextWeekday(bool advance) {
+    if (advance) {
+        ++clock.dayCounter_;
+        clock.hours_ = 0;
+        if (clock.dayCounter_ > 6) clock.dayCounter_ = 0;
+    }
+    if (TextDetails* t = clockRecord(gameLevel(), 1)) t->text = weekdayName(clock.dayCounter_);
+}
+
+void GlobalGC::showTime() {
+    if (TextDetails* t = clockRecord(gameLevel(), 0)) {
+        t->text = clockText(clock.hours_, clock.tempMin_);
+        t->colour = clock.peak() ? Colour{1, 0, 0, 1} : Colour{1, 1, 1, 1};
+    }
+}
+
+void GlobalGC::TickClock() {
+    const MinuteStep step = stepMinute(clock, now());
+    if (step.stepped) {
+        if (alive(minuteHand)) minuteHand.entity->get<Transform>().rot += kMinuteHandStep;
+        if (alive(hourHand)) hourHand.entity->get<Transform>().rot += kHourHandStep;
+        if (step.newHour) {
+            UpdateMusicPeriod();
+            hourlyStep();
+        }
+    }
+    showTime();
+}
+
+void GlobalGC::UpdateMusicPeriod() {
+    if (!updatePeriod(clock)) return;
+    if (musicRefresh) {
+        musicRefresh = false;
+        PlayPeriodMusic();
+    }
+}
+
+bool GlobalGC::festivalRunning() const {
+    for (bool free : festivalFree)
+        if (!free) return true;
+    return false;
+}
+
+void GlobalGC::PlayPeriodMusic() {
+    if (festivalRunning() || musicRefresh) return;
+    SoundManager* sound = Service<SoundManager>::get();
+    const MusicPeriod period = currentPeriod(clock);
+    bool stationOnView = false;
+    if (Level* level = gameLevel())
+        for (const Scene& s : level->scenes())
+            if (isStationScene(s.name) && s.visible && s.active) stationOnView = true;
+    const char* track = "ZiruzoZovoBGM";
+    if (period == MusicPeriod::Afternoon || period == MusicPeriod::Night) {
+        if (stationOnView && sound) {
+            const char* line = randomBelow(2) == 0 ? "Announcment_9" : "Announcment_1";
+            sound->playSound(line, false, false, false, false, true);
+        }
+        track = period == MusicPeriod::Afternoon ? "BGM_Afternoon" : "BGM_Night";
+    }
+    if (sound) sound->playMusic(track);
+    lastTrack = track;
+    musicRefresh = true;
+}
+
+void GlobalGC::hourlyStep() {
+    // Still to come with the shops: at 23:00 the shutters of shops closed
+    // for maintenance are reset to their first frame and marked done.
+    if (clock.hours_ == 24) midnight();
+}
+
+void GlobalGC::midnight() {
+    if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
+    if (SoundManager* sound = Service<SoundManager>::get()) {
+        sound->ambienceChannel().stop();
+        sound->crowdChannel().stop();
+    }
+    clock.hours_ = 0;
+    // Still to come with the event log: it is cleared here.
+    Level* level = gameLevel();
+    ObjectFactory& factory = ObjectFactory::instance();
+    if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {
+        if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
+        Entity* e = factory.instantiate("EndDayCutScene", "UIScene", false);
+        e->initComponents();
+        e->get<Transform>().trans.z = 0.5f;
+        if (e->has<Sprite>()) {
+            Sprite& s = e->get<Sprite>();
+            s.mirrorX = !s.mirrorX;
+            s.colour.a = 0.0f;
+        }
+        if (e->has<ScriptComponent>() && e->get<ScriptComponent>().scripts.count(CutScene::kScriptName)) {
+            CutScene& fader = e->get<ScriptComponent>().GetScript<CutScene>();
+            fader.running = true;
+            fader.targetAlpha = 1.0f;
+            fader.speed = 0.4f;
+        }
+        endDayCutScene = e->info().handle;
+    }
+    festivalFree.fill(true);
+    boughtEventFree.fill(true);
+    // A festival kept the period music from playing; the next period's music
+    // must be free to start again.
+    musicRefresh = true;
+    globalHappinessRate = 0.0f;
+    for (auto& [key, record] : stationTable().records()) {
+        if (stationHooks.endOfDay) stationHooks.endOfDay(record);
+        Entity* agent = alive(record.controller) ? record.controller.entity : nullptr;
+        if (agent && agent->has<ScriptComponent>() &&
+            agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName))
+            agent->get<ScriptComponent>().GetScript<LocalGameController>().endOfDay();
+    }
+    // Still to come with the events: the remaining event entities are
+    // destroyed and the festival decorations cleared.
+    if (purse.money < 0.0f) purse.money = 0.0f;
+    clock.dayEnd_ = true;
+    NextWeekday(true);
+    ++daysPlayed;
+}
+
+void GlobalGC::NextDay() {
+    // Only an ended day leads to the next: a second click in the same frame,
+    // or one while the day runs, starts nothing.
+    if (!clock.dayEnd_) return;
+    for (auto& [key, record] : stationTable().records()) {
+        if (stationHooks.newDay) stationHooks.newDay(record);
+        // Every counter the day's passengers held goes with them.
+        record.population = 0;
+        record.strandedCount = 0;
+    }
+    clock.dayEnd_ = false;
+    purse.clearDayTotals();
+    // Still to come with the festivals: outside the tutorial, every third
+    // day with a station scene active, the next festival of the schedule
+    // starts (nextFestival alternates between its two entries).
+    for (auto& [key, record] : stationTable().records())
+        if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
+    if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
+    endDayCutScene = EntityHandle();
+    StartDay();
+    unlockStations();
+}
+
+void GlobalGC::unlockStations() {
+    // The second station opens on the third day, the third on the seventh:
+    // signboards in the stations already open lead to it and back.
+    struct Sign {
+        int day;
+        const char *scene, *target, *picture;
+        float x, y, z;
+    };
+    static const Sign signs[] = {
+        {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
+        {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
+        {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
+        {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+    };
+    Level* level = gameLevel();
+    ObjectFactory& factory = ObjectFactory::instance();
+    if (!level || !factory.archetypes.count("ChangeStation")) return;
+    for (const Sign& s : signs) {
+        if (s.day != daysPlayed || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
+        Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
+        e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
+        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
+        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
+        e.initComponents();
+    }
+}
+
+// ---------------------------------------------------------------- status and crowd
+
+const char* GlobalGC::statusFor(float h) {
+    if (h >= 0.75f) return "Station is doing good! Keep it up!";
+    if (h >= 0.35f) return "Station could do better.";
+    return "Station is in DANGER!";
+}
+
+void GlobalGC::postStatus(const std::string& text, double t) {
+    // Still to come with the event log: the line is posted to it.
+    statusMessages.push_back({t, text});
+    while (statusMessages.size() > kStatusKept) statusMessages.pop_front();
+    statusShown = true;
+    statusLast = t;
+}
+
+void GlobalGC::StatusMessages() {
+    if (clock.dayEnd_ || !hasCurrentStation()) return;
+    const double t = now();
+    if (clock.peak() && !statusShown) {
+        postStatus("It's peak hour now!", t);
+        return;
+    }
+    if (t - statusLast <= kStatusInterval) return;
+    if (statusShown) {
+        statusShown = false;
+        return;
+    }
+    StationRecord* r = currentRecord();
+    postStatus(statusFor(r ? r->happiness : 0.0f), t);
+}
+
+float GlobalGC::crowdVolumeFor(int p) {
+    if (p > 50) return 0.8f;
+    if (p > 30) return 0.5f;
+    if (p > 10) return 0.3f;
+    return -1.0f;
+}
+
+void GlobalGC::CrowdSound() {
+    SoundManager* sound = Service<SoundManager>::get();
+    if (!hasCurrentStation()) {
+        crowdVolume = 0.0f;
+        if (sound) {
+            sound->crowdChannel().setVolume(0.0f);
+            sound->crowdChannel().setPaused(true);
+            sound->trainChannel().setPaused(true);
+            sound->announcementChannel().stop();
+        }
+        return;
+    }
+    if (StationRecord* r = currentRecord()) {
+        const float v = crowdVolumeFor(r->population);
+        if (v >= 0.0f) crowdVolume = v;
+    }
+    if (sound) {
+        sound->crowdChannel().setVolume(crowdVolume);
+        sound->crowdChannel().setPaused(false);
+        sound->trainChannel().setPaused(false);
+    }
+}

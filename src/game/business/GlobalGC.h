@@ -1,0 +1,139 @@
+#pragma once
+// The one game controller of the run: the purse, the day clock, the table of
+// station records, the current station, the festival and bought-event flags,
+// the status messages and the end-of-day result screen. The game level "L1"
+// drives it through its hooks: its initialisation starts a game, its
+// per-frame hook runs the controller's update, leaving it forgets the
+// stations.
+//
+// The stations, passengers, trains, shops and events keep their own state;
+// where the controller's day must reach into them it calls the station
+// hooks below, which their wiring sets. A hook that is not set does nothing.
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "ecs/Entity.h"
+#include "game/business/DayClock.h"
+#include "game/business/Economy.h"
+#include "game/station/StationRecord.h"
+
+class Level;
+
+// What the controller's day asks of the stations, set by the station wiring.
+struct StationHooks {
+    // The per-frame upkeep of one record (navigation, happiness effects),
+    // with the frame's real time step.
+    std::function<void(StationRecord&, double)> upkeep;
+    // stationName_ of a station entity (a StationBehaviour).
+    std::function<std::string(Entity&)> stationName;
+    // Midnight, for each record: the stations' displays, the scene
+    // controller's end-of-day handler, the shops' repairs, fires and
+    // shutters, the station factors, the pending lists.
+    std::function<void(StationRecord&)> endOfDay;
+    // The next day, for each record, before its counts are zeroed: the trains
+    // and their riders (a broken-down train with its smoke and repair button
+    // goes and trains are allowed again), the passengers in flight, the
+    // shops' user counts, the vehicles' reservations, the platform and
+    // boarded counts, the display refresh flags.
+    std::function<void(StationRecord&)> newDay;
+    // Shop colliders on again and the normal scenery, at the next day.
+    std::function<void(StationRecord&)> restoreScenery;
+};
+
+// One status line of the day, as posted.
+struct StatusMessage {
+    double time = 0.0;
+    std::string text;
+};
+
+class GlobalGC {
+public:
+    static constexpr int kFestivals = 5;
+    static constexpr int kBoughtEvents = 4;
+    static constexpr double kStatusInterval = 10.0;
+    static constexpr std::size_t kStatusKept = 16;
+
+    static GlobalGC& instance();
+
+    // ---- the day's state
+    Purse purse;
+    DayClock clock;
+    std::array<bool, kBoughtEvents> boughtEventFree{true, true, true,
+                                                    true};  // pasar malam, superstar, panic button, getai
+    std::array<bool, kFestivals> festivalFree{true, true, true, true, true};
+    std::array<int, 2> festivalSchedule{0, 0};
+    int nextFestival = 0;  // which entry of the schedule comes next
+    float globalHappinessRate = 0.0f;
+    bool musicRefresh = false;
+    std::string lastTrack;  // the period music last started
+    int daysPlayed = 0;
+
+    // ---- the station on view
+    EntityHandle currentStation;  // the first station of the scene on view, or none
+    StationKey currentKey;        // the scene on view, when it has stations
+
+    // ---- status messages
+    bool statusShown = false;
+    double statusLast = 0.0;
+    std::deque<StatusMessage> statusMessages;  // the latest few, oldest first
+
+    // ---- crowd
+    float crowdVolume = 0.0f;
+
+    // ---- entities of the interface scene
+    EntityHandle fade;       // "FadeOut"
+    EntityHandle winScreen;  // "WinScreen"
+    EntityHandle hourHand, minuteHand;
+    EntityHandle endDayCutScene;
+
+    // ---- random events
+    double lastRandomEvent = 0.0;
+    double nextRandomDelay = 10.0;
+
+    StationHooks stationHooks;
+
+    // The game level's hooks.
+    void StartGame(Level& level);
+    void UpdateController(Level& level);
+    void onUnload(Level& level);
+    // Leaving the game level: what it kept per game goes back to its start.
+    void onFree(Level& level);
+
+    void SetCurrentStation(const std::string& levelName, const std::string& sceneName);
+    // The record of the scene on view, or null.
+    StationRecord* currentRecord();
+    bool hasCurrentStation() { return alive(currentStation); }
+    std::string currentStationName();
+
+    // The day clock's operations.
+    void StartDay();
+    void NextWeekday(bool advance);
+    void TickClock();
+    void UpdateMusicPeriod();
+    void PlayPeriodMusic();
+    void NextDay();
+
+    void StatusMessages();
+    void CrowdSound();
+    bool festivalRunning() const;
+
+    // The crowd channel's volume for a population, or a negative number
+    // when it stays as it is.
+    static float crowdVolumeFor(int population);
+    // The status line for a happiness.
+    static const char* statusFor(float happiness);
+
+private:
+    GlobalGC() = default;
+    void hourlyStep();
+    // The signboards between the stations on the days they open.
+    void unlockStations();
+    void midnight();
+    void postStatus(const std::string& text, double now);
+    void setHands();
+    void showTime();
+    Level* gameLevel();
+};

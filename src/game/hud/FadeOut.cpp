@@ -1,0 +1,179 @@
+#include "audio/SoundManager.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/Service.h"
+#include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
+#include "game/hud/Widgets.h"
+#include "graphics/GraphicsClass.h"
+#include "level/Hierarchy.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "ui/BoxCollider.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/EventHandler.h"
+#include "ui/Picking.h"
+
+bool& tutorialDim() {
+    static bool dim = false;
+    return dim;
+}
+
+float FadeOutBehaviour::alpha() const { return owner().has<Sprite>() ? owner().get<Sprite>().colour.a : 0.0f; }
+
+void FadeOutBehaviour::setAlpha(float a) {
+    if (owner().has<Sprite>()) owner().get<Sprite>().colour.a = a;
+}
+
+bool FadeOutBehaviour::requestSceneChange(const Button& button) {
+    if (pendingSceneChange.pending) return false;
+    const EntityHandle& h = button.owner().info().handle;
+    pendingSceneChange = {true, h.scene ? h.scene->name : std::string(), button.buttondata_};
+    fadePending = true;
+    return true;
+}
+
+bool FadeOutBehaviour::requestLevelChange(const Button& button) {
+    if (pendingLevelChange) return false;
+    pendingLevelChange = true;
+    pendingLevel = button.buttondata_;
+    fadePending = true;
+    return true;
+}
+
+void FadeOutBehaviour::resetForGameStart() {
+    pendingSceneChange = {};
+    pendingLevelChange = false;
+    pendingLevel.clear();
+    fadePending = false;
+    slowFadeBack = true;
+    if (owner().has<Transform>()) owner().get<Transform>().trans = {0.0f, 0.0f, 1.0f, 0.0f};
+    setAlpha(1.0f);
+}
+
+void FadeOutBehaviour::runDeferred() {
+    // Copies: the change may destroy the level this overlay lives in.
+    if (pendingSceneChange.pending) {
+        const PendingSceneChange change = pendingSceneChange;
+        pendingSceneChange = {};
+        performSceneChange(change);
+    }
+    if (pendingLevelChange) {
+        const std::string level = pendingLevel == "SpeechBubble" ? "L1" : pendingLevel;
+        pendingLevelChange = false;
+        pendingLevel.clear();
+        Levels::instance().changeLevel(level);
+    }
+    fadePending = false;
+}
+
+void FadeOutBehaviour::update() {
+    FrameTimer* t = Service<FrameTimer>::get();
+    const double d = t ? t->frameTime : 0.0;
+    Level* level = owner().info().handle.level;
+    const std::string name = level ? level->name() : std::string();
+    if (name == "L1")
+        updateGame(d);
+    else if (name == "LT")
+        updateTutorial(d);
+}
+
+void FadeOutBehaviour::updateGame(double d) {
+    const float step = float(double(fadeSpeed) * d);
+    float a = alpha();
+    if (GlobalGC::instance().clock.dayEnd_) {
+        BoxCollider* mouse = ui::mouseCollider();
+        if (a < 1.0f) {
+            // Nothing can be clicked while the day goes dark.
+            if (mouse) mouse->isactive_ = false;
+            setAlpha(a + step * 0.5f);
+        } else {
+            if (mouse) mouse->isactive_ = true;
+            slowFadeBack = true;
+        }
+    } else if (fadePending) {
+        if (a < 1.0f)
+            setAlpha(a + step);
+        else
+            runDeferred();
+    } else if (slowFadeBack) {
+        if (a > 0.0f)
+            setAlpha(a - step * 0.5f);
+        else
+            slowFadeBack = false;
+    } else if (a > 0.0f) {
+        setAlpha(a - step);
+    }
+}
+
+void FadeOutBehaviour::updateTutorial(double d) {
+    const float step = float(double(fadeSpeed) * d);
+    const float a = alpha();
+    if (tutorialDim()) {
+        if (a < 1.0f) setAlpha(a + step * 0.5f);
+        return;
+    }
+    // Still to come with the tutorial: at step 13, once clear, the guide and
+    // its bubble come back and "Tutorial_11" is spoken once (tutorialLinePlayed).
+    if (fadePending) {
+        if (a < 1.0f)
+            setAlpha(a + step);
+        else
+            runDeferred();
+    } else if (a > 0.0f) {
+        setAlpha(a - step * 0.5f);
+    }
+}
+
+// ---------------------------------------------------------------- the scene change
+
+namespace {
+bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
+
+// The displays of a station close: the children of its group "DisplayComponent".
+void closeDisplays(Entity& station) {
+    if (!station.has<ParentComponent>()) return;
+    ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
+    if (!group) return;
+    for (ChildComponent* child : *group)
+        if (child && child->owner().has<DisplayComponent>())
+            child->owner().get<DisplayComponent>().displaystatus_ = false;
+}
+}  // namespace
+
+void performSceneChange(const PendingSceneChange& change) {
+    Level* level = Levels::instance().currentLevel;
+    if (!level) return;
+    if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
+    if (Scene* from = level->sceneNamed(change.fromScene)) from->visible = false;
+    if (level->name() == "L1") {
+        for (auto& [key, record] : stationTable().records()) {
+            if (key.first != level->name()) continue;
+            for (const EntityHandle& s : record.stations)
+                if (alive(s) && s.scene && s.scene->name == change.fromScene) closeDisplays(*s.entity);
+            if (Scene* scene = level->sceneNamed(key.second))
+                if (scene->active) scene->visible = false;
+            if (Scene* out = level->sceneNamed("SOut"))
+                if (out->active) out->visible = false;
+        }
+        if (change.target != "SOut")
+            EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
+        GlobalGC::instance().SetCurrentStation(level->name(), change.target);
+        // Still to come with the event log: it is refreshed here.
+    }
+    // Still to come with the tutorial: in "LT" its own steps at 0 and 3.
+    Scene* target = level->sceneNamed(change.target);
+    if (!target) {
+        console::line("Scene change to \"", change.target, "\": no such scene in level \"", level->name(),
+                      "\"; the interface stays");
+    } else {
+        target->active = target->visible = true;
+    }
+    if (Scene* ui = level->sceneNamed("UIScene")) ui->active = ui->visible = true;
+    if (isStationScene(change.target))
+        if (SoundManager* sound = Service<SoundManager>::get()) {
+            sound->crowdChannel().setVolume(0.0f);
+            sound->playSound("Crowd1", true, true, false, false, false);
+        }
+}

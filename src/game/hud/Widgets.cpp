@@ -1,0 +1,394 @@
+#include "game/hud/Widgets.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/SoundManager.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Random.h"
+#include "core/Service.h"
+#include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/SpriteSheet.h"
+#include "level/Hierarchy.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
+#include "ui/BoxCollider.h"
+#include "ui/Button.h"
+#include "ui/Picking.h"
+
+namespace {
+FrameTimer& timer() {
+    static FrameTimer none;
+    FrameTimer* t = Service<FrameTimer>::get();
+    return t ? *t : none;
+}
+
+std::string levelNameOf(Entity& e) {
+    Level* l = e.info().handle.level;
+    return l ? l->name() : std::string();
+}
+
+GlobalGC& controller() { return GlobalGC::instance(); }
+}  // namespace
+
+// ---------------------------------------------------------------- TextRef
+
+bool TextRef::find(const std::string& nameid) {
+    text_ = nullptr;
+    owner_ = EntityHandle();
+    GraphicsClass* g = Service<GraphicsClass>::get();
+    if (g) {
+        TextDetails* t = g->findText(nameid);
+        if (!t || !t->owner) return false;
+        text_ = t;
+        owner_ = t->owner->owner().info().handle;
+        return true;
+    }
+    // A run without a renderer files no texts: the records are asked directly.
+    // The prototypes' records are never the ones shown.
+    for (FontComponent* f : FontComponent::all())
+        if (f->owner().info().handle.level != Levels::instance().defaultLevel)
+            for (TextDetails& r : f->records)
+                if (r.nameid == nameid) {
+                    text_ = &r;
+                    owner_ = f->owner().info().handle;
+                    return true;
+                }
+    return false;
+}
+
+TextDetails* TextRef::get() const { return text_ && alive(owner_) ? text_ : nullptr; }
+
+// ---------------------------------------------------------------- readouts
+
+std::string MoneyUIBehaviour::moneyText(float money) {
+    // Truncation toward zero, the sign after the dollar: -3.7 shows "$-3".
+    const double m = std::trunc(double(money));
+    char text[32];
+    std::snprintf(text, sizeof text, "$%.0f", m == 0.0 ? 0.0 : m);
+    return text;
+}
+
+void MoneyUIBehaviour::update() {
+    if (TextDetails* t = text.get()) t->text = moneyText(controller().purse.money);
+}
+
+void PopulationUIBehaviour::init() {
+    text.find("Population");
+    refreshInterval = 0.5;
+    lastRefresh = timer().gameTime;
+}
+
+void PopulationUIBehaviour::update() {
+    GlobalGC& gc = controller();
+    if (gc.clock.dayEnd_ || levelNameOf(owner()) == "Level_Default") return;
+    TextDetails* t = text.get();
+    if (!gc.hasCurrentStation()) {
+        if (t) t->text = "";
+        return;
+    }
+    StationRecord* r = gc.currentRecord();
+    const double now = timer().gameTime;
+    if (now - lastRefresh > refreshInterval && r) {
+        if (t) t->text = std::to_string(r->strandedCount);
+        lastRefresh = now;
+    }
+}
+
+void UIBarBehaviour::init() {
+    text.find("UIStationName");
+    trainInterval = vehicleInterval = 2.0;
+    lastTrain = lastVehicle = timer().gameTime;
+}
+
+void UIBarBehaviour::update() {
+    const std::string level = levelNameOf(owner());
+    if (level == "LT") {
+        if (!text) {
+            text.find("UIStationName");
+            return;
+        }
+        // Still to come with the tutorial: the name of its station while
+        // "Tut1" is on view.
+        text.get()->text = "";
+        return;
+    }
+    if (!text)
+        text.find("UIStationName");
+    else
+        text.get()->text = controller().currentStationName();
+
+    const double now = timer().gameTime;
+    Level* l = owner().info().handle.level;
+    ObjectFactory& factory = ObjectFactory::instance();
+    // The outside view's traffic needs the view and its archetypes; a level
+    // without them has none.
+    const bool outside = l && l == Levels::instance().currentLevel && l->sceneNamed("SOut");
+    const float w = GraphicsClass::kRightEdge;
+    if (now - lastTrain > trainInterval) {
+        trainInterval = 10.0;
+        lastTrain = now;
+        if (outside && factory.archetypes.count("SOutTrain")) {
+            Entity& e = *factory.instantiate("SOutTrain", "SOut", false);
+            Transform& t = e.get<Transform>();
+            t.trans.x = -w - t.sca.x;
+            t.trans.y = 3.0f;
+            e.initComponents();
+        }
+    }
+    if (now - lastVehicle > vehicleInterval) {
+        vehicleInterval = randomFloat(5.0f, 10.0f);
+        lastVehicle = now;
+        const float speed = randomFloat(10.0f, 30.0f);
+        const uint32_t lane = randomBelow(3);
+        const uint32_t side = randomBelow(2);
+        if (outside && factory.archetypes.count("Vehicle")) {
+            Entity& e = *factory.instantiate("Vehicle", "SOut", false);
+            Transform& t = e.get<Transform>();
+            t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
+            t.speed = speed;
+            t.trans.y = lane == 0 ? 26.5f : lane == 1 ? -2.85f : -24.6f;
+            if (side != 0) {
+                t.trans.y -= 1.25f;
+                t.trans.x = w + t.sca.x;
+            } else {
+                if (e.has<Sprite>()) {
+                    Sprite& s = e.get<Sprite>();
+                    s.mirrorX = !s.mirrorX;
+                    s.faceLeft = false;
+                }
+                t.trans.x = -w - t.sca.x;
+            }
+            e.initComponents();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- happiness bar
+
+HappinessBarBehaviour::HappinessBarBehaviour(Entity& owner) : Component(owner) {
+    originalPos = dependency<Transform>().trans;
+}
+
+void HappinessBarBehaviour::read(const Json::Value& json) {
+    readFields(*this, json);
+    bool cheat = false;
+    if (json::readBool(json, "cheat_", cheat)) shakeSpeed = cheat ? 1.0f : 0.0f;
+}
+
+void HappinessBarBehaviour::init() {
+    if (!inUIScene) fullScale = 8.0f;
+    Transform& t = dependency<Transform>();
+    originalPos = t.trans;
+    t.rot = 0.0f;
+}
+
+Colour HappinessBarBehaviour::colourFor(float s) { return {1.0f - s, s, 0.0f, 1.0f}; }
+
+void HappinessBarBehaviour::update() {
+    Transform& t = dependency<Transform>();
+    const std::string level = levelNameOf(owner());
+    GlobalGC& gc = controller();
+    if (level == "LT" ? tutorialDim() : gc.clock.dayEnd_) {
+        t.rot = 0.0f;
+        return;
+    }
+    if (level == "Level_Default") return;
+    if (inUIScene) {
+        StationRecord* r = nullptr;
+        if (level == "LT")
+            r = &stationTable().lookup({"LT", "Tut1"});
+        else if (gc.hasCurrentStation())
+            r = gc.currentRecord();
+        if (r) {
+            const float h = r->happiness;
+            t.sca.x = fullScale * h;
+            t.trans.x = originalPos.x + fullScale * h;
+        } else {
+            t.sca.x = 0.0f;
+        }
+    } else if (alive(cachedStation)) {
+        StationRecord& r = stationTable().lookup(StationTable::keyOf(*cachedStation.entity));
+        if (owner().has<RelativeTransform>()) {
+            RelativeTransform& rt = owner().get<RelativeTransform>();
+            rt.relsca.x = r.happiness * fullScale;
+            rt.reltrans.x = r.happiness * fullScale + originalPos.x;
+        }
+    } else if (owner().has<ChildComponent>()) {
+        Entity* parent = owner().get<ChildComponent>().parent.entity;
+        if (parent && alive(parent->info().handle) && parent->has<Button>()) {
+            StationRecord& r = stationTable().lookup({levelNameOf(*parent), parent->get<Button>().buttondata_});
+            for (const EntityHandle& s : r.stations)
+                if (alive(s)) {
+                    cachedStation = s;
+                    break;
+                }
+        }
+        if (owner().has<RelativeTransform>()) {
+            const Vec4& rel = owner().get<RelativeTransform>().reltrans;
+            originalPos = {rel.x - 8.0f, rel.y, 0.0f, 0.0f};
+        }
+    }
+    if (owner().has<Sprite>()) owner().get<Sprite>().colour = colourFor(t.sca.x / fullScale);
+}
+
+// ---------------------------------------------------------------- lamps and clouds
+
+namespace {
+int lampHour(Entity& e) {
+    // Still to come with the tutorial: its own clock's hour in "LT".
+    (void)e;
+    return controller().clock.hours_;
+}
+}  // namespace
+
+void LampPostBehaviour::switchOn() {
+    Sprite& s = dependency<Sprite>();
+    s.currFrameIndex = 0;
+    s.playingOnce = true;
+    s.isPlaying = true;
+    s.reverse = false;
+    switchedOn = true;
+    switchedOff = false;
+}
+
+void LampPostBehaviour::switchOff() {
+    Sprite& s = dependency<Sprite>();
+    const Animation* a = SpriteSheetRegistry::instance().find(s.currAnimation);
+    // A lamp whose picture has no animation shows its one frame: there is
+    // nothing to run backwards.
+    s.currFrameIndex = a && !a->frames.empty() ? int32_t(a->frames.size()) - 1 : 0;
+    s.playingOnce = true;
+    s.isPlaying = true;
+    s.reverse = true;
+    switchedOn = false;
+    switchedOff = true;
+}
+
+void LampPostBehaviour::init() {
+    if (lampHour(owner()) > 17)
+        switchOn();
+    else
+        switchOff();
+}
+
+void LampPostBehaviour::update() {
+    if (lampHour(owner()) < 18) {
+        if (!switchedOff) switchOff();
+    } else if (!switchedOn) {
+        switchOn();
+    }
+}
+
+void CloudBehaviour::init() {
+    Transform& t = dependency<Transform>();
+    const float w = GraphicsClass::kRightEdge;
+    t.trans = {-w - t.sca.x, 30.0f, 0.0f, 0.0f};
+    t.moveTo(w + t.sca.x + 10.0f, 30.0f, 0.0f, 0.0f);
+}
+
+void CloudBehaviour::update() {
+    Transform& t = dependency<Transform>();
+    const float w = GraphicsClass::kRightEdge;
+    if (t.trans.x > w + t.sca.x) t.trans = {-w - t.sca.x, 30.0f, 0.0f, 0.0f};
+}
+
+// ---------------------------------------------------------------- DestroyByTime
+
+void DestroyByTime::copyTo(DestroyByTime& other) const {
+    copyFields(*this, other);
+    other.lifetime = lifetime;
+    other.fadeText = fadeText;
+    other.startTime = timer().gameTime;
+}
+
+void DestroyByTime::init() {
+    lifetime = lifeTime_;
+    startTime = timer().gameTime;
+}
+
+void DestroyByTime::update() {
+    FrameTimer& t = timer();
+    const double g = t.gameFrameTime;
+    // A lifetime of 0 would divide the fade by zero: such a label goes at once anyway.
+    const double share = lifeTime_ > 0.0f ? g / double(lifeTime_) : 0.0;
+    if (lifetime < t.gameTime - startTime) {
+        const EntityHandle& h = owner().info().handle;
+        if (h.scene) h.scene->queueDestroy(h);
+    } else if (reduceAlpha_ && owner().has<Sprite>()) {
+        owner().get<Sprite>().colour.a -= float(share);
+    }
+    if (reduceAlpha_ && fadeText && owner().has<FontComponent>()) {
+        auto& records = owner().get<FontComponent>().records;
+        if (!records.empty()) records.front().colour.a -= float(share);
+    }
+}
+
+// ---------------------------------------------------------------- WinScreen
+
+std::string WinScreenBehaviour::moneyText(int amount) {
+    if (amount < 0) return "-$" + std::to_string(-(long long)amount);
+    return "$" + std::to_string(amount);
+}
+
+const char* WinScreenBehaviour::suffixFor(float h) {
+    if (h < 0.25f) return " is in danger!!`";
+    if (h < 0.75f) return " could do better.`";
+    return " is doing well!`";
+}
+
+void WinScreenBehaviour::init() {
+    if (!placed_ && owner().has<Transform>()) {
+        hiddenAt = owner().get<Transform>().trans;
+        placed_ = true;
+    }
+    shown = false;
+}
+
+void WinScreenBehaviour::update() {
+    GlobalGC& gc = controller();
+    Transform* t = owner().has<Transform>() ? &owner().get<Transform>() : nullptr;
+    if (!gc.clock.dayEnd_) {
+        // Back out of sight while the day runs.
+        if (shown && t) {
+            t->moving = false;
+            t->vel = {0, 0, 0, 0};
+            t->trans = hiddenAt;
+        }
+        shown = false;
+        return;
+    }
+    if (owner().has<FontComponent>()) {
+        auto& records = owner().get<FontComponent>().records;
+        std::string lines;
+        Level* level = owner().info().handle.level;
+        for (auto& [key, record] : stationTable().records()) {
+            if (!level || key.first != level->name() || !level->hasScene(key.second)) continue;
+            std::string name;
+            for (const EntityHandle& s : record.stations)
+                if (alive(s) && gc.stationHooks.stationName) {
+                    name = gc.stationHooks.stationName(*s.entity);
+                    break;
+                }
+            if (name.empty()) continue;
+            lines += name + suffixFor(record.happiness) + " `";
+        }
+        const std::string texts[] = {moneyText(gc.purse.incomeTotal), moneyText(gc.purse.expenseTotal),
+                                     moneyText(gc.purse.incomeTotal - gc.purse.expenseTotal), lines,
+                                     std::to_string(gc.daysPlayed)};
+        int i = 0;
+        for (TextDetails& r : records) {
+            if (i == 5) break;
+            r.text = texts[i++];
+        }
+    }
+    if (!shown && t) {
+        shown = true;
+        t->speed = kSpeed;
+        t->moveTo(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}

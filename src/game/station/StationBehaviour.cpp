@@ -1,0 +1,248 @@
+#include "game/station/StationBehaviour.h"
+
+#include <set>
+
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/Random.h"
+#include "core/Service.h"
+#include "ecs/EntityInfo.h"
+#include "game/station/TrainBehaviour.h"
+#include "game/station/WalkerAI.h"
+#include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
+
+namespace {
+double now() {
+    const FrameTimer* t = Service<FrameTimer>::get();
+    return t ? t->gameTime : 0.0;
+}
+
+// The text record `nameid` of the station's display child, or null.
+TextDetails* displayText(Entity& station, const char* nameid) {
+    if (!station.has<ParentComponent>()) return nullptr;
+    ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
+    if (!group) return nullptr;
+    for (ChildComponent* child : *group) {
+        Entity& e = child->owner();
+        if (!e.has<FontComponent>()) continue;
+        for (TextDetails& r : e.get<FontComponent>().records)
+            if (r.nameid == nameid) return &r;
+    }
+    return nullptr;
+}
+}  // namespace
+
+LevelKind levelKindOf(const Entity& entity) {
+    const Level* level = const_cast<Entity&>(entity).info().handle.level;
+    if (!level || level == Levels::instance().defaultLevel) return LevelKind::Prototype;
+    if (level->name() == "LM" || level->name() == "LM2") return LevelKind::Menu;
+    if (level->name() == "LT") return LevelKind::Tutorial;
+    return LevelKind::Game;
+}
+
+float halfViewWidth() { return GraphicsClass::kHalfWidth; }
+
+Entity* spawnArchetype(const std::string& archetype, const Entity& near) {
+    ObjectFactory& factory = ObjectFactory::instance();
+    const EntityHandle& h = const_cast<Entity&>(near).info().handle;
+    if (!factory.archetypes.count(archetype)) {
+        static std::set<std::string> reported;
+        if (reported.insert(archetype).second) console::line("No archetype \"", archetype, "\": nothing created");
+        return nullptr;
+    }
+    if (!h.scene || !h.level || h.level != Levels::instance().currentLevel) return nullptr;
+    return factory.instantiate(archetype, h.scene->name, false);
+}
+
+int passengerKindFor(const std::array<int, 6>& weights, int c) {
+    int sum = 0;
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        sum += weights[k];
+        if (c < sum) return int(k);
+    }
+    return -1;
+}
+
+double spawnInterval(const StationBehaviour& s, StationBehaviour::Spawn kind, const SpawnRates& rates, int weekDay,
+                     bool christmas, float jitter) {
+    // A rate of 0 would make the interval infinite (or NaN for the jitter),
+    // and as the timer restarts only on a spawn the station would never
+    // spawn again: such an hour spawns nothing and is asked again.
+    switch (kind) {
+        case StationBehaviour::Spawn::Passenger: {
+            if (!(rates.humanMod > 0.0f)) return 0.0;
+            const double x = double(s.humanInterval_) / rates.humanMod * s.humanFactor_ / (1.0 + 0.1 * (weekDay / 3));
+            return x + x * jitter;
+        }
+        case StationBehaviour::Spawn::Train:
+            if (!(rates.trainMod > 0.0f)) return 0.0;
+            return double(s.trainInterval_) / rates.trainMod * s.trainFactor_;
+        case StationBehaviour::Spawn::Vehicle:
+            if (!(rates.vehicleMod > 0.0f)) return 0.0;
+            return double(s.vehicleInterval_) / rates.vehicleMod * (christmas ? 0.5 : 1.0);
+    }
+    return 0.0;
+}
+
+void StationBehaviour::read(const Json::Value& json) {
+    readFields(*this, json);
+    if (json::readInt32(json, "moneyPerCus_", moneyPerCus_)) baseFare_ = moneyPerCus_;
+}
+
+void StationBehaviour::copyTo(StationBehaviour& o) const {
+    copyFields(*this, o);
+    o.baseFare_ = baseFare_;
+}
+
+void StationBehaviour::showFare() {
+    if (TextDetails* t = displayText(owner(), "FareMoney")) t->text = std::to_string(moneyPerCus_);
+}
+
+void StationBehaviour::showCapacity() {
+    if (TextDetails* t = displayText(owner(), "TrainCap")) t->text = std::to_string(trainCapacity_);
+}
+
+void StationBehaviour::init() {
+    level_ = levelKindOf(owner());
+    showFare();
+    showCapacity();
+    if (level_ != LevelKind::Prototype) {
+        StationRecord& r = record();
+        const int32_t id = owner().info().handle.id;
+        bool listed = false;
+        for (const EntityHandle& h : r.stations) listed = listed || h.id == id;
+        if (!listed) r.stations.push_back(owner().info().handle);
+    }
+    resetSpawnTimer(Spawn::Passenger);
+    resetSpawnTimer(Spawn::Train);
+    resetSpawnTimer(Spawn::Vehicle);
+    currentTrain_ = EntityHandle();
+}
+
+void StationBehaviour::update() {
+    if (level_ == LevelKind::Prototype) return;
+    if (level_ == LevelKind::Menu || !stationHooks().controllerKeepsRecords) {
+        StationRecord& r = record();
+        if (!r.stations.empty() && r.stations.front().id == owner().info().handle.id)
+            if (const FrameTimer* timer = Service<FrameTimer>::get()) updateStationRecord(r, timer->frameTime);
+    }
+    if (level_ != LevelKind::Menu && station::dayEnded()) return;
+    const double t = now();
+    auto tick = [&](Spawn kind, void (StationBehaviour::*spawn)()) {
+        SpawnTimer& timer = timers[int(kind)];
+        if (!timer.due(t)) return;
+        if (timer.idle)
+            resetSpawnTimer(kind);
+        else
+            (this->*spawn)();
+    };
+    tick(Spawn::Passenger, &StationBehaviour::spawnPassenger);
+    tick(Spawn::Train, &StationBehaviour::spawnTrain);
+    tick(Spawn::Vehicle, &StationBehaviour::spawnVehicle);
+    if (level_ == LevelKind::Menu) return;
+    if (GraphicsClass* g = Service<GraphicsClass>::get())
+        if (TextDetails* text = g->findText("Station"))
+            text->text = std::to_string(trainCapacity_) + " / " + std::to_string(stationMaxTrainCap_);
+}
+
+void StationBehaviour::resetSpawnTimer(Spawn kind) {
+    const float jitter = kind == Spawn::Passenger ? randomFloat(-0.2f, 0.2f) : 0.0f;
+    SpawnTimer& timer = timers[int(kind)];
+    timer.length = spawnInterval(*this, kind, station::currentHour(), station::weekDay(), station::christmas(), jitter);
+    timer.start = now();
+    // An hour that spawns nothing of this kind asks again a second later,
+    // so that the next hour's rate is seen.
+    timer.idle = timer.length == 0.0;
+    if (timer.idle) timer.length = kIdleRetry;
+}
+
+void StationBehaviour::spawnPassenger() {
+    resetSpawnTimer(Spawn::Passenger);
+    const SpawnRates rates = station::currentHour();
+    int sum = 0;
+    for (int w : rates.weights) sum += w > 0 ? w : 0;
+    std::array<int, 6> weights = rates.weights;
+    for (int& w : weights) w = w > 0 ? w : 0;
+    const int kind = passengerKindFor(weights, int(randomBelow(uint32_t(sum) + 1)));
+    if (kind < 0) return;
+    Entity* p = spawnArchetype("Player", owner());
+    if (!p) return;
+    if (!p->has<WalkerAI>()) {
+        // A passenger that cannot walk would stand at the edge for good.
+        console::line("Archetype \"Player\" has no WalkerAI: passenger removed");
+        p->info().handle.scene->queueDestroy(p->info().handle);
+        return;
+    }
+    Transform& t = p->get<Transform>();
+    const Transform& me = dependency<Transform>();
+    if (level_ == LevelKind::Tutorial) {
+        t.trans = {randomFloat(-5.0f, 5.0f), me.trans.y - 3.0f, 1.0f, 0.0f};
+    } else {
+        float x = halfViewWidth() + t.sca.x;
+        if (randomBelow(2) != 0) x = -x;
+        const float y = level_ == LevelKind::Menu ? me.trans.y - 3.0f : me.trans.y - 2.0f * me.sca.y - 3.0f;
+        t.trans = {x, y, 1.0f, 0.0f};
+    }
+    p->initComponents();
+    startPassenger(*p, kind, randomFloat(5.0f, 10.0f));
+    record().population += 1;
+}
+
+void StationBehaviour::spawnTrain() {
+    if (trainAllowed_ && !alive(currentTrain_)) {
+        if (Entity* train = spawnArchetype("Train", owner())) {
+            if (!train->has<TrainBehaviour>()) {
+                console::line("Archetype \"Train\" has no TrainBehaviour: train removed");
+                train->info().handle.scene->queueDestroy(train->info().handle);
+            } else {
+                currentTrain_ = train->info().handle;
+                TrainBehaviour& tb = train->get<TrainBehaviour>();
+                tb.station = owner().info().handle;
+                Transform& t = train->get<Transform>();
+                t.trans.x = -halfViewWidth() - t.sca.x;
+                t.trans.y = dependency<Transform>().trans.y - 0.7f;
+                train->initComponents();
+                if (breakdownPending_) {
+                    tb.breakdownMarked = true;
+                    breakdownPending_ = false;
+                    trainAllowed_ = false;
+                }
+            }
+        }
+    }
+    resetSpawnTimer(Spawn::Train);
+}
+
+void StationBehaviour::spawnVehicle() {
+    // The road vehicles drive in the street above; stations without an
+    // archetype for them (the vehicles' own behaviour comes with the
+    // outside view) create none.
+    resetSpawnTimer(Spawn::Vehicle);
+    if (!ObjectFactory::instance().archetypes.count("Vehicle")) return;
+    Entity* v = spawnArchetype("Vehicle", owner());
+    if (!v) return;
+    const bool right = randomBelow(2) == 1;
+    Transform& t = v->get<Transform>();
+    const bool menu = level_ == LevelKind::Menu;
+    t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, menu ? -35.0f : -28.0f,
+               menu ? 0.0f : 0.3f, 0.0f};
+    t.speed = randomFloat(20.0f, 60.0f);
+    v->initComponents();
+    if (v->has<Sprite>()) {
+        Sprite& s = v->get<Sprite>();
+        if (!right) s.mirrorX = !s.mirrorX;
+        if (station::christmas() && randomBelow(10) <= 7) {
+            s.setAnimation("SantaSleigh");
+            s.animationSpeedModifier = 7.0;
+            t.sca.x += 2.0f;
+            t.sca.y += 1.0f;
+        } else {
+            s.setAnimation("Bus");
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What the stations, passengers and trains ask of the game controller and
+// of the shops: the hour's spawn rates, the week day, the end of the day,
+// the festival, the purse, the controller's notices and the shops' counters.
+// The controller and the shop code set these when they start; until then
+// each has the plain answer given beside it, so a station runs on its own
+// (the menu's backdrop, the tests).
+
+#include <array>
+#include <functional>
+
+class Entity;
+struct StationRecord;
+
+// One hour's rates for the stations.
+struct SpawnRates {
+    float humanMod = 1.0f;                         // passenger interval divisor; 0: no passengers this hour
+    float trainMod = 1.0f;                         // train interval divisor; 0: no train this hour
+    float vehicleMod = 1.0f;                       // vehicle interval divisor; 0: no vehicle this hour
+    std::array<int, 6> weights{1, 1, 1, 1, 1, 1};  // passenger kinds 0 .. 5
+};
+
+struct StationHooks {
+    // The controller updates every record each frame. Until it does, the
+    // first station of each record keeps its record itself (the menu's
+    // backdrop always does).
+    bool controllerKeepsRecords = false;
+    std::function<SpawnRates()> currentHour;     // unset: SpawnRates{}
+    std::function<int()> weekDay;                // 0 Monday .. 6 Sunday; unset: 0
+    std::function<bool()> dayEnded;              // unset: false
+    std::function<bool()> christmas;             // the Christmas festival runs; unset: false
+    std::function<float()> globalHappinessRate;  // per second; unset: 0
+    // Pays (positive) or spends (negative); false when the purse refuses.
+    // Unset: every amount is accepted and goes nowhere.
+    std::function<bool(int amount)> addMoney;
+    // A notice to the scene's LocalGameController (8: the superstar boarded).
+    std::function<void(StationRecord& record, int notice)> notifyController;
+    // A broken train was repaired: the breakdown event is free again.
+    std::function<void(StationRecord& record)> breakdownRepaired;
+};
+
+// The shop side of a visit, on the shop entity (its EconomyComponent).
+struct ShopHooks {
+    std::function<bool(Entity& shop)> closed;
+    std::function<int&(Entity& shop)> users;  // the passengers inside or on their way
+    std::function<int(Entity& shop)> capacity;
+    std::function<int(Entity& shop)> moneyPerEntry;
+    std::function<void(Entity& shop)> sale;  // a completed visit earns the shop's price
+};
+
+// The road vehicle that waits outside for riders (its VehicleBehaviour).
+struct VehicleHooks {
+    std::function<int&(Entity& vehicle)> reserved;
+    std::function<int(Entity& vehicle)> capacity;
+    std::function<int&(Entity& vehicle)> riders;
+};
+
+StationHooks& stationHooks();
+ShopHooks& shopHooks();
+VehicleHooks& vehicleHooks();
+
+// The answers with their plain fallbacks.
+namespace station {
+SpawnRates currentHour();
+int weekDay();
+bool dayEnded();
+bool christmas();
+bool addMoney(int amount);
+}  // namespace station
