@@ -13,6 +13,9 @@
 void Engine::run() {
     while (runFrame()) {
     }
+    // The summary describes the last frame, before the level's own hooks
+    // take its state down.
+    if (automation) automation->writeStats(*this);
     LevelState* state = Levels::instance().levelState;
     state->current->free();
     state->current->unload();

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine.run();
-    automation.writeStats(engine);
     engine.shutdown();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "game/hud/Widgets.h"
 #include "game/station/StairsBehaviour.h"
 #include "game/station/StationBehaviour.h"
+#include "game/station/StationHooks.h"
+#include "game/station/StationRecord.h"
 #include "game/station/StationStats.h"
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
@@ -140,6 +142,45 @@ void enterReports() {
     statsSections().enter("stations", writeStationStats);
     digestParts().enter("stations", stationDigest);
 }
+
+// The controller's day and the stations meet here: the stations ask the
+// controller for the hour's rates, the week day, the day's end and the purse;
+// the controller keeps the stations' records once the game level runs, and
+// asks the stations for their names.
+void joinControllerAndStations() {
+    GlobalGC& gc = GlobalGC::instance();
+    gc.stationHooks.upkeep = updateStationRecord;
+    gc.stationHooks.stationName = [](Entity& e) {
+        return e.has<StationBehaviour>() ? e.get<StationBehaviour>().stationName_ : std::string();
+    };
+    StationHooks& h = stationHooks();
+    h.addMoney = [](int amount) { return AddMoney(amount); };
+    h.currentHour = [] {
+        const HourRecord& r = GlobalGC::instance().clock.hour();
+        SpawnRates rates;
+        rates.humanMod = r.HumanMod_;
+        rates.trainMod = r.TrainMod_;
+        rates.vehicleMod = r.VehicleMod_;
+        rates.weights = {r.SBSpawnMod_, r.SGSpawnMod_, r.CJSpawnMod_, r.GSSpawnMod_, r.BMSpawnMod_, r.LDSpawnMod_};
+        return rates;
+    };
+    h.weekDay = [] { return GlobalGC::instance().clock.dayCounter_; };
+    h.dayEnded = [] { return GlobalGC::instance().clock.dayEnd_; };
+    h.globalHappinessRate = [] { return GlobalGC::instance().globalHappinessRate; };
+    // The controller keeps the records while its level runs; elsewhere (the
+    // menus' backdrop) each record's first station keeps its own.
+    if (LevelHooks* game = levelHookTable().find("L1")) {
+        auto init = game->onInit, unload = game->onUnload;
+        game->onInit = [init](Level& l) {
+            stationHooks().controllerKeepsRecords = true;
+            if (init) init(l);
+        };
+        game->onUnload = [unload](Level& l) {
+            if (unload) unload(l);
+            stationHooks().controllerKeepsRecords = false;
+        };
+    }
+}
 }  // namespace
 
 void enterGameTables() {
@@ -149,6 +190,7 @@ void enterGameTables() {
     enterScripts();
     enterActions();
     enterReports();
+    joinControllerAndStations();
 }
 
 void loadGameTuning() { loadClock(DayClock::kPath, GlobalGC::instance().clock); }

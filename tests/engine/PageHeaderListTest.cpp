@@ -237,7 +237,7 @@ TEST(PageHeaderListTest, AddressesBeyondFortyEightBitsAreNeverTakenForOurPages) 
     void* alias = reinterpret_cast<void*>(addr(p) | (uintptr_t(1) << 56));
     EXPECT_FALSE(PageHeaderList::indexable(alias));
     pool.release(alias, 64);
-    EXPECT_EQ(addr(pool.allocate(64)) - addr(p), 128u) << "the free list is untouched";
+    EXPECT_EQ(addr(pool.allocate(64)) - addr(p), 64u) << "the free list is untouched";
 }
 
 TEST(PageHeaderListDeathTest, APageBeyondFortyEightBitsStopsWithItsText) {

@@ -93,6 +93,16 @@ TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
     const std::vector<std::string> flags = {"--level", "L1",     "--frames", "420",          "--fixed-dt",
                                             "0.05",    "--seed", "77",       "--hash-every", "20"};
     GameFolder one(""), other("");
+    // Eastmere on view from the start, instead of the outside view.
+    for (const GameFolder* folder : {&one, &other}) {
+        std::string sce1 = folder->readFile("Data/Level/L1_Sce1.json");
+        for (const char* key : {"\"isactive\": false", "\"draw_\": false"}) {
+            const std::size_t at = sce1.find(key);
+            ASSERT_NE(at, std::string::npos) << key;
+            sce1.replace(sce1.find("false", at), 5, "true");
+        }
+        folder->writeFile("Data/Level/L1_Sce1.json", sce1);
+    }
     GameRun first = one.run(flags, "");
     GameRun second = other.run(flags, "");
     ASSERT_EQ(first.exitCode, 0) << first.output;

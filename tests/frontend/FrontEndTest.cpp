@@ -314,7 +314,9 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         byKey.key(0x1B).wait(5);
         GameRun resumed = play(folder, byKey, byKey.frame());
         EXPECT_FALSE(resumed.stats["paused"].asBool()) << c.level;
-        EXPECT_EQ(pausedSounds(resumed), "") << c.level;
+        // The game opens on its outside view, where no station sounds: the
+        // game holds the station's crowd and trains there itself.
+        EXPECT_EQ(pausedSounds(resumed), std::string(c.level) == "L1" ? "World Crowd" : "") << c.level;
         EXPECT_TRUE(shown(resumed, "PauseBoard").empty()) << c.level;
 
         Script byButton = s;

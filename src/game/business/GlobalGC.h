@@ -23,7 +23,7 @@
 class Level;
 
 // What the controller's day asks of the stations, set by the station wiring.
-struct StationHooks {
+struct StationDayHooks {
     // The per-frame upkeep of one record (navigation, happiness effects),
     // with the frame's real time step.
     std::function<void(StationRecord&, double)> upkeep;
@@ -93,7 +93,7 @@ public:
     double lastRandomEvent = 0.0;
     double nextRandomDelay = 10.0;
 
-    StationHooks stationHooks;
+    StationDayHooks stationHooks;
 
     // The game level's hooks.
     void StartGame(Level& level);
