@@ -183,7 +183,7 @@ void Automation::applyConfigOverrides(Engine& engine) const {
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
     for (const auto& [soundFrame, name] : sounds)
-        if (soundFrame == frame && engine.sound) engine.sound->playSound(name, false, false, false, true, false);
+        if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
         const ScriptedEvent& e = events[nextEvent_++];
         platform::Message m;

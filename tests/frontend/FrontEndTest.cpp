@@ -48,11 +48,11 @@ public:
     Script& clickAfterHover(Point rest, Point p) {
         std::ostringstream line;
         line << frame_ << " move " << rest.x << " " << rest.y << "\n"
-             << frame_ + 5 << " move " << p.x << " " << p.y << "\n"
-             << frame_ + 6 << " ldown\n"
-             << frame_ + 7 << " lup\n";
+             << frame_ + 4 << " move " << p.x << " " << p.y << "\n"
+             << frame_ + 5 << " ldown\n"
+             << frame_ + 6 << " lup\n";
         out_ += line.str();
-        frame_ += 9;
+        frame_ += 7;
         return *this;
     }
     Script& hover(Point p, int frames) {
@@ -385,10 +385,10 @@ const Opener kOpeners[] = {
     {"PauseQuit", true, {0, -18.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseQuit", "Quit", {5.5f, -8}, "ConfirmNo"},
 };
 
-// Points across a span, no more than 3 units apart (less than the width in
-// which the cursor touches the smallest panel button), its ends included.
+// Points across a span, no more than 3.5 units apart (less than the 4 units
+// in which the cursor touches the smallest panel button), its ends included.
 std::vector<float> across(float centre, float half) {
-    const int steps = int(std::ceil(2 * half / 3.0f));
+    const int steps = int(std::ceil(2 * half / 3.5f));
     std::vector<float> at;
     for (int i = 0; i <= steps; ++i) at.push_back(centre - half + 2 * half * float(i) / float(steps));
     return at;
