@@ -21,6 +21,7 @@
 
 #include "graphics/GraphicsClass.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 #include "support/Files.h"
 #include "support/GameRun.h"
 #include "support/GameWorld.h"

@@ -6,6 +6,7 @@
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 using namespace audiotest;

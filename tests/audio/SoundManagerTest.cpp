@@ -6,6 +6,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundManager.h"
 #include "core/Service.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 using namespace audiotest;

@@ -7,6 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "game/business/DayClock.h"
+#include "support/ScratchFolder.h"
 #include "support/Files.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "level/Hierarchy.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"

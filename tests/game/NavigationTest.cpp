@@ -2,6 +2,7 @@
 
 #include "game/station/Navigation.h"
 #include "game/station/StairsBehaviour.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 class StationWorld {

@@ -3,6 +3,7 @@
 #include "ecs/EntityInfo.h"
 #include "level/Hierarchy.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 TEST(HierarchyTest, AChildFollowsItsParentWithItsOffsetAndScale) {

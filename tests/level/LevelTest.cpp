@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/LiveComponents.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 namespace {

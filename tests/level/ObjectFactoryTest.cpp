@@ -13,6 +13,7 @@
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "support/ScratchFolder.h"
 #include "support/Files.h"
 #include "support/GameWorld.h"
 #include "ui/Button.h"

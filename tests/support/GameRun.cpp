@@ -1,3 +1,4 @@
+#include "support/ScratchFolder.h"
 #include "support/GameRun.h"
 
 #include <sys/wait.h>

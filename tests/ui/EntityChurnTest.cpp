@@ -23,6 +23,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 #include "ui/MouseBehaviour.h"
 #include "ui/Picking.h"

@@ -10,6 +10,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/mixer/Mixer.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 using mixer::Channel;
 using mixer::ChannelGroup;

@@ -5,6 +5,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/mixer/WavReader.h"
+#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
 
 using namespace audiotest;
