@@ -116,7 +116,8 @@ TEST(Train, TheOutsideTrainTestsOneStopAFrameAndLeaves) {
     while (alive(h) && steps < 60 * 30) {
         w.frame();
         ++steps;
-        ASSERT_LE(s.index, 4);
+        // The train's script goes with it: read it only while it lives.
+        if (alive(h)) ASSERT_LE(s.index, 4);
     }
     EXPECT_LT(steps, 60 * 30) << "it left the view";
 }
