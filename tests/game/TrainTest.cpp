@@ -117,7 +117,9 @@ TEST(Train, TheOutsideTrainTestsOneStopAFrameAndLeaves) {
         w.frame();
         ++steps;
         // The train's script goes with it: read it only while it lives.
-        if (alive(h)) ASSERT_LE(s.index, 4);
+        if (alive(h)) {
+            ASSERT_LE(s.index, 4);
+        }
     }
     EXPECT_LT(steps, 60 * 30) << "it left the view";
 }
