@@ -86,6 +86,38 @@ TEST(BakedPictures, SheetDescribesEveryAnimationInOrder) {
     EXPECT_EQ(counts.size(), recipe["animations"].size());
 }
 
+TEST(BakedPictures, EveryPassengerKindWalksAndWaitsInTheSchoolboysFrame) {
+    // All nine kinds share one passenger scale, so a frame of another size
+    // would be stretched; the walk cycle is four steps and the wait a breath
+    // and a blink. The street's vehicles are played by the same names.
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    ASSERT_FALSE(byName["SBWalkLeft"].empty());
+    const SheetFrame& schoolboy = byName["SBWalkLeft"].front();
+    const std::vector<std::pair<std::string, std::string>> kinds = {{"SBWalkLeft", "SBIdle"},
+                                                                    {"SGWalkLeft", "SGIdle"},
+                                                                    {"CJMWalkLeft", "CJMIdle"},
+                                                                    {"GirlShortsWalkLeft", "GirlShortsIdle"},
+                                                                    {"BusinessManWalkLeft", "BusinessManIdle"},
+                                                                    {"ManWithDogWalk", "ManWithDogIdle"},
+                                                                    {"SSWalkLeft", "SSIdle"},
+                                                                    {"SMWalkLeft", "SMIdleLeft"},
+                                                                    {"SCWalk", "SCIdle"}};
+    for (const auto& [walk, idle] : kinds) {
+        EXPECT_EQ(byName[walk].size(), 4u) << walk;
+        EXPECT_EQ(byName[idle].size(), 2u) << idle;
+        for (const std::string& name : {walk, idle}) {
+            for (const SheetFrame& f : byName[name]) {
+                EXPECT_TRUE(f.w == schoolboy.w && f.h == schoolboy.h) << name << " is " << f.w << " x " << f.h;
+            }
+        }
+    }
+    EXPECT_GE(byName["Bus"].size(), 1u);
+    EXPECT_GE(byName["SantaSleigh"].size(), 2u);  // it gallops at animation speed 7
+}
+
 TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
