@@ -146,7 +146,8 @@ TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
 
 TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     // The sheet is stored top row first: the fast-food sign band (yellow) is
-    // near the top of its frame, as counted from the first stored row.
+    // near the top of its frame, as counted from the first stored row (left
+    // of the white sign board, which starts 8 px in).
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
     const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
@@ -155,7 +156,7 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     for (const SheetFrame& f : frames) {
         if (f.animation != "FastFoodOP" || seen) continue;
         seen = true;
-        const auto sign = sheet.stored(f.x + 8, f.y + 12);
+        const auto sign = sheet.stored(f.x + 5, f.y + 12);
         EXPECT_GT(sign[2], 200);  // red
         EXPECT_GT(sign[1], 150);  // green
         EXPECT_LT(sign[0], 120);  // little blue
