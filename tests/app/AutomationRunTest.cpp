@@ -54,7 +54,9 @@ TEST(AutomationRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(once.stats["viewport"]["height"], once.stats["screen"]["height"]);
     EXPECT_NE(once.output.find("alt-enter\ntest fullscreen\n"), std::string::npos) << once.output;
 
-    GameRun twice = game.run({"--frames", "10"}, "3 syskey 0x0D\n6 syskey 0x0D\n");
+    // A fresh folder: the first run kept full screen in its player's settings.
+    GameFolder fresh;
+    GameRun twice = fresh.run({"--frames", "10"}, "3 syskey 0x0D\n6 syskey 0x0D\n");
     ASSERT_EQ(twice.exitCode, 0) << twice.output;
     EXPECT_FALSE(twice.stats["fullScreen"].asBool());
     EXPECT_EQ(twice.stats["window"]["width"].asInt(), 1280);

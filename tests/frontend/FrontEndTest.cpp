@@ -188,7 +188,6 @@ TEST(FrontEnd, TheLogosLeadToTheMenuByThemselves) {
 
 // Up to the top and down to the bottom, labels as the game writes them.
 TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
-    GameFolder folder;
     struct Case {
         const char* what;
         Point music, effects;
@@ -202,6 +201,9 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
         {"down", kMusicDown, kEffectsDown, 8, 0.0f, "0  /  10", -3.65f},
     };
     for (const Case& c : cases) {
+        // Each case starts from the default volumes: the volumes a run sets
+        // are kept in its player's folder for the next run.
+        GameFolder folder;
         Script s;
         s.click(kSettings).click(c.music, c.clicks).click(c.effects, c.clicks);
         GameRun run = play(folder, s, s.frame() + 5);
@@ -221,11 +223,12 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     // Opened, one step down each, closed: the menu is whole again.
     Script s;
     s.click(kSettings).click(kMusicDown).click(kEffectsDown);
-    GameRun opened = play(folder, s, s.frame() + 5);
+    GameFolder openedFolder, closedFolder;
+    GameRun opened = play(openedFolder, s, s.frame() + 5);
     ASSERT_TRUE(text(opened, "bgmid"));
     EXPECT_EQ((*text(opened, "bgmid"))["text"].asString(), "6  /  10");
     s.click(kCloseSettings);
-    GameRun closed = play(folder, s, s.frame() + 5);
+    GameRun closed = play(closedFolder, s, s.frame() + 5);
     EXPECT_TRUE(shown(closed, "SettingsPanelBG").empty());
     EXPECT_FALSE(text(closed, "bgmid"));
     EXPECT_EQ(tileTints(closed), kWhiteRow);
