@@ -6,6 +6,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/Files.h"
+
 TgaImage loadTga(const std::string& path) {
     TgaImage image;
     std::ifstream in(path, std::ios::binary);
@@ -100,9 +102,10 @@ void writeErrorLog(const std::string& line) {
     static std::ofstream log;
     std::lock_guard<std::mutex> lock(mutex);
     if (!log.is_open()) {
+        const std::string path = files::writePath("Log/Error.txt");
         std::error_code ec;
-        std::filesystem::create_directories("Log", ec);
-        log.open("Log/Error.txt", std::ios::binary | std::ios::trunc);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        log.open(path, std::ios::binary | std::ios::trunc);
     }
     log << line << '\n' << std::flush;
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -188,6 +189,7 @@ TEST(FrontEnd, TheLogosLeadToTheMenuByThemselves) {
 
 // Up to the top and down to the bottom, labels as the game writes them.
 TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
+    GameFolder folder;
     struct Case {
         const char* what;
         Point music, effects;
@@ -201,11 +203,11 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
         {"down", kMusicDown, kEffectsDown, 8, 0.0f, "0  /  10", -3.65f},
     };
     for (const Case& c : cases) {
-        // Each case starts from the default volumes: the volumes a run sets
-        // are kept in its player's folder for the next run.
-        GameFolder folder;
         Script s;
         s.click(kSettings).click(c.music, c.clicks).click(c.effects, c.clicks);
+        // Each case starts from the default volumes, not from those the case
+        // before kept in the player's settings.
+        std::filesystem::remove_all(folder.path() + "/user");
         GameRun run = play(folder, s, s.frame() + 5);
         EXPECT_EQ(run.stats["currentLevel"].asString(), "LM") << c.what;
         EXPECT_EQ(shown(run, "SettingsPanelBG").size(), 1u) << c.what;
@@ -223,12 +225,13 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     // Opened, one step down each, closed: the menu is whole again.
     Script s;
     s.click(kSettings).click(kMusicDown).click(kEffectsDown);
-    GameFolder openedFolder, closedFolder;
-    GameRun opened = play(openedFolder, s, s.frame() + 5);
+    std::filesystem::remove_all(folder.path() + "/user");
+    GameRun opened = play(folder, s, s.frame() + 5);
     ASSERT_TRUE(text(opened, "bgmid"));
     EXPECT_EQ((*text(opened, "bgmid"))["text"].asString(), "6  /  10");
     s.click(kCloseSettings);
-    GameRun closed = play(closedFolder, s, s.frame() + 5);
+    std::filesystem::remove_all(folder.path() + "/user");
+    GameRun closed = play(folder, s, s.frame() + 5);
     EXPECT_TRUE(shown(closed, "SettingsPanelBG").empty());
     EXPECT_FALSE(text(closed, "bgmid"));
     EXPECT_EQ(tileTints(closed), kWhiteRow);
