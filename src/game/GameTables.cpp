@@ -10,10 +10,12 @@
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Combos.h"
+#include "game/shop/CreateComponent.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopInfo.h"
+#include "game/shop/ShopStats.h"
 #include "game/shop/ShutterBehaviour.h"
 #include "game/station/StairsBehaviour.h"
 #include "game/station/StationBehaviour.h"
@@ -152,6 +154,7 @@ void enterShopTables() {
     c.enter<BlockBehaviour>();
     c.enter<ShutterBehaviour>();
     c.enter<ShopInfo>();
+    c.enter<CreateComponent>();
 
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("SellShop", shopactions::sellShop);
@@ -175,6 +178,8 @@ void enterShopTables() {
 void enterReports() {
     statsSections().enter("stations", writeStationStats);
     digestParts().enter("stations", stationDigest);
+    statsSections().enter("shops", writeShopStats);
+    digestParts().enter("shops", shopDigest);
 }
 
 // The controller's day and the stations meet here: the stations ask the

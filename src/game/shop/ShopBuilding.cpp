@@ -59,9 +59,14 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
     EconomyComponent& economy = shop.get<EconomyComponent>();
     economy.listed = true;
     economy.leased = LeaseManager::instance().isLeased(economy.shopid_);
-    attach(shop, "Shutter", "Shutter");
-    if (Entity* info = attach(shop, "ShopInfo", "DisplayComponent"))
-        info->get<RelativeTransform>().relsca = {13.5f, 20.0f, 0.0f, 0.0f};
+    // The shutter hangs over the shop; a click on the shop opens its
+    // information panel, whose display covers the shop's front.
+    if (Entity* shutter = attach(shop, "Shutter", "Shutter"))
+        shutter->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
+    if (Entity* display = attach(shop, "ShopDisplay", "DisplayComponent")) {
+        display->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
+        attach(*display, "ShopInfo", "DisplayComponent");
+    }
     row.placeShop(first, last, shop);
     shop.initComponents();
     if (const ShopType* type = shopType(economy.shopid_); type && shop.has<Sprite>()) {
