@@ -87,8 +87,12 @@ void BlockBehaviour::init() {
     const EntityHandle& self = owner().info().handle;
     if (!plots.empty() || !self.level || self.level == Levels::instance().defaultLevel) return;
     for (const std::string& name : plotArchetypes) {
-        Entity* p = makePlot(name);
-        if (!p) console::line("Block: no archetype \"", name, "\" for a plot; the plot stays empty");
+        // An empty name is a unit covered by the wide shop listed before it.
+        Entity* p = name.empty() ? nullptr : makePlot(name);
+        if (!p && !name.empty()) console::line("Block: no archetype \"", name, "\" for a plot; the plot stays empty");
+        // A shop the row starts with stands open for passengers like a built one.
+        if (p && p->has<EconomyComponent>() && shopType(p->get<EconomyComponent>().shopid_))
+            p->get<EconomyComponent>().listed = true;
         plots.push_back(p ? p->info().handle : EntityHandle::none());
     }
     // Each plot knows its place before its own init (stairs register where they stand).

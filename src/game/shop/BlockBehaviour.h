@@ -1,7 +1,8 @@
 #pragma once
 // A row of shop plots on one floor of a station. The row makes its plots
 // from the archetypes it lists ("shops": one per plot unit, usually
-// "emptyshop" or "StairsOP"), keeps them side by side from its left edge,
+// "emptyshop" or "StairsOP"; a shop may stand there from the start, its
+// further units listed as empty names), keeps them side by side from its left edge,
 // swaps a plot for a new one, and lets the player put down the shop carried
 // on the cursor: the plots it would cover turn green where it fits and red
 // where it does not, and a click over a free span raises the BuiltEvent.

@@ -1,6 +1,7 @@
 #include "game/shop/CreateComponent.h"
 
 #include "core/Console.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "game/shop/EconomyComponent.h"
@@ -8,7 +9,6 @@
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
-#include "core/Service.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
 #include "ui/MouseBehaviour.h"
@@ -17,8 +17,7 @@
 void CreateComponent::update() {
     ObjectFactory& factory = ObjectFactory::instance();
     auto proto = factory.archetypes.find(objectname);
-    if (proto == factory.archetypes.end() || !alive(proto->second) ||
-        !proto->second.entity->has<EconomyComponent>()) {
+    if (proto == factory.archetypes.end() || !alive(proto->second) || !proto->second.entity->has<EconomyComponent>()) {
         if (!reported_) console::line("Build button: \"", objectname, "\" is no shop archetype; it builds nothing");
         reported_ = true;
         enabled = false;
