@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shop/ShopInfo.h"
+#include "game/shop/ShopStats.h"
 #include "game/shop/ShopTypes.h"
 #include "game/shop/ShopWorld.h"
 #include "game/shop/ShutterBehaviour.h"
@@ -261,4 +262,28 @@ TEST(Shops, PrototypesAndCarriedShopsNeverEnterARecord) {
     prototype.get<EconomyComponent>().listed = false;
     EXPECT_FALSE(prototype.get<EconomyComponent>().registered());
     EXPECT_EQ(shopsListed(w), 0);
+}
+
+TEST(Shops, TheReportListsEachStationsShopsAndTheLeases) {
+    ShopWorld w;
+    LeaseManager::instance().toggle(5);
+    Entity* bar = w.build("BarOP", 2, 3);
+    ASSERT_NE(bar, nullptr);
+    Json::Value stats;
+    writeShopStats(stats);
+    ASSERT_EQ(stats["shops"].size(), 1u);
+    const Json::Value& shop = stats["shops"][0]["shops"][0];
+    EXPECT_EQ(stats["shops"][0]["scene"].asString(), "Sce1");
+    EXPECT_EQ(shop["type"].asInt(), 5);
+    EXPECT_EQ(shop["size"].asInt(), 2);
+    EXPECT_EQ(shop["plot"].asInt(), 2);
+    EXPECT_EQ(shop["capacity"].asInt(), 2);
+    EXPECT_TRUE(shop["leased"].asBool());
+    EXPECT_FALSE(shop["closed"].asBool());
+    EXPECT_EQ(stats["leases"]["leases"].size(), 12u);
+    EXPECT_TRUE(stats["leases"]["leases"][4]["selected"].asBool());
+    // The digest moves with a shop's state.
+    const std::string before = shopDigest();
+    bar->get<EconomyComponent>().Close();
+    EXPECT_NE(shopDigest(), before);
 }
