@@ -54,8 +54,12 @@ def make_folder(game):
 
 
 def run(exe, folder, frames):
+    # The player's folders inside the scratch folder: a settings file of
+    # whoever runs the bench (full screen, say) must not change the figures.
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "user", "config"),
+               XDG_DATA_HOME=os.path.join(folder, "user", "data"), XDG_STATE_HOME=os.path.join(folder, "user", "state"))
     result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.0625", "--seed", "5", "--frame-times",
-                             "--stats", "stats.json"], cwd=folder, stdout=subprocess.PIPE,
+                             "--stats", "stats.json"], cwd=folder, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0:
         sys.exit("game failed:\n" + result.stdout[-2000:])
