@@ -1,29 +1,30 @@
 #!/usr/bin/env python3
 """Frame time of the living stations with a crowd: three station scenes, all
 active and drawn at once at 1280 x 720, each spawning a passenger every frame
-until it holds over a thousand, measured on the real game from outside.
+until it holds over a thousand, measured by the real game itself.
 
 A scratch game folder gets the level "LCrowd" (the three stations of L1 with
 their stairs, spawning every frame, trains held back so that nobody leaves);
-the game runs it twice with --frames and a fixed step of 0.0625 s (the game
-step of speed 4 at 64 frames a second), once to the frame where every
-station holds `--crowd` passengers and once `--extra` frames further. The
-difference of the two wall times over the difference of the frame counts is
-the time of a frame with start-up, shut-down and the growing crowd's first
-frames taken out.
+the game runs it with --frames, a fixed step of 0.0625 s (the game step of
+speed 4 at 64 frames a second) and --frame-times, which writes each frame's
+wall time into its stats. The frames after every station holds `--crowd`
+passengers are the ones measured: their median, 95th percentile and worst.
+The machine's load average is printed beside them, as other work on the
+machine lengthens the frames.
 
-    bench/station_crowd.py [--game build/game] [--crowd 1000] [--extra 200]
+    bench/station_crowd.py [--game build/game] [--crowd 1000] [--frames 200]
 
-Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...).
+Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...), with
+LIBGL_ALWAYS_SOFTWARE=1 for the software renderer.
 """
 import argparse
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def make_folder(game):
@@ -53,14 +54,24 @@ def make_folder(game):
 
 
 def run(exe, folder, frames):
-    start = time.perf_counter()
-    result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.0625", "--seed", "5", "--stats",
-                             "stats.json"], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    elapsed = time.perf_counter() - start
+    # The player's folders inside the scratch folder: a settings file of
+    # whoever runs the bench (full screen, say) must not change the figures.
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "user", "config"),
+               XDG_DATA_HOME=os.path.join(folder, "user", "data"), XDG_STATE_HOME=os.path.join(folder, "user", "state"))
+    result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.0625", "--seed", "5", "--frame-times",
+                             "--stats", "stats.json"], cwd=folder, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0:
         sys.exit("game failed:\n" + result.stdout[-2000:])
     with open(os.path.join(folder, "stats.json")) as f:
-        return elapsed, json.load(f)
+        return json.load(f)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    k = (len(ordered) - 1) * p
+    lo, hi = int(k), min(int(k) + 1, len(ordered) - 1)
+    return ordered[lo] + (ordered[hi] - ordered[lo]) * (k - lo)
 
 
 def main():
@@ -68,21 +79,24 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "game"))
     parser.add_argument("--crowd", type=int, default=1000)
-    parser.add_argument("--extra", type=int, default=200)
+    parser.add_argument("--frames", type=int, default=200, help="frames measured once the crowd is there")
     args = parser.parse_args()
     exe = os.path.join(args.game, "tunnelrush")
     folder = make_folder(args.game)
     try:
         # One passenger a frame per station, after the level's loading frames.
-        short_frames = args.crowd + 20
-        long_frames = short_frames + args.extra
-        t_short, s_short = run(exe, folder, short_frames)
-        t_long, s_long = run(exe, folder, long_frames)
-        per_frame = (t_long - t_short) / (long_frames - short_frames)
-        crowd = lambda s: [st["population"] for st in s.get("stations", [])]
-        print(f"passengers per station: {crowd(s_short)} .. {crowd(s_long)}")
-        print(f"sprites drawn in the last frame: {s_long.get('spritesDrawn', -1)}")
-        print(f"ms/frame (mean over frames {short_frames}..{long_frames}): {per_frame * 1000:.2f}")
+        crowd_frames = args.crowd + 20
+        stats = run(exe, folder, crowd_frames + args.frames)
+        measured = stats["frameMs"][crowd_frames:]
+        if not measured:
+            sys.exit("no frames measured")
+        crowd = [st["population"] for st in stats.get("stations", [])]
+        load = os.getloadavg()
+        print(f"passengers per station at the end: {crowd}")
+        print(f"frames measured: {len(measured)} (frames {crowd_frames}..{crowd_frames + len(measured) - 1})")
+        print(f"ms/frame: median {statistics.median(measured):.2f}, 95th percentile {percentile(measured, 0.95):.2f}, "
+              f"worst {max(measured):.2f}")
+        print(f"load average: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f} on {os.cpu_count()} cores")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -179,6 +179,8 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             statsPath = callersPath(argv[++i]);
         } else if (flag == "--no-draw") {
             noDraw = true;
+        } else if (flag == "--frame-times") {
+            frameTimes = true;
         } else {
             error = "unknown flag " + flag;
             return false;
@@ -444,6 +446,11 @@ bool Automation::writeStats(const Engine& engine) const {
         s["sound"] = sound;
     }
     s["memory"] = memoryReport(engine);
+    if (frameTimes) {
+        Json::Value list(Json::arrayValue);
+        for (float ms : frameMs) list.append(double(ms));
+        s["frameMs"] = list;
+    }
     if (hashEvery > 0) {
         s["hashEvery"] = Json::Int64(hashEvery);
         Json::Value hashes(Json::arrayValue);

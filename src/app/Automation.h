@@ -74,6 +74,10 @@ public:
     std::string statsPath;
     int64_t hashEvery = -1;
     bool noDraw = false;
+    // --frame-times: each frame's wall time, start of the frame to the end of
+    // its swap, in milliseconds, written with the stats.
+    bool frameTimes = false;
+    std::vector<float> frameMs;
     std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
     std::vector<ScriptedEvent> events;
 

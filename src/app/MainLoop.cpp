@@ -80,6 +80,7 @@ bool Engine::runFrame() {
 
 void Engine::finishFrameTime() {
     double measured = double(platform::clockTicks() - timer->frameStartTicks) / 10000000.0;
+    if (automation && automation->frameTimes) automation->frameMs.push_back(float(measured * 1000.0));
     if (automation && automation->fixedDt >= 0) measured = automation->fixedDt;
     const Level* level = Levels::instance().currentLevel;
     timer->advance(measured, level && level->paused());

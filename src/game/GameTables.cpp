@@ -23,6 +23,7 @@
 #include "game/station/StationRecord.h"
 #include "game/station/StationStats.h"
 #include "game/station/TrainBehaviour.h"
+#include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/Level.h"
 #include "script/ScriptComponent.h"
@@ -130,6 +131,7 @@ void enterComponents() {
     r.enter<WalkerAI>();
     r.enter<TrainBehaviour>();
     r.enter<SmokeBehaviour>();
+    r.enter<VehicleBehaviour>();
 }
 
 void enterScripts() {
@@ -173,6 +175,20 @@ void enterShopTables() {
             if (init) init(l);
         };
     }
+}
+
+// The bought events by their place in the controller's table.
+constexpr int kPanicButtonEvent = 2;
+
+// Passengers reach a waiting vehicle's places only through these, so that
+// the day's reset can clear what they reserved.
+void joinVehiclesAndPassengers() {
+    VehicleHooks& h = vehicleHooks();
+    h.reserved = [](Entity& v) -> int& { return v.get<VehicleBehaviour>().reserved; };
+    h.capacity = [](Entity& v) { return v.has<VehicleBehaviour>() ? v.get<VehicleBehaviour>().capacity : 0; };
+    h.riders = [](Entity& v) -> int& { return v.get<VehicleBehaviour>().riders; };
+    // The panic button's vehicle has gone: the event can be bought again.
+    h.stoppingVehicleLeft = [](Entity&) { GlobalGC::instance().boughtEventFree[kPanicButtonEvent] = true; };
 }
 
 void enterReports() {
@@ -228,6 +244,7 @@ void enterGameTables() {
     enterComponents();
     enterScripts();
     enterActions();
+    joinVehiclesAndPassengers();
     enterReports();
     joinControllerAndStations();
     enterShopTables();

@@ -13,8 +13,8 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/ObjectFactory.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 
 class StationWorld {
 public:
@@ -32,6 +32,7 @@ public:
     ~StationWorld() {
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
+        vehicleHooks() = savedVehicleHooks_;
     }
 
     // Frames of 1/60 s.
@@ -69,6 +70,7 @@ public:
     int money = 1000;
 
 private:
+    VehicleHooks savedVehicleHooks_ = vehicleHooks();  // the game's, which a test may replace
     ScratchFolder folder_;
     LevelWorld world_;
 };

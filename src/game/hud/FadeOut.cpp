@@ -131,8 +131,10 @@ void FadeOutBehaviour::updateTutorial(double d) {
 namespace {
 bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
 
-// The displays of a station close: the children of its group "DisplayComponent".
+// The displays of a station close: its own information panel and the
+// children of its group "DisplayComponent".
 void closeDisplays(Entity& station) {
+    if (station.has<DisplayComponent>()) station.get<DisplayComponent>().displaystatus_ = false;
     if (!station.has<ParentComponent>()) return;
     ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
     if (!group) return;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "audio/SoundComponent.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Random.h"
@@ -22,8 +23,9 @@ double now() {
     return t ? t->gameTime : 0.0;
 }
 
-// The text record `nameid` of the station's display child, or null.
-TextDetails* displayText(Entity& station, const char* nameid) {
+}  // namespace
+
+TextDetails* stationDisplayText(Entity& station, const char* nameid) {
     if (!station.has<ParentComponent>()) return nullptr;
     ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
     if (!group) return nullptr;
@@ -35,7 +37,6 @@ TextDetails* displayText(Entity& station, const char* nameid) {
     }
     return nullptr;
 }
-}  // namespace
 
 LevelKind levelKindOf(const Entity& entity) {
     const Level* level = const_cast<Entity&>(entity).info().handle.level;
@@ -100,11 +101,11 @@ void StationBehaviour::copyTo(StationBehaviour& o) const {
 }
 
 void StationBehaviour::showFare() {
-    if (TextDetails* t = displayText(owner(), "FareMoney")) t->text = std::to_string(moneyPerCus_);
+    if (TextDetails* t = stationDisplayText(owner(), "FareMoney")) t->text = std::to_string(moneyPerCus_);
 }
 
 void StationBehaviour::showCapacity() {
-    if (TextDetails* t = displayText(owner(), "TrainCap")) t->text = std::to_string(trainCapacity_);
+    if (TextDetails* t = stationDisplayText(owner(), "TrainCap")) t->text = std::to_string(trainCapacity_);
 }
 
 void StationBehaviour::init() {
@@ -206,6 +207,9 @@ void StationBehaviour::spawnTrain() {
                 Transform& t = train->get<Transform>();
                 t.trans.x = -halfViewWidth() - t.sca.x;
                 t.trans.y = dependency<Transform>().trans.y - 0.7f;
+                // The menu's backdrop plays under the menu's music: its trains
+                // roll by without their running sound.
+                if (level_ == LevelKind::Menu && train->has<SoundComponent>()) train->remove<SoundComponent>();
                 train->initComponents();
                 if (breakdownPending_) {
                     tb.breakdownMarked = true;

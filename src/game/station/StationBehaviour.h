@@ -102,5 +102,8 @@ double spawnInterval(const StationBehaviour& station, StationBehaviour::Spawn ki
 // in the current level); null, with one console line per missing name, when
 // there is no such archetype.
 Entity* spawnArchetype(const std::string& archetype, const Entity& near);
+// The text record `nameid` on the station's display (the children of its
+// group "DisplayComponent"), or null.
+TextDetails* stationDisplayText(Entity& station, const char* nameid);
 // The visible half width of the station view.
 float halfViewWidth();

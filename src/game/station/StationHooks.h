@@ -53,6 +53,9 @@ struct VehicleHooks {
     std::function<int&(Entity& vehicle)> reserved;
     std::function<int(Entity& vehicle)> capacity;
     std::function<int&(Entity& vehicle)> riders;
+    // A stopping vehicle drove off with its riders: the bought event that
+    // sent it may be bought again.
+    std::function<void(Entity& vehicle)> stoppingVehicleLeft;
 };
 
 StationHooks& stationHooks();

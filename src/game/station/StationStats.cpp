@@ -8,6 +8,7 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/Levels.h"
+#include "ui/Canvas.h"
 
 namespace {
 const char* trainState(const StationBehaviour& st) {
@@ -55,6 +56,11 @@ void writeStationStats(Json::Value& stats) {
             s["train"] = trainState(st);
             s["fare"] = st.moneyPerCus_;
             s["capacity"] = st.trainCapacity_;
+            // What the station's display shows, as the player reads it.
+            Entity& e = *h.entity;
+            if (const TextDetails* t = stationDisplayText(e, "FareMoney")) s["fareText"] = t->text;
+            if (const TextDetails* t = stationDisplayText(e, "TrainCap")) s["capacityText"] = t->text;
+            if (e.has<DisplayComponent>()) s["displayOpen"] = e.get<DisplayComponent>().displaystatus_;
             stations.append(s);
         }
         rec["stations"] = stations;

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/GameRun.h"
+
+// The stations of the real game: their information panel and the menu's
+// backdrop, each run in the game itself.
+
+namespace {
+// "frame move X Y" then a click, in game units.
+std::string click(int frame, float x, float y) {
+    return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " ldown\n" + std::to_string(frame + 2) + " lup\n";
+}
+
+// Eastmere on view from the start, instead of the outside view.
+void showEastmere(const GameFolder& folder) {
+    std::string sce1 = folder.readFile("Data/Level/L1_Sce1.json");
+    for (const char* key : {"\"isactive\": false", "\"draw_\": false"}) {
+        const std::size_t at = sce1.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        sce1.replace(sce1.find("false", at), 5, "true");
+    }
+    folder.writeFile("Data/Level/L1_Sce1.json", sce1);
+}
+}  // namespace
+
+// Eastmere's platform (0, 24) opens its panel 14 units below; the panel's
+// buttons rewrite the figures it shows, and its close button closes it.
+TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown) {
+    GameFolder folder("");
+    showEastmere(folder);
+    const std::string opened = click(20, 0, 24) + click(40, 12, 12.45f) + click(50, 12, 12.45f) + click(60, 12, 8.6f) +
+                               click(70, 7, 12.45f) + click(80, 7, 12.45f) + click(90, 7, 12.45f) +
+                               click(100, 7, 12.45f);
+    GameRun open = folder.run({"--level", "L1", "--frames", "120", "--fixed-dt", "0.02", "--seed", "3"}, opened);
+    ASSERT_EQ(open.exitCode, 0) << open.output;
+    const Json::Value& eastmere = open.stats["stations"][0]["stations"][0];
+    ASSERT_EQ(eastmere["name"].asString(), "Eastmere") << open.stats["stations"];
+    EXPECT_TRUE(eastmere["displayOpen"].asBool());
+    // Up twice from 2 (the base fare, so 4 is the top), then down four times:
+    // 1 is the bottom.
+    EXPECT_EQ(eastmere["fare"].asInt(), 1);
+    EXPECT_EQ(eastmere["fareText"].asString(), "1");
+    EXPECT_EQ(eastmere["capacity"].asInt(), 6);
+    EXPECT_EQ(eastmere["capacityText"].asString(), "6");
+    EXPECT_EQ(open.stats["game"]["money"].asDouble(), 20.0) << "a place more costs 100 of the 120 at the start";
+
+    // A click on the close button closes it; the platform opens it again and
+    // a second click there closes it as well.
+    GameRun closed = folder.run({"--level", "L1", "--frames", "60", "--fixed-dt", "0.02", "--seed", "3"},
+                                click(20, 0, 24) + click(35, 14, 17.2f));
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_FALSE(closed.stats["stations"][0]["stations"][0]["displayOpen"].asBool());
+    GameRun toggled = folder.run({"--level", "L1", "--frames", "60", "--fixed-dt", "0.02", "--seed", "3"},
+                                 click(20, 0, 24) + click(35, 0, 24));
+    ASSERT_EQ(toggled.exitCode, 0) << toggled.output;
+    EXPECT_FALSE(toggled.stats["stations"][0]["stations"][0]["displayOpen"].asBool());
+}
+
+// The main menu's backdrop is a station of its own: passengers come and
+// nothing is earned.
+TEST(StationDisplay, TheMenusBackdropRunsAStationWithoutTakings) {
+    GameFolder folder("");
+    for (const char* level : {"LM", "LM2"}) {
+        GameRun run = folder.run({"--level", level, "--frames", "300", "--fixed-dt", "0.05", "--seed", "8"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Json::Value& records = run.stats["stations"];
+        ASSERT_EQ(records.size(), 1u) << records;
+        EXPECT_EQ(records[0]["level"].asString(), level);
+        EXPECT_GT(records[0]["population"].asInt(), 0) << records;
+        EXPECT_EQ(run.stats["game"]["incomeTotal"].asDouble(), 0.0) << level;
+        EXPECT_EQ(run.output.find("No archetype"), std::string::npos) << run.output;
+    }
+}
