@@ -187,7 +187,8 @@ TEST(CrashSafeSaveTest, AFullDiskOrAReadOnlyFolderLosesNothingAndIsReported) {
         SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
         GameFolder game;
         const fs::path data = fs::path(game.path()) / "Data";
-        TmpfsOver tmpfs(data, 512 * 1024);
+        // Room for the game's data with some to spare, then filled.
+        TmpfsOver tmpfs(data, 4 * 1024 * 1024);
         if (!tmpfs.mounted())
             GTEST_SKIP() << tmpfs.why()
                          << ": mounting is not permitted here. A full disk is still covered by the injected "
