@@ -137,7 +137,7 @@ TEST_F(StationNight, ATrainBrokenAtMidnightGoesWithItsSmokeAndButtonAndTheNextDa
         const EntityHandle t = station().currentTrain_;
         standing = alive(t) && t.entity->get<TrainBehaviour>().reachedStation_;
     }
-    EXPECT_TRUE(standing);
+    ASSERT_TRUE(standing);
     EXPECT_FALSE(station().currentTrain_.entity->get<TrainBehaviour>().broken);
     EXPECT_TRUE(station().trainIN_);
 }
