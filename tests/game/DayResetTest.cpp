@@ -15,11 +15,13 @@
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
+#include "level/Hierarchy.h"
 #include "level/ObjectFactory.h"
 #include "support/GameWorld.h"
 #include "support/ScratchFolder.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
+#include "ui/Canvas.h"
 #include "ui/Picking.h"
 
 namespace {
@@ -164,12 +166,21 @@ TEST_F(StationNight, TheNextDayStartsWithEveryCountThePassengersHeldAtZeroAndKee
     record().shops.insert({1, shop.info().handle});
     Entity& vehicle = make("Shop", -40, -19);
     record().waitingVehicle = vehicle.info().handle;
+    // An information display of the station, open and clickable.
+    Entity& display = make("Shop", 0, -5);
+    display.add<BoxCollider>().isactive_ = true;
+    DisplayComponent& panel = display.add<DisplayComponent>();
+    panel.type_ = 2;  // opened and closed by clicks only
+    panel.displaystatus_ = true;
+    attachChild(*entitiesOf(scene(), "Station").at(0), display, "DisplayComponent");
     station().trainInterval_ = 1e6f;  // no train: the platform fills and passengers strand
     station().resetSpawnTimer(StationBehaviour::Spawn::Train);
     runTo(8, 0);
     runToMidnight();
     ASSERT_TRUE(gc().clock.dayEnd_);
     EXPECT_EQ(shopEnds, 1);
+    EXPECT_FALSE(panel.displaystatus_) << "the displays close over the night";
+    EXPECT_FALSE(display.get<BoxCollider>().isactive_);
     const int shopUsers = users[shop.info().handle.id];
     const int vehicleReserved = reserved[vehicle.info().handle.id];
     ASSERT_GT(shopUsers, 0) << "passengers were on their way to the shop";
@@ -189,6 +200,7 @@ TEST_F(StationNight, TheNextDayStartsWithEveryCountThePassengersHeldAtZeroAndKee
     EXPECT_EQ(record().population, 0);
     EXPECT_EQ(record().strandedCount, 0u);
     EXPECT_TRUE(shop.get<BoxCollider>().isactive_);
+    EXPECT_TRUE(display.get<BoxCollider>().isactive_) << "and answer the cursor again in the morning";
     frame();
     for (const EntityHandle& p : passengers) EXPECT_FALSE(alive(p));
 
