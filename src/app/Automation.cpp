@@ -166,12 +166,16 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
             statsPath = argv[++i];
+        } else if (flag == "--no-draw") {
+            noDraw = true;
         } else {
             error = "unknown flag " + flag;
             return false;
         }
         active_ = true;
     }
+    if (noDraw && (!screenshots.empty() || !loadingScreenshots.empty()))
+        return error = "--screenshot and --loading-screenshot need the picture that --no-draw leaves out", false;
     if (hasSeed) seedRandom(seed);
     return true;
 }

@@ -9,8 +9,11 @@
 // run also goes on until the mixer has put out S seconds of sound, so that a
 // recording of it holds what was played however fast the frames run),
 // --hash-every N (the stats gain the state digest of every N-th frame, from
-// frame 0: two runs with the same seed, fixed step and input agree). With
-// none of them the game runs exactly as a player starts it.
+// frame 0: two runs with the same seed, fixed step and input agree),
+// --no-draw (the same run without a window or a picture: the loading
+// frames, the camera and every frame's simulation as drawn, so the digests
+// agree with a drawn run; nothing is rendered or uploaded). With none of them
+// the game runs exactly as a player starts it.
 
 #include <cstdint>
 #include <string>
@@ -70,6 +73,7 @@ public:
     std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;
     int64_t hashEvery = -1;
+    bool noDraw = false;
     std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
     std::vector<ScriptedEvent> events;
 

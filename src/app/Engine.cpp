@@ -9,11 +9,11 @@
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
 #include "core/FrameTimer.h"
-#include "game/GameTables.h"
 #include "core/InputState.h"
 #include "core/JsonRead.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
+#include "game/GameTables.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -94,13 +94,19 @@ bool Engine::initialise() {
     make(input);
     make(sound);
 
-    // The window and its OpenGL context.
+    // The window and its OpenGL context. A run without drawing keeps the
+    // window object, which turns messages into input, but opens nothing: it
+    // needs no display.
+    const bool noDraw = automation && automation->noDraw;
     window = poolNew<Window>();
     window->setInput(input);
-    window->setContext(poolNew<GlContext>());
-    int width = screenWidth, height = screenHeight;
-    const bool windowMade = window->create(width, height);
-    if (!windowMade) platform::showMessageBox("Error", "Could not initialize the window.");
+    bool windowMade = false;
+    if (!noDraw) {
+        window->setContext(poolNew<GlContext>());
+        int width = screenWidth, height = screenHeight;
+        windowMade = window->create(width, height);
+        if (!windowMade) platform::showMessageBox("Error", "Could not initialize the window.");
+    }
 
     // Shaders with the context, then the text renderer. Without a window, or
     // with a context that failed on the way, there is nothing to draw with,
@@ -114,9 +120,12 @@ bool Engine::initialise() {
     make(timer);
 
     // The loading phase: textures and then sounds on a worker, uploads and
-    // the loading screen on the main thread. Without a window there is no
-    // loading screen, and the sounds load here.
-    if (drawing) {
+    // the loading screen on the main thread. A run without drawing goes
+    // through the same loading frames, so that its clock and its sprite
+    // sheet are those of a drawn run; only the uploads and the picture are
+    // left out. Without a window there is no loading screen, and the sounds
+    // load here.
+    if (drawing || noDraw) {
         GraphicsClass::LoadingHooks hooks;
         hooks.frameDrawn = [this](int loadingFrame) {
             if (automation) automation->afterLoadingFrame(loadingFrame, *this);

@@ -51,9 +51,12 @@ bool Engine::runFrame() {
 
     stepAllSprites();
 
-    // The draw pass; then the interface sees where the camera is.
-    if (drawing) {
-        graphics->draw();
+    // The camera's step and the draw pass; then the interface sees where the
+    // camera is. The camera moves whether or not the frame is drawn: clicks
+    // wait for it.
+    if (graphics) {
+        graphics->stepView();
+        if (drawing) graphics->draw();
         ui::afterDraw();
     }
     if (automation && drawing) automation->afterDraw(frameCount, *this);

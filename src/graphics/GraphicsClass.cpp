@@ -166,6 +166,17 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         writeErrorLog(p.name + "." + p.type + "failed to load");
         return;
     }
+    const std::string key = textureKey(p.name);
+    if (!context_) {
+        // Nothing to draw with (a run without drawing): the picture is known
+        // by its key under an id of its own, and the sheet's description is
+        // read all the same, so that animations have their frames.
+        std::vector<uint8_t>().swap(p.pixels);
+        textures_.try_emplace(key, uint32_t(textures_.size() + 1));
+        if (key.find("Spritesheet") != std::string::npos)
+            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        return;
+    }
     gl::glActiveTexture(GL_TEXTURE0);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -175,7 +186,6 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const std::string key = textureKey(p.name);
     // The sprite sheet's pictures are drawn at many sizes, so it keeps its
     // mipmaps. Every other picture (the backgrounds, the logos) is baked at
     // the size the view shows it at 1920 x 1080 and is never drawn smaller

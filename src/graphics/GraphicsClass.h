@@ -158,6 +158,11 @@ public:
     // [draw]
     // The back buffer cleared to clearColour, depth too.
     void clearScreen();
+    // The frame's camera step (a move under way, the transition flag) and
+    // the view matrices the draw and the interface use; every frame, drawn
+    // or not.
+    void stepView();
+    // The quads of every visible scene by layer, then the cursor.
     void draw();
     // One quad on its own: its own buffer, its own uniforms,
     // own draw call. With matricesOnly it stops before drawing.

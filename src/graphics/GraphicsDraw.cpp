@@ -148,11 +148,14 @@ void GraphicsClass::clearScreen() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GraphicsClass::draw() {
+void GraphicsClass::stepView() {
     if (moving_) stepCameraMove();
     transition_ = held_ || moving_ || zoomedIn_;
     frameHome_ = viewProjection(true);
     frameCurrent_ = viewProjection(false);
+}
+
+void GraphicsClass::draw() {
     drawCalls_ = spritesDrawn_ = 0;
 
     drawOrder_.clear();

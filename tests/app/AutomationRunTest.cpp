@@ -105,6 +105,7 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--frames", "-3"}, "", "--frames takes a whole number"},
         {{"--frames", "ten"}, "", "--frames takes a whole number"},
         {{"--bogus"}, "", "unknown flag --bogus"},
+        {{"--no-draw", "--screenshot", "2", "x.png"}, "", "need the picture that --no-draw leaves out"},
         {{"--frames", "5"}, "3 jump\n", "line 1: unknown event"},
         {{"--frames", "5"}, "# fine\n2 key 300 down\n", "line 2: key takes a code 0-255"},
         {{"--frames", "5"}, "x move 1 2\n", "line 1: a frame number comes first"},
@@ -132,9 +133,18 @@ TEST(AutomationRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
     GameRun headless = game.run({"--frames", "3"});
+    // A run without drawing asks for no display at all, and still loads every
+    // picture's name and the sheet, one loading frame each, as a drawn run.
+    GameRun blind = game.run({"--frames", "3", "--no-draw", "--fixed-dt", "0.02"});
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(headless.exitCode, 0) << headless.output;
     EXPECT_NE(headless.output.find("Error: Could not initialize the window."), std::string::npos) << headless.output;
     EXPECT_EQ(headless.stats["frames"].asInt(), 3);
+    EXPECT_EQ(blind.exitCode, 0) << blind.output;
+    EXPECT_EQ(blind.output.find("Could not initialize"), std::string::npos) << blind.output;
+    EXPECT_EQ(blind.stats["frames"].asInt(), 3);
+    EXPECT_GT(blind.stats["textures"].asInt(), 1);
+    EXPECT_GE(blind.stats["loadingFrames"].asInt(), blind.stats["textures"].asInt());
+    EXPECT_EQ(blind.stats["drawCalls"].asInt(), 0);
 }

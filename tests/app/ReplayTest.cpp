@@ -88,7 +88,8 @@ TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
 }
 
 // The living station: passengers spawn, walk, climb and queue and a train
-// arrives, collects and leaves within the run; two runs agree frame for frame.
+// arrives, collects and leaves within the run; two runs agree frame for frame,
+// the second without drawing (which must change nothing but the picture).
 TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
     const std::vector<std::string> flags = {"--level", "L1",     "--frames", "420",          "--fixed-dt",
                                             "0.05",    "--seed", "77",       "--hash-every", "20"};
@@ -103,8 +104,14 @@ TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
         }
         folder->writeFile("Data/Level/L1_Sce1.json", sce1);
     }
-    GameRun first = one.run(flags, "");
-    GameRun second = other.run(flags, "");
+    // The cursor is put at the centre by the script: a drawn run would
+    // otherwise take the display's own pointer, which a run without a window
+    // never sees.
+    const char* const centre = "0 move 0 0\n";
+    GameRun first = one.run(flags, centre);
+    std::vector<std::string> blind = flags;
+    blind.push_back("--no-draw");
+    GameRun second = other.run(blind, centre);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(firstDifference(first.stats["stateHashes"], second.stats["stateHashes"]), -1);

@@ -91,6 +91,7 @@ struct DrawScene {
     }
     Pixels frame() {
         gl.clear();
+        graphics.stepView();
         graphics.draw();
         return readFrame();
     }

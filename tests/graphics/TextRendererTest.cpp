@@ -123,12 +123,15 @@ TEST(TextRendererTest, PauseMenuTextsStayPutWhileTheWorldCameraZooms) {
         addText(pause, 20);
         addText(world, -20);
         scene.gl.clear();
+        scene.graphics.stepView();
         scene.graphics.draw();
         const auto before = litRuns();
         scene.graphics.startCameraMove(100.0f, {0, 0, -50});
+        scene.graphics.stepView();
         scene.graphics.draw();
         ASSERT_TRUE(scene.graphics.zoomedIn());
         scene.gl.clear();
+        scene.graphics.stepView();
         scene.graphics.draw();
         const auto after = litRuns();
         ASSERT_EQ(before.size(), 2u);
