@@ -74,8 +74,12 @@ def make_folder(game, count, seed):
 
 def run(exe, folder, frames):
     start = time.perf_counter()
+    # The player's folders inside the scratch folder: a settings file of
+    # whoever runs the bench (full screen, say) must not change the figures.
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "user", "config"),
+               XDG_DATA_HOME=os.path.join(folder, "user", "data"), XDG_STATE_HOME=os.path.join(folder, "user", "state"))
     result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.016", "--stats", "stats.json"],
-                            cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                            cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     elapsed = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit("game failed:\n" + result.stdout[-2000:])

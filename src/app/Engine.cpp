@@ -13,6 +13,8 @@
 #include "core/JsonRead.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
+#include "core/UserFolders.h"
+#include "core/UserSettings.h"
 #include "game/GameTables.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
@@ -93,6 +95,19 @@ bool Engine::initialise() {
 
     make(input);
     make(sound);
+
+    // The player's own settings over the defaults (the sound's volumes, the
+    // configuration's full screen), before the window takes its mode.
+    const std::string configFolder = userfolders::config();
+    make(settings, configFolder.empty() ? std::string() : configFolder + "/settings.json");
+    UserSettings defaults;
+    defaults.musicVolume = sound->musicVolume();
+    defaults.effectVolume = sound->effectVolume();
+    defaults.fullScreen = fullScreen;
+    const UserSettings& kept = settings->load(defaults);
+    sound->setMusicVolume(kept.musicVolume);
+    sound->setEffectVolume(kept.effectVolume);
+    fullScreen = kept.fullScreen;
 
     // The window and its OpenGL context. A run without drawing keeps the
     // window object, which turns messages into input, but opens nothing: it
@@ -200,6 +215,7 @@ void Engine::shutdown() {
     if (sound) sound->release();
     drop(sound);
     drop(input);
+    drop(settings);
     platform::quitVideo();
 
     engineStopped = true;

@@ -17,6 +17,7 @@
 class Window;
 struct InputState;
 class SoundManager;
+class SettingsFile;
 struct FrameTimer;
 class GraphicsClass;
 class Automation;
@@ -68,6 +69,8 @@ public:
     SoundManager* sound = nullptr;
     FrameTimer* timer = nullptr;
     GraphicsClass* graphics = nullptr;
+    // The player's settings file (volumes, full screen).
+    SettingsFile* settings = nullptr;
     bool displayConsole = true;
     bool fullScreen = false;
     int32_t screenWidth = 1024;

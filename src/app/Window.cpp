@@ -4,6 +4,7 @@
 #include "core/Console.h"
 #include "core/InputState.h"
 #include "core/PageHeaderList.h"
+#include "core/UserSettings.h"
 #include "graphics/GlContext.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -143,4 +144,9 @@ void Window::toggleFullScreen() {
     }
     clientRect_ = native_.clientRect();
     windowRect_ = native_.windowRect();
+    if (engine.settings) {
+        UserSettings now = engine.settings->current();
+        now.fullScreen = engine.fullScreen;
+        engine.settings->keep(now);
+    }
 }

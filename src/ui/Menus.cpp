@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/Service.h"
+#include "core/UserSettings.h"
 #include "ecs/EntityInfo.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -146,6 +147,13 @@ void changeVolume(Button& button, const char* action, const std::string& kind, b
     else
         sound->setEffectVolume(volume);
     writeLabel(*record, volume);
+    // The player finds it again at the next start.
+    if (SettingsFile* file = Service<SettingsFile>::get()) {
+        UserSettings now = file->current();
+        now.musicVolume = sound->musicVolume();
+        now.effectVolume = sound->effectVolume();
+        file->keep(now);
+    }
 }
 }  // namespace
 

@@ -1,4 +1,3 @@
-#include "support/ScratchFolder.h"
 #include "support/GameRun.h"
 
 #include <sys/wait.h>
@@ -8,6 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,13 @@ GameRun GameFolder::run(const std::vector<std::string>& flags, const std::string
     result.folder = path_;
     const std::string statsPath = path_ + "/stats.json";
     fs::remove(statsPath);
-    std::string command = "cd " + quote(path_) + " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} " + quote(GAME_EXE);
+    // The player's folders are the scratch folder's own: a test never reads
+    // or writes the settings or saves of whoever runs the suite.
+    const std::string user = path_ + "/user";
+    std::string command = "cd " + quote(path_) +
+                          " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} XDG_CONFIG_HOME=" + quote(user + "/config") +
+                          " XDG_DATA_HOME=" + quote(user + "/data") + " XDG_STATE_HOME=" + quote(user + "/state") +
+                          " " + quote(GAME_EXE);
     for (const std::string& f : flags) command += " " + quote(f);
     command += " --stats " + quote(statsPath);
     if (!input.empty()) {

@@ -28,7 +28,8 @@ public:
     void writeFile(const std::string& relative, const std::string& text) const;
     std::string readFile(const std::string& relative) const;
 
-    // Runs the game with the given flags under the test's display; a
+    // Runs the game with the given flags under the test's display, with the
+    // player's configuration, data and state folders under user/; a
     // --stats file is added and read back. `input` becomes an --input script
     // when not empty.
     GameRun run(const std::vector<std::string>& flags, const std::string& input = "") const;

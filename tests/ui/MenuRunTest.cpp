@@ -80,6 +80,43 @@ TEST(MenuRunTest, OverlappingButtonsBothFireUnlessTheFirstClaims) {
     EXPECT_NEAR(steps.stats["sound"]["effectVolume"].asDouble(), 0.8, 1e-6);
 }
 
+TEST(MenuRunTest, TheVolumesAndFullScreenStayForTheNextStartAndABrokenFileWaits) {
+    GameFolder game(std::string(TEST_DATA_DIR) + "/ui/Data");
+    prepare(game);
+    const std::vector<std::string> flags = {"--level", "LU", "--frames", "30", "--fixed-dt", "0.016"};
+    // Music down, effects up, then Alt+Enter.
+    GameRun set = game.run(flags, click(5, kSettingsX, 0) + click(10, kSettingsX - 10, -5) +
+                                      click(15, kSettingsX + 10, 5) + "20 syskey 0x0D\n");
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    ASSERT_TRUE(set.stats["fullScreen"].asBool());
+    const std::string file = "user/config/tunnelrush/settings.json";
+    const std::string written = game.readFile(file);
+    EXPECT_NE(written.find("\"tunnelrushSettings\""), std::string::npos) << written;
+
+    GameRun next = game.run(flags);
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_NEAR(next.stats["sound"]["musicVolume"].asDouble(), 0.6, 1e-6);
+    EXPECT_NEAR(next.stats["sound"]["effectVolume"].asDouble(), 0.8, 1e-6);
+    EXPECT_TRUE(next.stats["fullScreen"].asBool());
+
+    // A broken file: one line, the defaults, and the file as it was until a
+    // setting changes.
+    game.writeFile(file, "{\"tunnelrushSettings\": 1, \"musicVol");
+    GameRun broken = game.run(flags);
+    ASSERT_EQ(broken.exitCode, 0) << broken.output;
+    EXPECT_NE(broken.output.find("Settings: "), std::string::npos) << broken.output;
+    EXPECT_NEAR(broken.stats["sound"]["musicVolume"].asDouble(), 0.7, 1e-6);
+    EXPECT_FALSE(broken.stats["fullScreen"].asBool());
+    EXPECT_EQ(game.readFile(file), "{\"tunnelrushSettings\": 1, \"musicVol");
+    // (The fixture stacks two music-up buttons there: 0.7 -> 0.9.)
+    GameRun changed = game.run(flags, click(5, kSettingsX, 0) + click(10, kSettingsX - 10, 5));
+    ASSERT_EQ(changed.exitCode, 0) << changed.output;
+    EXPECT_NE(game.readFile(file), "{\"tunnelrushSettings\": 1, \"musicVol");
+    GameRun after = game.run(flags);
+    EXPECT_EQ(after.output.find("Settings: "), std::string::npos) << after.output;
+    EXPECT_NEAR(after.stats["sound"]["musicVolume"].asDouble(), 0.9, 1e-6);
+}
+
 TEST(MenuRunTest, EscapeClosesAnOpenPanelAndRestoresTheMenu) {
     GameRun run = runLU(click(5, kSettingsX, 0) + key(10, 0x1B) + key(15, 0x1B) + click(20, kCreditsX, -1));
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -1,0 +1,18 @@
+#pragma once
+// The player's own folders, where the game keeps what belongs to the player
+// rather than to the installed game: settings in the configuration folder,
+// saved games in the data folder, logs and rewritten files in the state
+// folder. Each is "tunnelrush" under $XDG_CONFIG_HOME, $XDG_DATA_HOME or
+// $XDG_STATE_HOME, or under ~/.config, ~/.local/share or ~/.local/state when
+// the variable is unset, empty or not an absolute path. Empty when not even
+// $HOME is known: then nothing of the player's is kept.
+
+#include <string>
+
+namespace userfolders {
+
+std::string config();
+std::string data();
+std::string state();
+
+}  // namespace userfolders

@@ -1,0 +1,80 @@
+#include "core/UserSettings.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/Console.h"
+#include "core/Files.h"
+#include "core/JsonRead.h"
+
+namespace {
+bool volumeIn(const Json::Value& object, const char* key, float& volume, std::string& wrong) {
+    const Json::Value& v = json::member(object, key);
+    if (v.isNull()) return true;
+    if (!v.isNumeric() || !(v.asDouble() >= 0.0 && v.asDouble() <= 1.0)) {
+        wrong += std::string(wrong.empty() ? "" : ", ") + key;
+        return false;
+    }
+    volume = v.asFloat();
+    return true;
+}
+}  // namespace
+
+const UserSettings& SettingsFile::load(const UserSettings& defaults) {
+    current_ = defaults;
+    mayWrite_ = true;
+    if (path_.empty()) return current_;
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error)) return current_;
+    Json::Value document;
+    if (!json::parseFile(path_, document, json::ParseReport::Silent) || !document.isObject()) {
+        console::line("Settings: ", path_, " cannot be read as settings; the defaults are used until one changes");
+        return current_;
+    }
+    const Json::Value& version = json::member(document, "tunnelrushSettings");
+    if (!json::isExactInt32(version) || version.asInt() < 1) {
+        console::line("Settings: ", path_,
+                      " is not a Tunnelrush settings file; the defaults are used until one changes");
+        return current_;
+    }
+    if (version.asInt() > kVersion) {
+        mayWrite_ = false;
+        console::line("Settings: ", path_, " is from a newer game (version ", version.asInt(),
+                      "); the defaults are used and the file is left as it is");
+        return current_;
+    }
+    UserSettings read = defaults;
+    std::string wrong;
+    volumeIn(document, "musicVolume_", read.musicVolume, wrong);
+    volumeIn(document, "effectVolume_", read.effectVolume, wrong);
+    const Json::Value& full = json::member(document, "fullScreen_");
+    if (full.isBool())
+        read.fullScreen = full.asBool();
+    else if (!full.isNull())
+        wrong += std::string(wrong.empty() ? "" : ", ") + "fullScreen_";
+    if (!wrong.empty())
+        console::line("Settings: ", path_, ": ", wrong, " out of range or of the wrong type; default kept");
+    current_ = read;
+    return current_;
+}
+
+bool SettingsFile::keep(const UserSettings& now) {
+    // Unchanged settings are not written again: a broken file stays as it
+    // is until the player changes something.
+    const bool changed = !(now == current_);
+    current_ = now;
+    if (path_.empty() || !mayWrite_ || !changed) return true;
+    Json::Value document(Json::objectValue);
+    document["tunnelrushSettings"] = kVersion;
+    document["musicVolume_"] = json::floatValue(now.musicVolume);
+    document["effectVolume_"] = json::floatValue(now.effectVolume);
+    document["fullScreen_"] = now.fullScreen;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    std::string why;
+    if (!files::replaceFile(path_, json::write(document), &why)) {
+        console::line("Settings: cannot write ", path_, ": ", why);
+        return false;
+    }
+    return true;
+}
