@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +104,16 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
     return true;
 }
 
+namespace {
+// A path of the command line names a file where its caller stands: the game
+// may run from another folder (an installed game enters its own).
+std::string callersPath(const char* path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string(path) : absolute.string();
+}
+}  // namespace
+
 bool Automation::parse(int argc, char** argv, std::string& error) {
     auto need = [&](int i, int count) {
         if (i + count < argc) return true;
@@ -143,7 +154,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         } else if (flag == "--screenshot") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
-            screenshots.emplace_back(n, argv[i + 2]);
+            screenshots.emplace_back(n, callersPath(argv[i + 2]));
             i += 2;
         } else if (flag == "--sound") {
             if (!need(i, 2)) return false;
@@ -157,7 +168,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         } else if (flag == "--loading-screenshot") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--loading-screenshot takes K PATH", false;
-            loadingScreenshots.emplace_back(n, argv[i + 2]);
+            loadingScreenshots.emplace_back(n, callersPath(argv[i + 2]));
             i += 2;
         } else if (flag == "--hash-every") {
             if (!need(i, 1)) return false;
@@ -165,7 +176,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             hashEvery = n;
         } else if (flag == "--stats") {
             if (!need(i, 1)) return false;
-            statsPath = argv[++i];
+            statsPath = callersPath(argv[++i]);
         } else if (flag == "--no-draw") {
             noDraw = true;
         } else {

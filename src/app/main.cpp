@@ -1,6 +1,7 @@
 
 #include "app/Automation.h"
 #include "app/Engine.h"
+#include "app/GameFolder.h"
 #include "app/Tables.h"
 #include "core/Console.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
         console::error("tunnelrush: ", error);
         return 2;
     }
+    // After the command line, whose paths are the caller's.
+    std::string problem;
+    if (!enterGameFolder(problem)) console::error("tunnelrush: ", problem);
     Engine& engine = Engine::instance();
     if (automation.active()) {
         platform::setAutomation(true);

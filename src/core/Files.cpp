@@ -115,4 +115,29 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     return fail(error, failed);
 }
 
+namespace {
+std::string& root() {
+    static std::string where;
+    return where;
+}
+}  // namespace
+
+void setWriteRoot(const std::string& where) { root() = where; }
+const std::string& writeRoot() { return root(); }
+
+std::string writePath(const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path path = relative;
+    if (!root().empty()) {
+        // "../Log/..." names the logs beside a game folder; under a write
+        // root they go into the root's own Log/.
+        std::string inside = relative;
+        while (inside.rfind("../", 0) == 0) inside.erase(0, 3);
+        path = fs::path(root()) / inside;
+    }
+    std::error_code ignored;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+    return path.string();
+}
+
 }  // namespace files

@@ -30,4 +30,12 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // when given) when any step fails.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Where the game writes a file it names relative to its folder (a log, a
+// rewritten archetype or layer file): the folder itself, or, once a write
+// root is set (an installed game, whose data belongs to the package), the
+// same relative path under that root. The folders above the file are made.
+void setWriteRoot(const std::string& root);
+const std::string& writeRoot();
+std::string writePath(const std::string& relative);
+
 }  // namespace files

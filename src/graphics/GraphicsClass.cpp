@@ -118,8 +118,9 @@ bool GraphicsClass::saveLayers(const std::string& path) const {
     Json::Value document;
     document["Layer"] = list;
     // A crash, a kill or a full disk never leaves half a layer file.
-    if (!files::replaceFile(path, json::write(document) + "\n")) {
-        console::line("Layer file ", path, " not saved: cannot write it; the old file stays");
+    const std::string target = files::writePath(path);
+    if (!files::replaceFile(target, json::write(document) + "\n")) {
+        console::line("Layer file ", target, " not saved: cannot write it; the old file stays");
         return false;
     }
     return true;

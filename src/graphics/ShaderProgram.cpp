@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/Files.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
@@ -27,10 +28,7 @@ std::optional<std::string> readShaderFile(const std::string& path) {
 namespace {
 // Writes a log, creating its folder when missing, so the message is never lost.
 void writeLog(const std::string& path, const std::string& text) {
-    std::filesystem::path p(path);
-    std::error_code ec;
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(files::writePath(path), std::ios::binary | std::ios::trunc);
     out << text;
 }
 

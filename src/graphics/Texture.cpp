@@ -6,6 +6,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/Files.h"
+
 TgaImage loadTga(const std::string& path) {
     TgaImage image;
     std::ifstream in(path, std::ios::binary);
@@ -99,10 +101,6 @@ void writeErrorLog(const std::string& line) {
     static std::mutex mutex;
     static std::ofstream log;
     std::lock_guard<std::mutex> lock(mutex);
-    if (!log.is_open()) {
-        std::error_code ec;
-        std::filesystem::create_directories("Log", ec);
-        log.open("Log/Error.txt", std::ios::binary | std::ios::trunc);
-    }
+    if (!log.is_open()) log.open(files::writePath("Log/Error.txt"), std::ios::binary | std::ios::trunc);
     log << line << '\n' << std::flush;
 }

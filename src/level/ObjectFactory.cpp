@@ -185,7 +185,7 @@ int ObjectFactory::saveArchetypes() {
         Json::Value list(Json::arrayValue);
         handle.entity->writeComponents(list);
         document["Archetype"] = list;
-        const std::string path = kArchetypeDir + name + ".json";
+        const std::string path = files::writePath(kArchetypeDir + name + ".json");
         if (!files::replaceFile(path, json::write(document) + "\n")) {
             console::line("Archetype \"", name, "\" not saved: cannot write ", path, "; the old file stays");
             ++failures;

@@ -1,6 +1,7 @@
 // The real executable, driven by its automation flags.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/GameRun.h"
@@ -54,6 +55,9 @@ TEST(AutomationRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(once.stats["viewport"]["height"], once.stats["screen"]["height"]);
     EXPECT_NE(once.output.find("alt-enter\ntest fullscreen\n"), std::string::npos) << once.output;
 
+    // The first run kept full screen in the player's settings; the second
+    // starts from the defaults again.
+    std::filesystem::remove_all(game.path() + "/user");
     GameRun twice = game.run({"--frames", "10"}, "3 syskey 0x0D\n6 syskey 0x0D\n");
     ASSERT_EQ(twice.exitCode, 0) << twice.output;
     EXPECT_FALSE(twice.stats["fullScreen"].asBool());

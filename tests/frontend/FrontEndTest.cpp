@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -204,6 +205,9 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     for (const Case& c : cases) {
         Script s;
         s.click(kSettings).click(c.music, c.clicks).click(c.effects, c.clicks);
+        // Each case starts from the default volumes, not from those the case
+        // before kept in the player's settings.
+        std::filesystem::remove_all(folder.path() + "/user");
         GameRun run = play(folder, s, s.frame() + 5);
         EXPECT_EQ(run.stats["currentLevel"].asString(), "LM") << c.what;
         EXPECT_EQ(shown(run, "SettingsPanelBG").size(), 1u) << c.what;
@@ -221,10 +225,12 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     // Opened, one step down each, closed: the menu is whole again.
     Script s;
     s.click(kSettings).click(kMusicDown).click(kEffectsDown);
+    std::filesystem::remove_all(folder.path() + "/user");
     GameRun opened = play(folder, s, s.frame() + 5);
     ASSERT_TRUE(text(opened, "bgmid"));
     EXPECT_EQ((*text(opened, "bgmid"))["text"].asString(), "6  /  10");
     s.click(kCloseSettings);
+    std::filesystem::remove_all(folder.path() + "/user");
     GameRun closed = play(folder, s, s.frame() + 5);
     EXPECT_TRUE(shown(closed, "SettingsPanelBG").empty());
     EXPECT_FALSE(text(closed, "bgmid"));

@@ -86,6 +86,59 @@ TEST(BakedPictures, SheetDescribesEveryAnimationInOrder) {
     EXPECT_EQ(counts.size(), recipe["animations"].size());
 }
 
+TEST(BakedPictures, ShopPicturesKeepThePlotsProportions) {
+    // A shop N plots wide is drawn 9N x 7 units (117N x 91 px), and so are
+    // its opening, its shutter and its closure: the shop's scale keeps that
+    // proportion, so a picture of another shape would be squashed on it.
+    const std::map<std::string, int> plots = {
+        {"FastFoodOP", 1}, {"FastFoodOpening", 1},  {"CafeOP", 1},         {"CafeOpening", 1},    {"FCOpening", 3},
+        {"GymOP", 3},      {"GymOpening", 3},       {"BarOP", 2},          {"DartBarOpening", 2}, {"CineOP", 3},
+        {"CineAnim", 3},   {"VendingMachineOP", 1}, {"VMOpening", 1},      {"ICSOP", 1},          {"ICSOpening", 1},
+        {"PharmacyOP", 1}, {"PharmacyOpening", 1},  {"BSOP", 2},           {"BSOpening", 2},      {"CSOP", 2},
+        {"CSAnimated", 2}, {"SaloonOP", 2},         {"SaloonOpening", 2},  {"1x1Shutter", 1},     {"2x1Shutter", 2},
+        {"3x1Shutter", 3}, {"Maintenance1x1", 1},   {"Maintenance2x1", 2}, {"Maintenance3x1", 3}, {"emptyshop", 1},
+        {"StairsOP", 1}};
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
+    ASSERT_TRUE(sheet.ok);
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    for (const auto& [name, n] : plots) {
+        ASSERT_TRUE(byName.count(name)) << name << " is not on the sheet";
+        for (const SheetFrame& f : byName[name]) {
+            EXPECT_EQ(f.w, 117 * n) << name;
+            EXPECT_EQ(f.h, 91) << name;
+        }
+    }
+    // Selling waits for the shutter to come down, so it takes several frames:
+    // the first shows only its box (an open shop stays visible under it), the
+    // last covers the opening.
+    for (const char* name : {"1x1Shutter", "2x1Shutter", "3x1Shutter"}) {
+        const auto& shutter = byName[name];
+        ASSERT_GE(shutter.size(), 6u) << name;
+        const SheetFrame &up = shutter.front(), &down = shutter.back();
+        EXPECT_EQ(sheet.stored(up.x + up.w / 2, up.y + 60)[3], 0) << name << " starts down";
+        EXPECT_EQ(sheet.stored(down.x + down.w / 2, down.y + 60)[3], 255) << name << " never comes down";
+    }
+    // The build menu's tiles and cards and the info panel's picture.
+    const std::map<std::string, std::pair<int, int>> menu = {
+        {"PTFF", {78, 78}},           {"PTCafe", {78, 78}},         {"PTFC", {78, 78}},
+        {"PTGym", {78, 78}},          {"PTDB", {78, 78}},           {"PTCinema", {78, 78}},
+        {"PTVM", {78, 78}},           {"PTICS", {78, 78}},          {"PTPharmacy", {78, 78}},
+        {"PTBook", {78, 78}},         {"PTCS", {78, 78}},           {"PTSaloon", {78, 78}},
+        {"CMSFastFood", {156, 104}},  {"CMSCafe", {156, 104}},      {"CMSFC", {156, 104}},
+        {"CMSGym", {156, 104}},       {"CMSDartBar", {156, 104}},   {"CMSCinema", {156, 104}},
+        {"CMSVM", {156, 104}},        {"CMSICS", {156, 104}},       {"CMSPharmacy", {156, 104}},
+        {"CMSBookStore", {156, 104}}, {"CMSConvStore", {156, 104}}, {"CMSSaloon", {156, 104}},
+        {"ShopInfoSprite", {104, 78}}};
+    for (const auto& [name, size] : menu) {
+        ASSERT_TRUE(byName.count(name)) << name << " is not on the sheet";
+        EXPECT_EQ(byName[name].front().w, size.first) << name;
+        EXPECT_EQ(byName[name].front().h, size.second) << name;
+    }
+}
+
 TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
