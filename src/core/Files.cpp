@@ -127,14 +127,13 @@ const std::string& writeRoot() { return root(); }
 
 std::string writePath(const std::string& relative) {
     namespace fs = std::filesystem;
-    fs::path path = relative;
-    if (!root().empty()) {
-        // "../Log/..." names the logs beside a game folder; under a write
-        // root they go into the root's own Log/.
-        std::string inside = relative;
-        while (inside.rfind("../", 0) == 0) inside.erase(0, 3);
-        path = fs::path(root()) / inside;
-    }
+    if (root().empty()) return relative;
+    // "../Log/..." names the logs beside a game folder; under a write root
+    // they go into the root's own Log/.
+    std::string inside = relative;
+    while (inside.rfind("../", 0) == 0) inside.erase(0, 3);
+    const fs::path path = fs::path(root()) / inside;
+    // The root mirrors the game folder's layout, made as it is first written.
     std::error_code ignored;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
     return path.string();

@@ -33,7 +33,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
 // Where the game writes a file it names relative to its folder (a log, a
 // rewritten archetype or layer file): the folder itself, or, once a write
 // root is set (an installed game, whose data belongs to the package), the
-// same relative path under that root. The folders above the file are made.
+// same relative path under that root, whose folders are made as needed.
 void setWriteRoot(const std::string& root);
 const std::string& writeRoot();
 std::string writePath(const std::string& relative);

@@ -28,7 +28,10 @@ std::optional<std::string> readShaderFile(const std::string& path) {
 namespace {
 // Writes a log, creating its folder when missing, so the message is never lost.
 void writeLog(const std::string& path, const std::string& text) {
-    std::ofstream out(files::writePath(path), std::ios::binary | std::ios::trunc);
+    const std::filesystem::path p(files::writePath(path));
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
 }
 

@@ -101,6 +101,11 @@ void writeErrorLog(const std::string& line) {
     static std::mutex mutex;
     static std::ofstream log;
     std::lock_guard<std::mutex> lock(mutex);
-    if (!log.is_open()) log.open(files::writePath("Log/Error.txt"), std::ios::binary | std::ios::trunc);
+    if (!log.is_open()) {
+        const std::string path = files::writePath("Log/Error.txt");
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        log.open(path, std::ios::binary | std::ios::trunc);
+    }
     log << line << '\n' << std::flush;
 }
