@@ -8,6 +8,15 @@
 #include "game/business/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/shop/BlockBehaviour.h"
+#include "game/shop/Combos.h"
+#include "game/shop/CreateComponent.h"
+#include "game/shop/EconomyComponent.h"
+#include "game/shop/Leases.h"
+#include "game/shop/ShopBuilding.h"
+#include "game/shop/ShopInfo.h"
+#include "game/shop/ShopStats.h"
+#include "game/shop/ShutterBehaviour.h"
 #include "game/station/StairsBehaviour.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationDay.h"
@@ -139,9 +148,39 @@ void enterActions() {
     t.enter("IncreaseTrainCap", actions::increaseTrainCap);
 }
 
+// The shops: plots and rows, building and selling, combos and leases.
+void enterShopTables() {
+    ComponentRegistry& c = ComponentRegistry::instance();
+    c.enter<EconomyComponent>();
+    c.enter<BlockBehaviour>();
+    c.enter<ShutterBehaviour>();
+    c.enter<ShopInfo>();
+    c.enter<CreateComponent>();
+
+    NameTable<ButtonAction>& a = buttonActionTable();
+    a.enter("SellShop", shopactions::sellShop);
+    a.enter("BuildShop", shopactions::buildShop);
+
+    EventHandler<BuiltEvent>& built = EventHandler<BuiltEvent>::instance();
+    built.unsubscribe(buildCarriedShop);
+    built.subscribe(buildCarriedShop);
+    joinShopsAndPassengers();
+
+    // A new game starts with nothing leased.
+    if (LevelHooks* game = levelHookTable().find("L1")) {
+        auto init = game->onInit;
+        game->onInit = [init](Level& l) {
+            LeaseManager::instance().resetLeases();
+            if (init) init(l);
+        };
+    }
+}
+
 void enterReports() {
     statsSections().enter("stations", writeStationStats);
     digestParts().enter("stations", stationDigest);
+    statsSections().enter("shops", writeShopStats);
+    digestParts().enter("shops", shopDigest);
 }
 
 // The controller's day and the stations meet here: the stations ask the
@@ -195,6 +234,11 @@ void enterGameTables() {
     enterActions();
     enterReports();
     joinControllerAndStations();
+    enterShopTables();
 }
 
-void loadGameTuning() { loadClock(DayClock::kPath, GlobalGC::instance().clock); }
+void loadGameTuning() {
+    loadClock(DayClock::kPath, GlobalGC::instance().clock);
+    ComboTable::instance().load();
+    LeaseManager::instance().loadLeases();
+}

@@ -166,8 +166,9 @@ TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
 }
 
 TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
-    // The sheet is stored top row first: the fast-food sign band (yellow) is
-    // near the top of its frame, as counted from the first stored row.
+    // The sheet is stored top row first: the fast-food shell's yellow side
+    // band is near the top-left of its frame, as counted from the first
+    // stored row (upside down, that corner is the grey wall under the counter).
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
     const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
@@ -176,7 +177,7 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     for (const SheetFrame& f : frames) {
         if (f.animation != "FastFoodOP" || seen) continue;
         seen = true;
-        const auto sign = sheet.stored(f.x + 8, f.y + 12);
+        const auto sign = sheet.stored(f.x + 4, f.y + 12);
         EXPECT_GT(sign[2], 200);  // red
         EXPECT_GT(sign[1], 150);  // green
         EXPECT_LT(sign[0], 120);  // little blue

@@ -1,0 +1,80 @@
+#include "game/shop/ShopStats.h"
+
+#include <sstream>
+
+#include "game/shop/BlockBehaviour.h"
+#include "game/shop/EconomyComponent.h"
+#include "game/shop/Leases.h"
+#include "game/shop/ShopTypes.h"
+#include "game/station/StationRecord.h"
+
+namespace {
+int plotOf(Entity& shop, const EconomyComponent& e) {
+    if (!alive(e.row) || !e.row.entity->has<BlockBehaviour>()) return -1;
+    return e.row.entity->get<BlockBehaviour>().indexOf(shop);
+}
+}  // namespace
+
+void writeShopStats(Json::Value& stats) {
+    Json::Value stations(Json::arrayValue);
+    for (auto& [key, record] : stationTable().records()) {
+        Json::Value s;
+        s["level"] = key.first;
+        s["scene"] = key.second;
+        Json::Value shops(Json::arrayValue);
+        for (auto& [type, handle] : record.shops) {
+            if (!alive(handle) || !handle.entity->has<EconomyComponent>()) continue;
+            const EconomyComponent& e = handle.entity->get<EconomyComponent>();
+            Json::Value shop;
+            shop["type"] = type;
+            const ShopType* t = shopType(type);
+            shop["archetype"] = t ? std::string(t->archetype) : "";
+            shop["size"] = e.size();
+            shop["plot"] = plotOf(*handle.entity, e);
+            shop["users"] = e.users;
+            shop["capacity"] = e.capacity_;
+            shop["closed"] = e.closed;
+            shop["leased"] = e.leased;
+            shop["combos"] = int(e.inCombo);
+            shops.append(shop);
+        }
+        s["shops"] = shops;
+        stations.append(s);
+    }
+    stats["shops"] = stations;
+    const LeaseManager& m = LeaseManager::instance();
+    Json::Value leases(Json::arrayValue);
+    for (int t = 1; t <= kShopTypeCount; ++t) {
+        const Lease& l = m.leases[std::size_t(t)];
+        Json::Value lease;
+        lease["type"] = t;
+        lease["archetype"] = std::string(shopType(t)->archetype);
+        lease["baseCost"] = m.baseCost[std::size_t(t)];
+        lease["duration"] = m.duration[std::size_t(t)];
+        lease["cost"] = l.cost;
+        lease["daysLeft"] = l.daysLeft;
+        lease["selected"] = l.selected;
+        leases.append(lease);
+    }
+    Json::Value manager;
+    manager["leases"] = leases;
+    manager["totalCost"] = m.totalCost();
+    stats["leases"] = manager;
+}
+
+std::string shopDigest() {
+    std::ostringstream out;
+    for (auto& [key, record] : stationTable().records()) {
+        out << '|' << key.first << '/' << key.second;
+        for (auto& [type, handle] : record.shops) {
+            if (!alive(handle) || !handle.entity->has<EconomyComponent>()) continue;
+            const EconomyComponent& e = handle.entity->get<EconomyComponent>();
+            out << ' ' << type << ':' << plotOf(*handle.entity, e) << ':' << e.users << ':' << e.closed << e.leased
+                << ':' << int(e.inCombo);
+        }
+    }
+    const LeaseManager& m = LeaseManager::instance();
+    out << " leases";
+    for (const Lease& l : m.leases) out << ' ' << l.cost << ':' << l.daysLeft << ':' << l.selected;
+    return out.str();
+}
