@@ -151,8 +151,8 @@ bool Engine::initialise() {
         sound->loadAllSounds();
     }
 
-    // Still to come with the shops: shop construction subscribes to the
-    // built event here.
+    // Still to come with the shops: the shop construction's listener joins
+    // the built event here (EventHandler<ShopBuiltEvent>::instance().subscribe).
 
     // The archetypes, then the cursor from the "mouse" archetype.
     ObjectFactory& factory = ObjectFactory::instance();

@@ -19,6 +19,7 @@
 #include "game/shop/ShutterBehaviour.h"
 #include "game/station/StairsBehaviour.h"
 #include "game/station/StationBehaviour.h"
+#include "game/station/StationDay.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
 #include "game/station/StationStats.h"
@@ -205,6 +206,9 @@ void enterReports() {
 void joinControllerAndStations() {
     GlobalGC& gc = GlobalGC::instance();
     gc.stationHooks.upkeep = updateStationRecord;
+    gc.stationHooks.endOfDay = stationsEndOfDay;
+    gc.stationHooks.newDay = stationsNewDay;
+    gc.stationHooks.restoreScenery = stationsRestoreScenery;
     gc.stationHooks.stationName = [](Entity& e) {
         return e.has<StationBehaviour>() ? e.get<StationBehaviour>().stationName_ : std::string();
     };

@@ -10,8 +10,8 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "level/Hierarchy.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Picking.h"
@@ -28,7 +28,7 @@ protected:
     }
     ~GameLevel() override {
         ui::setMouse(nullptr);
-        GlobalGC::instance().stationHooks = {};
+        GlobalGC::instance().stationHooks = savedHooks_;
     }
 
     GlobalGC& gc() { return GlobalGC::instance(); }
@@ -60,6 +60,8 @@ protected:
     }
 
     ScratchFolder folder_;
+    // The game's own hooks come back for the next test of the process.
+    StationDayHooks savedHooks_ = GlobalGC::instance().stationHooks;
     LevelWorld world_;
     Entity mouse_;
 };

@@ -15,9 +15,8 @@ std::string click(int frame, float x, float y) {
     return out.str();
 }
 
-TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnTuesday) {
-    GameFolder game;
-    // A small window: a thousand frames of software drawing at full size take minutes.
+// A small window: a thousand frames of software drawing at full size take minutes.
+void smallWindow(const GameFolder& game) {
     std::string config = game.readFile("Data/Engine/Config.json");
     for (auto [key, value] :
          {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
@@ -27,6 +26,11 @@ TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnT
         config.replace(from, to - from, " " + value);
     }
     game.writeFile("Data/Engine/Config.json", config);
+}
+
+TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnTuesday) {
+    GameFolder game;
+    smallWindow(game);
     // Frames of 0.064 s at speed 4 are longer than a game minute: the clock
     // steps one minute a frame, 05:59 to midnight in 1081 frames.
     const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f);
@@ -53,5 +57,85 @@ TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnT
         EXPECT_TRUE(s["active"].asBool() && s["visible"].asBool());
     }
     EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
+}
+
+TEST(GameDayRunTest, AStationsDayTakesFaresAndTheNextDayOpensItAgainWithPassengersAndTrains) {
+    GameFolder game;
+    smallWindow(game);
+    // Speed 4, then the outside view's first station; the day runs on it
+    // through midnight, the cut-scene and the result screen, whose button
+    // leads back outside into Tuesday while the station lives on unseen.
+    const std::string input =
+        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f);
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1300", "--seed", "5"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& g = run.stats["game"];
+    ASSERT_TRUE(g.isObject()) << run.stats;
+    EXPECT_EQ(g["daysPlayed"].asInt(), 1);
+    EXPECT_EQ(g["dayNumber"].asInt(), 2);
+    EXPECT_EQ(g["weekdayName"].asString(), "Tuesday");
+    EXPECT_FALSE(g["dayEnd"].asBool());
+    EXPECT_EQ(g["hours"].asInt(), 7);
+    // Monday's fares stay in the purse and its totals went with the result
+    // screen (the total now is only Tuesday's).
+    const double monday = g["money"].asDouble() - 120.0 - g["incomeTotal"].asDouble();
+    EXPECT_GT(monday, 0.0);
+    EXPECT_EQ(g["currentStation"].asString(), "") << "back outside";
+    const Json::Value* eastmere = nullptr;
+    for (const Json::Value& r : run.stats["stations"])
+        if (r["scene"].asString() == "Sce1") eastmere = &r;
+    ASSERT_NE(eastmere, nullptr) << run.stats["stations"];
+    EXPECT_GT((*eastmere)["population"].asInt(), 0) << "the new day's passengers";
+    EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
+}
+
+// The first station's first train planned to break down, as its scene file
+// may say.
+void plannedBreakdown(const GameFolder& game) {
+    std::string scene = game.readFile("Data/Level/L1_Sce1.json");
+    const std::string key = "\"componentname\": \"StationBehaviour\",";
+    const std::size_t at = scene.find(key);
+    ASSERT_NE(at, std::string::npos) << scene;
+    scene.insert(at + key.size(), " \"breakdownPending_\": true,");
+    game.writeFile("Data/Level/L1_Sce1.json", scene);
+}
+
+TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrainsRunAgain) {
+    GameFolder game;
+    smallWindow(game);
+    plannedBreakdown(game);
+    // Speed 4 in steps of 1/60 s: the first train comes at 17.5 s of game
+    // time, two units a frame, and breaks down fully in view at x = -41.6;
+    // its button stands at (3, 5) from it.
+    const std::string smoking = "380 move 60 30\n";
+    const std::string repair = click(400, -38.6f, 28.3f);
+    GameRun before = game.run({"--level", "L1", "--fixed-dt", "0.0166667", "--frames", "398", "--seed", "5"},
+                              click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + smoking);
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    auto sceneCount = [](const GameRun& run, const std::string& archetype) {
+        for (const Json::Value& s : run.stats["scenes"])
+            if (s["name"].asString() == "Sce1") return s["archetypes"].get(archetype, 0).asInt();
+        return -1;
+    };
+    auto trainState = [](const GameRun& run) {
+        for (const Json::Value& r : run.stats["stations"])
+            if (r["scene"].asString() == "Sce1" && r["stations"].size() == 1)
+                return r["stations"][0]["train"].asString();
+        return std::string("no station");
+    };
+    EXPECT_EQ(trainState(before), "broken");
+    EXPECT_EQ(sceneCount(before, "Smoke"), 1);
+    EXPECT_EQ(sceneCount(before, "RepairTrain"), 1);
+
+    GameRun after = game.run({"--level", "L1", "--fixed-dt", "0.0166667", "--frames", "900", "--seed", "5"},
+                             click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + smoking + repair);
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    const Json::Value& g = after.stats["game"];
+    EXPECT_EQ(g["expenseTotal"].asInt(), 50) << "the repair was paid";
+    EXPECT_GT(g["incomeTotal"].asInt(), 0) << "the repaired train took its riders' fares";
+    EXPECT_NE(trainState(after), "broken");
+    EXPECT_EQ(sceneCount(after, "Smoke"), 0);
+    EXPECT_EQ(sceneCount(after, "RepairTrain"), 0);
+    EXPECT_EQ(after.output.find("Button \"RepairTrain\""), std::string::npos) << after.output;
 }
 }  // namespace

@@ -8,8 +8,8 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "level/Hierarchy.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 #include "ui/Button.h"
 
 namespace {
@@ -48,13 +48,14 @@ TEST(HudTest, TextsOfTheReadoutsAndTheResultScreen) {
 class HudWorld : public testing::Test {
 protected:
     HudWorld() : folder_("game"), world_("L1") { world_.start(); }
-    ~HudWorld() override { GlobalGC::instance().stationHooks = {}; }
+    ~HudWorld() override { GlobalGC::instance().stationHooks = savedHooks_; }
     Entity& make(const std::string& scene) { return createEntity(scene, false, "Widget").get(); }
     void step(double dt) {
         world_.timer().advance(dt, false);
         world_.frame();
     }
     ScratchFolder folder_;
+    StationDayHooks savedHooks_ = GlobalGC::instance().stationHooks;  // the game's own, back afterwards
     LevelWorld world_;
 };
 

@@ -93,7 +93,8 @@ void GlobalGC::StartGame(Level& level) {
     statusLast = now();
     statusMessages.clear();
     globalHappinessRate = 0.0f;
-    // Still to come with the event log: it is cleared here.
+    // Still to come with the event log: the log's clear (every notice gone,
+    // the panel hidden) is called here.
     stationTable().clear();
     SetCurrentStation(level.name(), "SOut");
 }
@@ -123,11 +124,13 @@ void GlobalGC::UpdateController(Level&) {
         if (stationHooks.upkeep) stationHooks.upkeep(record, frame);
     if (!clock.dayEnd_) TickClock();
     stepDaylight(clock, scaled);
-    // Still to come with the event log: its motion steps here.
+    // Still to come with the event log: the ticker's per-frame step (its
+    // scroll and its pop-ups) is called here.
     StatusMessages();
     CrowdSound();
-    // Still to come with the random events: their timer (lastRandomEvent,
-    // nextRandomDelay) is stepped here.
+    // Still to come with the random events: their timer step is called here:
+    // once nextRandomDelay has passed since lastRandomEvent, a random
+    // incident goes to a random station's LocalGameController.
 }
 
 StationRecord* GlobalGC::currentRecord() {
@@ -262,8 +265,9 @@ void GlobalGC::PlayPeriodMusic() {
 }
 
 void GlobalGC::hourlyStep() {
-    // Still to come with the shops: at 23:00 the shutters of shops closed
-    // for maintenance are reset to their first frame and marked done.
+    // Still to come with the shops: at 23:00, for every shop closed for
+    // maintenance, the shop code's shutter reset (first frame, marked done)
+    // is called here.
     if (clock.hours_ == 24) midnight();
 }
 
@@ -274,7 +278,7 @@ void GlobalGC::midnight() {
         sound->crowdChannel().stop();
     }
     clock.hours_ = 0;
-    // Still to come with the event log: it is cleared here.
+    // Still to come with the event log: the log's clear is called here.
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {
@@ -308,8 +312,9 @@ void GlobalGC::midnight() {
             agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName))
             agent->get<ScriptComponent>().GetScript<LocalGameController>().endOfDay();
     }
-    // Still to come with the events: the remaining event entities are
-    // destroyed and the festival decorations cleared.
+    // Still to come with the events: each scene controller's remaining event
+    // entities are queued for destruction here, and the festivals' clear
+    // takes their decorations down.
     if (purse.money < 0.0f) purse.money = 0.0f;
     clock.dayEnd_ = true;
     NextWeekday(true);
@@ -329,8 +334,8 @@ void GlobalGC::NextDay() {
     clock.dayEnd_ = false;
     purse.clearDayTotals();
     // Still to come with the festivals: outside the tutorial, every third
-    // day with a station scene active, the next festival of the schedule
-    // starts (nextFestival alternates between its two entries).
+    // day with a station scene active, the festival start is called here
+    // with festivalSchedule[nextFestival] (nextFestival then alternates).
     for (auto& [key, record] : stationTable().records())
         if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
@@ -375,7 +380,8 @@ const char* GlobalGC::statusFor(float h) {
 }
 
 void GlobalGC::postStatus(const std::string& text, double t) {
-    // Still to come with the event log: the line is posted to it.
+    // Still to come with the event log: the log's post of the line (with its
+    // time) is called here.
     statusMessages.push_back({t, text});
     while (statusMessages.size() > kStatusKept) statusMessages.pop_front();
     statusShown = true;

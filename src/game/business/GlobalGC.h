@@ -29,15 +29,14 @@ struct StationDayHooks {
     std::function<void(StationRecord&, double)> upkeep;
     // stationName_ of a station entity (a StationBehaviour).
     std::function<std::string(Entity&)> stationName;
-    // Midnight, for each record: the stations' displays, the scene
-    // controller's end-of-day handler, the shops' repairs, fires and
-    // shutters, the station factors, the pending lists.
+    // Midnight, for each record: the stations' displays close, the station
+    // factors go back, the shops end their day.
     std::function<void(StationRecord&)> endOfDay;
     // The next day, for each record, before its counts are zeroed: the trains
-    // and their riders (a broken-down train with its smoke and repair button
-    // goes and trains are allowed again), the passengers in flight, the
-    // shops' user counts, the vehicles' reservations, the platform and
-    // boarded counts, the display refresh flags.
+    // go (a broken-down one with its smoke and repair button) and trains are
+    // allowed again; the passengers go, and every count they held with them:
+    // the shops' users, the waiting vehicle's reservations, the platform and
+    // boarded counts; the displays answer the cursor again.
     std::function<void(StationRecord&)> newDay;
     // Shop colliders on again and the normal scenery, at the next day.
     std::function<void(StationRecord&)> restoreScenery;

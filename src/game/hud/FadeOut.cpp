@@ -115,7 +115,8 @@ void FadeOutBehaviour::updateTutorial(double d) {
         return;
     }
     // Still to come with the tutorial: at step 13, once clear, the guide and
-    // its bubble come back and "Tutorial_11" is spoken once (tutorialLinePlayed).
+    // its bubble are shown again and playSound("Tutorial_11") is called once
+    // (tutorialLinePlayed).
     if (fadePending) {
         if (a < 1.0f)
             setAlpha(a + step);
@@ -162,9 +163,11 @@ void performSceneChange(const PendingSceneChange& change) {
         if (change.target != "SOut")
             EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
         GlobalGC::instance().SetCurrentStation(level->name(), change.target);
-        // Still to come with the event log: it is refreshed here.
+        // Still to come with the event log: the log's refresh for the
+        // station now on view is called here.
     }
-    // Still to come with the tutorial: in "LT" its own steps at 0 and 3.
+    // Still to come with the tutorial: in "LT" the tutorial's next step is
+    // called here when it stands at step 0 or 3.
     Scene* target = level->sceneNamed(change.target);
     if (!target) {
         console::line("Scene change to \"", change.target, "\": no such scene in level \"", level->name(),

@@ -57,7 +57,8 @@ Colour TransitionToNight::colourAt(int hour, float d) const {
 }
 
 void TransitionToNight::Update() {
-    // Still to come with the tutorial: its own clock's hour and daylight in "LT".
+    // Still to come with the tutorial: in "LT" the tint is worked out here
+    // from the tutorial clock's hours_ and daylight instead.
     const DayClock& clock = GlobalGC::instance().clock;
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = colourAt(clock.hours_, clock.daylight);
 }

@@ -112,8 +112,8 @@ void UIBarBehaviour::update() {
             text.find("UIStationName");
             return;
         }
-        // Still to come with the tutorial: the name of its station while
-        // "Tut1" is on view.
+        // Still to come with the tutorial: while "Tut1" is on view, the
+        // tutorial station's stationName_ is shown here.
         text.get()->text = "";
         return;
     }
@@ -240,7 +240,8 @@ void HappinessBarBehaviour::update() {
 
 namespace {
 int lampHour(Entity& e) {
-    // Still to come with the tutorial: its own clock's hour in "LT".
+    // Still to come with the tutorial: in "LT" the tutorial clock's hours_
+    // is returned here instead.
     (void)e;
     return controller().clock.hours_;
 }

@@ -93,6 +93,9 @@ double spawnInterval(const StationBehaviour& s, StationBehaviour::Spawn kind, co
 void StationBehaviour::read(const Json::Value& json) {
     readFields(*this, json);
     if (json::readInt32(json, "moneyPerCus_", moneyPerCus_)) baseFare_ = moneyPerCus_;
+    // A scene file may plan the breakdown of the station's first train (a
+    // rehearsal of the repair); it is never written back.
+    json::readBool(json, "breakdownPending_", breakdownPending_);
 }
 
 void StationBehaviour::copyTo(StationBehaviour& o) const {

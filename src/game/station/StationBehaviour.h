@@ -64,7 +64,8 @@ public:
         field("stationMaxTrainCap_", &StationBehaviour::stationMaxTrainCap_),
         field("moneyPerCus_", &StationBehaviour::moneyPerCus_), field("stationName_", &StationBehaviour::stationName_));
 
-    // The fare read from a file is also the base fare.
+    // The fare read from a file is also the base fare; "breakdownPending_" is
+    // read (a planned breakdown) but not written.
     void read(const Json::Value& json);
     void copyTo(StationBehaviour& other) const;
     void init();

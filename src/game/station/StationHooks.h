@@ -46,6 +46,9 @@ struct ShopHooks {
     std::function<int(Entity& shop)> capacity;
     std::function<int(Entity& shop)> moneyPerEntry;
     std::function<void(Entity& shop)> sale;  // a completed visit earns the shop's price
+    // Midnight for one open shop: its repair ends, a fire goes out, the scene
+    // controller's end-of-day handler runs unless a lease or combo holds it.
+    std::function<void(Entity& shop)> endOfDay;
 };
 
 // The road vehicle that waits outside for riders (its VehicleBehaviour).

@@ -52,7 +52,7 @@ void queueDestroy(Entity& e) {
 }  // namespace
 
 void TrainBehaviour::update() {
-    if (levelKindOf(owner()) == LevelKind::Prototype) return;
+    if (retired_ || levelKindOf(owner()) == LevelKind::Prototype) return;
     if (broken) {
         blink();
         return;
@@ -194,6 +194,18 @@ void TrainBehaviour::repair() {
             t.moveTo(sp.x, t.trans.y, t.trans.z, t.trans.w);
         }
     }
+}
+
+void TrainBehaviour::retire() {
+    retired_ = true;
+    if (alive(smoke)) queueDestroy(*smoke.entity);
+    if (alive(repairButton)) {
+        Entity& b = *repairButton.entity;
+        if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
+        queueDestroy(b);
+    }
+    smoke = repairButton = EntityHandle();
+    queueDestroy(owner());
 }
 
 void SOutTrainBehaviour::Init() {

@@ -34,8 +34,14 @@ public:
     void update();
     // Back on the move after a breakdown.
     void repair();
+    // Taken off the line at the day's end: the train, its smoke and its
+    // repair button go at the end of the frame, and until then the train
+    // does nothing more (no arrival, no fares, no departure).
+    void retire();
+    bool retired() const { return retired_; }
 
 private:
+    bool retired_ = false;
     void blink();
     void breakDown();
     void depart();

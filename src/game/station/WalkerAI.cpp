@@ -409,6 +409,13 @@ void WalkerAI::update() {
     if (!boarded) t.moveTo(target.x, target.y, target.z, target.w);
 }
 
+void WalkerAI::sendHome() {
+    boarded = true;
+    destination = Destination();
+    const EntityHandle& h = owner().info().handle;
+    if (h.scene) h.scene->queueDestroy(h);
+}
+
 void WalkerAI::exit() {
     // The bubble outlives its passenger by a frame or more: it must not
     // follow or write to a passenger that is gone.

@@ -58,7 +58,8 @@ public:
     double waitStart = 0.0;
     double waitLength = 3.0;
     bool arrived = false;
-    bool boarded = false;  // the passenger left on a train or a vehicle; its entity goes at the end of the frame
+    bool boarded =
+        false;  // the passenger left (a train, a vehicle, the day's end); its entity goes at the end of the frame
     Destination destination;
     int kind = 9;
     int shopCursor = 0;
@@ -66,6 +67,10 @@ public:
 
     void update();
     void exit();
+    // The day is over: the passenger leaves at the end of the frame and does
+    // nothing more before then. It gives nothing back: the day's reset
+    // clears the counts it held.
+    void sendHome();
 
     // The record of the passenger's scene (entered when absent), or, for
     // teardown and reports, only when it exists.
