@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Frame time of the living stations with a crowd: three station scenes, all
-active and drawn at once at 1280 x 720, each spawning a passenger every frame
-until it holds over a thousand, measured by the real game itself.
+active, each spawning a passenger every frame until it holds over a thousand,
+measured by the real game itself at 1280 x 720. As in the game, one station is
+on view and drawn (`--drawn 1`, the default); `--drawn 3` draws all three on top
+of each other, a bound no player ever sees.
 
 A scratch game folder gets the level "LCrowd" (the three stations of L1 with
 their stairs, spawning every frame, trains held back so that nobody leaves);
@@ -12,7 +14,7 @@ passengers are the ones measured: their median, 95th percentile and worst.
 The machine's load average is printed beside them, as other work on the
 machine lengthens the frames.
 
-    bench/station_crowd.py [--game build/game] [--crowd 1000] [--frames 200]
+    bench/station_crowd.py [--game build/game] [--crowd 1000] [--frames 200] [--drawn 1]
 
 Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...), with
 LIBGL_ALWAYS_SOFTWARE=1 for the software renderer.
@@ -27,7 +29,7 @@ import sys
 import tempfile
 
 
-def make_folder(game):
+def make_folder(game, drawn):
     folder = tempfile.mkdtemp(prefix="tunnelrush-crowd-")
     shutil.copytree(os.path.join(game, "Data"), os.path.join(folder, "Data"))
     os.symlink(os.path.abspath(os.path.join(game, "Assets")), os.path.join(folder, "Assets"))
@@ -39,11 +41,11 @@ def make_folder(game):
     with open(os.path.join(folder, "Data", "Engine", "Config.json"), "w") as f:
         json.dump(config, f)
     level = os.path.join(folder, "Data", "Level")
-    for scene in ("Sce1", "Sce2", "Sce3"):
+    for n, scene in enumerate(("Sce1", "Sce2", "Sce3")):
         with open(os.path.join(level, "L1_" + scene + ".json")) as f:
             doc = json.load(f)
         entities = doc["Level"]
-        entities[0].update({"levelname": "LCrowd", "isactive": True, "draw_": True})
+        entities[0].update({"levelname": "LCrowd", "isactive": True, "draw_": n < drawn})
         for e in entities:
             for c in e["componentlist"]:
                 if c["componentname"] == "StationBehaviour":
@@ -80,9 +82,10 @@ def main():
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "game"))
     parser.add_argument("--crowd", type=int, default=1000)
     parser.add_argument("--frames", type=int, default=200, help="frames measured once the crowd is there")
+    parser.add_argument("--drawn", type=int, default=1, choices=(1, 2, 3), help="station scenes drawn")
     args = parser.parse_args()
     exe = os.path.join(args.game, "tunnelrush")
-    folder = make_folder(args.game)
+    folder = make_folder(args.game, args.drawn)
     try:
         # One passenger a frame per station, after the level's loading frames.
         crowd_frames = args.crowd + 20
@@ -92,7 +95,7 @@ def main():
             sys.exit("no frames measured")
         crowd = [st["population"] for st in stats.get("stations", [])]
         load = os.getloadavg()
-        print(f"passengers per station at the end: {crowd}")
+        print(f"passengers per station at the end: {crowd}; station scenes drawn: {args.drawn}")
         print(f"frames measured: {len(measured)} (frames {crowd_frames}..{crowd_frames + len(measured) - 1})")
         print(f"ms/frame: median {statistics.median(measured):.2f}, 95th percentile {percentile(measured, 0.95):.2f}, "
               f"worst {max(measured):.2f}")
