@@ -24,13 +24,13 @@ ChildComponent::~ChildComponent() {
     if (Entity* p = parentEntity(); p && p->has<ParentComponent>()) p->get<ParentComponent>().childLeft();
 }
 
-ChildLink::ChildLink(ChildComponent& child) : id_(child.owner().info().handle.id), entity_(&child.owner()) {}
+ChildLink::ChildLink(ChildComponent& child) : child_(child.owner().info().handle) {}
 
 ChildComponent* ChildLink::get() const {
     // The slot of a component that is being destroyed is already empty, so a
     // child reads as gone from the moment its ChildComponent starts to go.
-    if (liveEntity(id_) != entity_ || !entity_->has<ChildComponent>()) return nullptr;
-    return &entity_->get<ChildComponent>();
+    if (!alive(child_) || !child_.entity->has<ChildComponent>()) return nullptr;
+    return &child_.entity->get<ChildComponent>();
 }
 
 ParentComponent::~ParentComponent() {

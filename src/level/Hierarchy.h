@@ -63,8 +63,7 @@ public:
     ChildComponent* operator->() const { return get(); }
 
 private:
-    int32_t id_;
-    Entity* entity_;
+    EntityHandle child_;
 };
 
 class ParentComponent : public Component<ParentComponent> {
