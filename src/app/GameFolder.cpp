@@ -27,6 +27,7 @@ bool enterGameFolder(std::string& problem) {
     const fs::path installed = beside.parent_path() / "share" / "tunnelrush";
     if (holdsGame(beside)) {
         fs::current_path(beside, error);
+        if (error) problem = "cannot enter " + beside.string();
         return !error;
     }
     if (holdsGame(installed)) {

@@ -8,15 +8,14 @@
 #include "core/JsonRead.h"
 
 namespace {
-bool volumeIn(const Json::Value& object, const char* key, float& volume, std::string& wrong) {
+// A volume in [0, 1] is taken; anything else present is named in `wrong`.
+void volumeIn(const Json::Value& object, const char* key, float& volume, std::string& wrong) {
     const Json::Value& v = json::member(object, key);
-    if (v.isNull()) return true;
-    if (!v.isNumeric() || !(v.asDouble() >= 0.0 && v.asDouble() <= 1.0)) {
+    if (v.isNull()) return;
+    if (v.isNumeric() && v.asDouble() >= 0.0 && v.asDouble() <= 1.0)
+        volume = v.asFloat();
+    else
         wrong += std::string(wrong.empty() ? "" : ", ") + key;
-        return false;
-    }
-    volume = v.asFloat();
-    return true;
 }
 }  // namespace
 
