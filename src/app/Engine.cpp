@@ -151,9 +151,6 @@ bool Engine::initialise() {
         sound->loadAllSounds();
     }
 
-    // Still to come with the shops: the shop construction's listener joins
-    // the built event here (EventHandler<ShopBuiltEvent>::instance().subscribe).
-
     // The archetypes, then the cursor from the "mouse" archetype.
     ObjectFactory& factory = ObjectFactory::instance();
     factory.loadArchetypes();
@@ -162,8 +159,7 @@ bool Engine::initialise() {
     ui::setMouse(mouse);
     if (mouse && mouse->has<Sprite>()) graphics->cursor = &mouse->get<Sprite>();
 
-    // The day clock's tuning; still to come with their parts: the combo
-    // and lease files are read here too.
+    // The tuning files: the day clock's hours, the combo table, the leases.
     loadGameTuning();
 
     // The level state, then the first level is loaded and initialised.

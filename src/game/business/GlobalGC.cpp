@@ -265,9 +265,8 @@ void GlobalGC::PlayPeriodMusic() {
 }
 
 void GlobalGC::hourlyStep() {
-    // Still to come with the shops: at 23:00, for every shop closed for
-    // maintenance, the shop code's shutter reset (first frame, marked done)
-    // is called here.
+    // At 23:00 the shops' maintenance shutters go back to their first frame
+    // by themselves (ShutterBehaviour watches the hour).
     if (clock.hours_ == 24) midnight();
 }
 

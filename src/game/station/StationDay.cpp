@@ -60,9 +60,9 @@ void stationsEndOfDay(StationRecord& record) {
         st.humanFactor_ = 1.0f;
         st.trainFactor_ = 1.0f;
     });
-    // Still to come with the shops: the shop code's end of the day (repairs
-    // end, fires go out, the scene controller's shop handler) runs through
-    // shopHooks().endOfDay.
+    // Still to come with the events: their end of the day for each shop
+    // (repairs end, fires go out, the scene controller's shop handler) runs
+    // through shopHooks().endOfDay, which nothing sets yet.
     if (ShopHooks& shops = shopHooks(); shops.endOfDay)
         forEachShop(record, [&](Entity& shop) { shops.endOfDay(shop); });
     // Still to come with the random events: the record's pending lists are
