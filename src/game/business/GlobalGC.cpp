@@ -379,8 +379,7 @@ const char* GlobalGC::statusFor(float h) {
 }
 
 void GlobalGC::postStatus(const std::string& text, double t) {
-    // Still to come with the event log: the log's post of the line (with its
-    // time) is called here.
+    eventLog.postStatus(text);
     statusMessages.push_back({t, text});
     while (statusMessages.size() > kStatusKept) statusMessages.pop_front();
     statusShown = true;

@@ -18,6 +18,7 @@
 #include "ecs/Entity.h"
 #include "game/business/DayClock.h"
 #include "game/business/Economy.h"
+#include "game/eventlog/EventLog.h"
 #include "game/station/StationRecord.h"
 
 class Level;
@@ -73,6 +74,9 @@ public:
     // ---- the station on view
     EntityHandle currentStation;  // the first station of the scene on view, or none
     StationKey currentKey;        // the scene on view, when it has stations
+
+    // ---- the day's news
+    EventLog eventLog;
 
     // ---- status messages
     bool statusShown = false;
