@@ -172,10 +172,10 @@ TEST(BakedPictures, ShopPicturesKeepThePlotsProportions) {
 }
 
 TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
-    // The incidents, bought events and festivals place these at fixed scales
-    // (a fire at 4 x 3 over its shop, a stall 8 units apart from the next), so
-    // a picture of another shape would be squashed, and an animation that
-    // lost a frame would stop flickering or twinkling.
+    // The incidents, bought events, festivals and their fly-overs place these
+    // at fixed scales (a fire at 4 x 3 over its shop, a stall 8 units apart
+    // from the next), so a picture of another shape would be squashed, and an
+    // animation that lost a frame would stop flickering or twinkling.
     struct Shape {
         int w, h, frames;
     };
@@ -197,7 +197,10 @@ TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
                                                  {"EventSuperstar", {104, 104, 1}},
                                                  {"EventPanicButton", {104, 104, 1}},
                                                  {"EventGetai", {104, 104, 1}},
-                                                 {"NDPBuilding", {1920, 1080, 1}}};
+                                                 {"NDPBuilding", {1920, 1080, 1}},
+                                                 {"NDPApacheGroup", {390, 104, 2}},
+                                                 {"Reindeer", {390, 130, 4}},
+                                                 {"SantaParachute", {52, 91, 2}}};
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
     std::map<std::string, std::vector<SheetFrame>> byName;
