@@ -220,6 +220,23 @@ TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
     }
 }
 
+TEST(BakedPictures, EveryStationsTrainHasTheEastmereTrainsShape) {
+    // One train sprite serves every station and only its picture changes, so
+    // the other lines' trains must match the Eastmere train frame for frame.
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    const auto& eastmere = byName["TrainEastmere"];
+    ASSERT_FALSE(eastmere.empty());
+    for (const char* name : {"TrainPinewell", "TrainLegSide"}) {
+        ASSERT_EQ(byName[name].size(), eastmere.size()) << name;
+        for (size_t i = 0; i < eastmere.size(); ++i) {
+            EXPECT_TRUE(byName[name][i].w == eastmere[i].w && byName[name][i].h == eastmere[i].h) << name;
+        }
+    }
+}
+
 TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
