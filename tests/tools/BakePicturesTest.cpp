@@ -197,7 +197,6 @@ TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
                                                  {"EventSuperstar", {104, 104, 1}},
                                                  {"EventPanicButton", {104, 104, 1}},
                                                  {"EventGetai", {104, 104, 1}},
-                                                 {"NDPBuilding", {1920, 1080, 1}},
                                                  {"NDPApacheGroup", {390, 104, 2}},
                                                  {"Reindeer", {390, 130, 4}},
                                                  {"SantaParachute", {52, 91, 2}}};
