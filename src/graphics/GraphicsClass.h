@@ -240,6 +240,9 @@ private:
 
     std::map<std::string, TextDetails*> namedTexts_;
 
+    // The sprite sheet's level-of-detail bias: 2^0.6 = 1.52 texels to a
+    // pixel still read the full-size level, with room for 1280 x 720's 1.50.
+    static constexpr float kSheetLodBias = -0.6f;
     bool batching_ = true;
     int drawCalls_ = 0;
     int spritesDrawn_ = 0;
