@@ -75,8 +75,8 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
         click(1345, 9, 4) +
         // The build menu closes, the guide opens on its combo page, a tab
         // and a page; then it closes.
-        click(1355, 48, -37.2f) + click(1361, 55.5f, -37.2f) + click(1367, 10, 14.4f) + click(1373, -23.5f, -3.1f) +
-        click(1379, 3, -15.2f) + click(1387, 55.5f, -37.2f) +
+        click(1355, 48, -37.2f) + click(1361, 55.5f, -37.2f) + click(1367, 10, 15.2f) + click(1373, -22.5f, -5.3f) +
+        click(1379, 3, -16.2f) + click(1387, 55.5f, -37.2f) +
         // The dart bar's information and its sell button.
         click(1393, 4.5f, 3) + click(1399, 6.8f, 10.28f) + move(1403, 30, -15) +
         // Tuesday's end: the lease panel again, the vending machine dropped.
