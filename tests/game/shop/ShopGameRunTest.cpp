@@ -78,7 +78,7 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
         click(1355, 48, -37.2f) + click(1361, 55.5f, -37.2f) + click(1367, 10, 15.2f) + click(1373, -22.5f, -5.3f) +
         click(1379, 3, -16.2f) + click(1387, 55.5f, -37.2f) +
         // The dart bar's information and its sell button.
-        click(1393, 4.5f, 3) + click(1399, 6.8f, 10.28f) + move(1403, 30, -15) +
+        click(1393, 4.5f, 3) + click(1399, 7.95f, 11.23f) + move(1403, 30, -15) +
         // Tuesday's end: the lease panel again, the vending machine dropped.
         click(2400, 14, -16.5f) + click(2412, -8, 9) + click(2420, 45.5f, -17.8f);
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2450", "--seed", "5"}, input);
