@@ -15,6 +15,7 @@
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
+#include "game/shop/ShopMenus.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -225,18 +226,19 @@ void checkSpawnLease(Button& button) {
     GlobalGC& gc = GlobalGC::instance();
     // One panel a day's end: a second click while it is up changes nothing.
     if (!gc.clock.dayEnd_ || alive(openLeasePanel())) return;
+    // The day is counted only when there is a panel to show it.
     if (!ObjectFactory::instance().archetypes.count("LeasePanel"))
         return actions::report("CheckSpawnLease", button, "there is no \"LeasePanel\" archetype");
     if (Entity* parent = actions::parentOf(button.owner()))
         if (parent->has<WinScreenBehaviour>()) parent->get<WinScreenBehaviour>().shown = true;
     LeaseManager::instance().newDay();
-
-    const EntityHandle& self = button.owner().info().handle;
-    Entity& panel = *ObjectFactory::instance().instantiate("LeasePanel", self.scene ? self.scene->name : "",
-                                                           self.scene && self.scene->name == "Scene_Default");
+    // Its buttons take the new day's prices as they are made; it rises from
+    // just below the view.
+    Entity* made = openAt("CheckSpawnLease", "LeasePanel", button.owner(), 0.0f, 0.0f);
+    if (!made) return;
+    Entity& panel = *made;
     Transform& t = panel.get<Transform>();
     t.trans.y = viewLowerEdge() - t.sca.y;
-    panel.initComponents();
     t.speed = LeasePanelBehaviour::kSpeed;
     t.moveTo(t.trans.x, LeasePanelBehaviour::kShownY, t.trans.z, t.trans.w);
     openLeasePanel() = panel.info().handle;
