@@ -9,12 +9,16 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
+#include "game/shop/ComboInfo.h"
 #include "game/shop/Combos.h"
 #include "game/shop/CreateComponent.h"
 #include "game/shop/EconomyComponent.h"
+#include "game/shop/InfoHover.h"
+#include "game/shop/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopInfo.h"
+#include "game/shop/ShopMenus.h"
 #include "game/shop/ShopStats.h"
 #include "game/shop/ShutterBehaviour.h"
 #include "game/station/StairsBehaviour.h"
@@ -162,18 +166,40 @@ void enterShopTables() {
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("SellShop", shopactions::sellShop);
     a.enter("BuildShop", shopactions::buildShop);
+    a.enter("DisplayMenu", shopactions::displayMenu);
+    a.enter("DisplayNewMenu", shopactions::displayNewMenu);
+    a.enter("NewChangePanel", shopactions::newChangePanel);
+    a.enter("ChangeShopPanel", shopactions::changeShopPanel);
+    a.enter("InfoBut", shopactions::infoBut);
+    a.enter("ChangeInfoPanel", shopactions::changeInfoPanel);
+    a.enter("InfoChildSwap", shopactions::infoChildSwap);
+    a.enter("CheckSpawnLease", shopactions::checkSpawnLease);
+    a.enter("ToggleLease", shopactions::toggleLease);
+    a.enter("ConfirmLease", shopactions::confirmLease);
+
+    ScriptRegistry& s = ScriptRegistry::instance();
+    s.enter("LeaseButtonBehaviour", &makeScript<LeaseButtonBehaviour>);
+    s.enter("LeasePanelBehaviour", &makeScript<LeasePanelBehaviour>);
+    s.enter("InfoHover", &makeScript<InfoHover>);
 
     EventHandler<BuiltEvent>& built = EventHandler<BuiltEvent>::instance();
     built.unsubscribe(buildCarriedShop);
     built.subscribe(buildCarriedShop);
     joinShopsAndPassengers();
 
-    // A new game starts with nothing leased.
+    // A new game starts with nothing leased, and leaving the game forgets
+    // the leases and the lease panel with it.
     if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto init = game->onInit;
+        auto init = game->onInit, free = game->onFree;
         game->onInit = [init](Level& l) {
             LeaseManager::instance().resetLeases();
+            openLeasePanel() = EntityHandle();
             if (init) init(l);
+        };
+        game->onFree = [free](Level& l) {
+            if (free) free(l);
+            LeaseManager::instance().resetLeases();
+            openLeasePanel() = EntityHandle();
         };
     }
 }

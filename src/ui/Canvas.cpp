@@ -58,6 +58,15 @@ void forEachChild(Entity& parent, bool skipRepairGroups, F&& f) {
             if (child) f(child->owner());
     }
 }
+// Whether the cursor touches an active collider below `parent`.
+bool subtreeTouched(Entity& parent) {
+    bool touched = false;
+    forEachChild(parent, false, [&touched](Entity& child) {
+        if (touched) return;
+        touched = (child.has<BoxCollider>() && ui::mouseTouches(child.get<BoxCollider>())) || subtreeTouched(child);
+    });
+    return touched;
+}
 }  // namespace
 
 void readEmbeddedGroup(Entity& owner, const std::string& group, const Json::Value& object) {
@@ -163,7 +172,14 @@ void DisplayComponent::update() {
             displaystatus_ = ui::mouseTouches(own);
             break;
         case 1:
-            if (ui::clickWaiting()) displaystatus_ = ui::mouseTouches(own) ? !displaystatus_ : false;
+            // A click on a button of the open pop-up is not a click elsewhere:
+            // the pop-up stays, so the button (updated after its display)
+            // still has its collider when it looks at the same click.
+            if (!ui::clickWaiting()) break;
+            if (ui::mouseTouches(own))
+                displaystatus_ = !displaystatus_;
+            else if (!(displaystatus_ && subtreeTouched(owner())))
+                displaystatus_ = false;
             break;
         case 2:
             if (ui::clickWaiting() && ui::mouseTouches(own)) displaystatus_ = !displaystatus_;

@@ -1,6 +1,7 @@
 // The real game started in its game level, a whole day at game speed 4
-// through the speed button, the end of the day and the result screen's
-// button into the next day, read back through --stats.
+// through the speed button, the end of the day, the result screen's button
+// up to the lease panel and its tick into the next day, read back through
+// --stats.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@ std::string click(int frame, float x, float y) {
     out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
     return out.str();
 }
+
+// The lease panel's tick, once the panel has risen (it does in a few frames
+// of game speed 4).
+constexpr float kTickX = 45.5f, kTickY = -17.8f;
 
 // A small window: a thousand frames of software drawing at full size take minutes.
 void smallWindow(const GameFolder& game) {
@@ -33,7 +38,8 @@ TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnT
     smallWindow(game);
     // Frames of 0.064 s at speed 4 are longer than a game minute: the clock
     // steps one minute a frame, 05:59 to midnight in 1081 frames.
-    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f);
+    const std::string input =
+        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, kTickX, kTickY);
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1240"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];
@@ -52,6 +58,7 @@ TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnT
     for (const Json::Value& s : run.stats["scenes"]) {
         if (s["name"].asString() != "UIScene") continue;
         EXPECT_EQ(s["archetypes"].get("EndDayCutScene", 0).asInt(), 0);
+        EXPECT_EQ(s["archetypes"].get("LeasePanel", 0).asInt(), 0) << "the lease panel sank and went";
         EXPECT_EQ(s["archetypes"].get("ClockHourHand", 0).asInt(), 1);
         EXPECT_EQ(s["archetypes"].get("ClockMinuteHand", 0).asInt(), 1);
         EXPECT_TRUE(s["active"].asBool() && s["visible"].asBool());
@@ -65,8 +72,8 @@ TEST(GameDayRunTest, AStationsDayTakesFaresAndTheNextDayOpensItAgainWithPassenge
     // Speed 4, then the outside view's first station; the day runs on it
     // through midnight, the cut-scene and the result screen, whose button
     // leads back outside into Tuesday while the station lives on unseen.
-    const std::string input =
-        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f);
+    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
+                              click(1200, 14, -16.5f) + click(1215, kTickX, kTickY);
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1300", "--seed", "5"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];

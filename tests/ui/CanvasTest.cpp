@@ -119,6 +119,35 @@ TEST(DisplayTest, EachTypeOpensAndClosesItsOwnWay) {
     }
 }
 
+TEST(DisplayTest, AClickOnAButtonOfTheOpenPopUpKeepsItOpenSoTheButtonStillFires) {
+    UiWorld w;
+    Entity& display = w.make("Shop", 0, 0, 2, 2);
+    DisplayComponent& d = display.add<DisplayComponent>();
+    d.type_ = 1;
+    d.isactive_ = true;
+    Entity& panel = childOf(w, display, "DisplayComponent", "Info");
+    Entity& sell = childOf(w, panel, "Panel", "Sell");
+    panel.get<RelativeTransform>().reltrans = {0, 8, 0, 0};
+    display.initComponents();
+    w.pointAt(0, 0);
+    w.press();
+    d.update();
+    w.release();
+    ASSERT_TRUE(d.displaystatus_);
+    // The pop-up's button lies outside the display's own box.
+    w.pointAt(0, 8);
+    w.press();
+    d.update();
+    EXPECT_TRUE(d.displaystatus_);
+    EXPECT_TRUE(sell.get<BoxCollider>().isactive_) << "the button sees the same click";
+    w.release();
+    w.pointAt(5, 0);
+    w.press();
+    d.update();
+    EXPECT_FALSE(d.displaystatus_) << "a click elsewhere still closes it";
+    EXPECT_FALSE(sell.get<BoxCollider>().isactive_);
+}
+
 TEST(SubtreeTest, GroupExceptionsAndDepths) {
     UiWorld w;
     Entity& root = w.make("Root", 0, 0, 1, 1);

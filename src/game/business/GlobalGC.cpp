@@ -106,9 +106,10 @@ void GlobalGC::onUnload(Level&) {
 }
 
 void GlobalGC::onFree(Level&) {
-    // What "ChangeLevel" leaves behind when the game level is left. Still to
-    // come with their parts: the leases are reset, the festival fly-overs
-    // unsubscribe from the scene change, the event log goes back to hidden.
+    // What "ChangeLevel" leaves behind when the game level is left (the
+    // shops' wiring resets the leases). Still to come with their parts: the
+    // festival fly-overs unsubscribe from the scene change, the event log
+    // goes back to hidden.
     festivalFree.fill(true);
     boughtEventFree.fill(true);
     fade = winScreen = hourHand = minuteHand = endDayCutScene = EntityHandle();

@@ -31,6 +31,7 @@ int EconomyComponent::saleAmount() const {
 void EconomyComponent::sale() {
     const int amount = saleAmount();
     if (closed || !AddMoney(amount)) return;
+    takings += amount;
     const EntityHandle& self = owner().info().handle;
     ObjectFactory& factory = ObjectFactory::instance();
     if (!self.scene || !factory.archetypes.count("MoneyFeedback")) return;

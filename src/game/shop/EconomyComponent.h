@@ -26,6 +26,7 @@ public:
 
     uint8_t inCombo = 0;  // how many combos the shop takes part in
     int users = 0;        // passengers inside or on their way
+    int takings = 0;      // what its visits have paid since it was built
     bool listed = false;  // set by whoever builds the shop, before its init
     bool closed = false;  // maintenance, fire, a lapsed lease, a sale under way
     bool leased = false;  // its type's lease runs (the lease manager keeps it)

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ecs/EntityInfo.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
@@ -36,9 +37,13 @@ void writeShopStats(Json::Value& stats) {
             shop["closed"] = e.closed;
             shop["leased"] = e.leased;
             shop["combos"] = int(e.inCombo);
+            shop["takings"] = e.takings;
             shops.append(shop);
         }
         s["shops"] = shops;
+        // What the player has open in the scene: the build page and the guide page.
+        s["openMenu"] = alive(record.openMenu) ? record.openMenu.entity->info().archetypeName : "";
+        s["openInfo"] = alive(record.openInfo) ? record.openInfo.entity->info().archetypeName : "";
         stations.append(s);
     }
     stats["shops"] = stations;
@@ -70,7 +75,7 @@ std::string shopDigest() {
             if (!alive(handle) || !handle.entity->has<EconomyComponent>()) continue;
             const EconomyComponent& e = handle.entity->get<EconomyComponent>();
             out << ' ' << type << ':' << plotOf(*handle.entity, e) << ':' << e.users << ':' << e.closed << e.leased
-                << ':' << int(e.inCombo);
+                << ':' << int(e.inCombo) << ':' << e.takings;
         }
     }
     const LeaseManager& m = LeaseManager::instance();

@@ -57,6 +57,12 @@ struct StationRecord {
     EntityHandle controller;      // the scene's LocalGameController
     EntityHandle waitingVehicle;  // the road vehicle waiting for riders
     std::list<HappinessEffect> effects;
+    // What the player has open in this scene: the button that last opened
+    // the build menu, the build menu itself and the shop information panel
+    // (each none when closed).
+    EntityHandle menuButton;
+    EntityHandle openMenu;
+    EntityHandle openInfo;
 };
 
 // (level name, scene name)

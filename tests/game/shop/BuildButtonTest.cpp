@@ -6,6 +6,8 @@
 #include "game/shop/CreateComponent.h"
 #include "game/shop/ShopWorld.h"
 #include "graphics/FontComponent.h"
+#include "level/Hierarchy.h"
+#include "script/ScriptComponent.h"
 
 namespace {
 CreateComponent& button(ShopWorld& w, const std::string& shop) {
@@ -73,4 +75,27 @@ TEST(BuildButton, ANameThatIsNoShopIsSaidOnceAndBuildsNothing) {
     EXPECT_EQ(carried(), nullptr);
     EXPECT_FALSE(c.enabled);
     EXPECT_FLOAT_EQ(w.money(), 1000.0f);
+}
+
+TEST(BuildButton, ItsPopUpShowsWhatTheShopHoldsAndEarnsAndTheDaysItsLeaseStillRuns) {
+    ShopWorld w;
+    CreateComponent& c = button(w, "FastFoodOP");
+    Entity& popUp = createEntityIn(w.scene(), "BuildTileInfo").get();
+    popUp.add<Sprite>();
+    FontComponent& font = popUp.add<FontComponent>();
+    for (int i = 0; i < 3; ++i) font.records.emplace_back();
+    popUp.add<ScriptComponent>().addScript("InfoHover");
+    attachChild(c.owner(), popUp, "DisplayComponent");
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const TextDetails& t : popUp.get<FontComponent>().records) out.push_back(t.text);
+        return out;
+    };
+    popUp.initComponents();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"2", "$3.50", "-"})) << "no lease running";
+    LeaseManager& m = LeaseManager::instance();
+    m.toggle(1);
+    m.commit();
+    w.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"2", "$3.50", std::to_string(m.duration[1])}));
 }

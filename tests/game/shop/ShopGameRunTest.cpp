@@ -1,0 +1,141 @@
+// The real game, two days of it at game speed 4, played through the lease
+// panel, the build menu, the shop guide and a shop's sell button, and read
+// back through --stats: leases bought at the first day's end, three shops of
+// sizes 1, 3 and 2 built, two of them forming a combo, one sold, and at the
+// second day's end the lease of the first one dropped, which closes it.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "support/GameRun.h"
+
+namespace {
+std::string click(int frame, float x, float y) {
+    std::ostringstream out;
+    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
+    return out.str();
+}
+std::string move(int frame, float x, float y) {
+    std::ostringstream out;
+    out << frame << " move " << x << " " << y << "\n";
+    return out.str();
+}
+
+void replaceAll(std::string& text, const std::string& pattern, const std::string& with) {
+    text = std::regex_replace(text, std::regex(pattern), with);
+}
+
+// A small window, and prices a first day's takings can pay: the vending
+// machine's lease runs one day only, so that the second day's panel offers
+// it again.
+void prepare(const GameFolder& game) {
+    std::string config = game.readFile("Data/Engine/Config.json");
+    replaceAll(config, "\"screenWidth_\" *: *[0-9]+", "\"screenWidth_\": 320");
+    replaceAll(config, "\"screenHeight_\" *: *[0-9]+", "\"screenHeight_\": 180");
+    game.writeFile("Data/Engine/Config.json", config);
+    std::string leases = game.readFile("Data/GlobalGC/Lease.json");
+    for (auto [key, value] :
+         {std::pair<const char*, const char*>{"Cost_7", "20"}, {"Duration_7", "1"}, {"Cost_5", "30"}, {"Cost_4", "40"}})
+        replaceAll(leases, std::string("\"") + key + "\" *: *[0-9]+", std::string("\"") + key + "\": " + value);
+    game.writeFile("Data/GlobalGC/Lease.json", leases);
+    for (auto [shop, cost] : {std::pair<const char*, const char*>{"GymOP", "80"}, {"BarOP", "50"}}) {
+        const std::string path = std::string("Data/Archetypes/") + shop + ".json";
+        std::string text = game.readFile(path);
+        replaceAll(text, "\"cost_\" *: *[0-9.]+", std::string("\"cost_\": ") + cost);
+        game.writeFile(path, text);
+    }
+}
+
+const Json::Value* shopOfType(const Json::Value& shops, int type) {
+    for (const Json::Value& s : shops)
+        if (s["type"].asInt() == type) return &s;
+    return nullptr;
+}
+}  // namespace
+
+TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
+    GameFolder game;
+    prepare(game);
+    // The lease panel stands at (0, 2): its cards 16 apart from (-40, 9),
+    // the tick at (45.5, -17.8). The build menu opens at (35, -25.5): tabs at
+    // x 8.4, tiles from x 18 every 9. Plot i of the top row is at x 9i - 63.
+    const std::string input =
+        // Monday: speed 4, the first station, the day's end and the lease
+        // panel: the vending machine, the dart bar and the gym, then the tick.
+        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f) +
+        click(1212, -8, 9) + click(1216, 24, 9) + click(1220, 24, -7) + click(1226, 45.5f, -17.8f) +
+        // Tuesday: back into the station, the build menu; the vending machine
+        // on plot 2, the gym (third page) on 3..5 beside it, the dart bar
+        // (second page) on 7..8.
+        click(1262, -45, -11) + click(1295, 48, -37.2f) + click(1301, 36, -24.3f) + move(1305, -44, 4) +
+        click(1309, -45, 4) + click(1315, 8.4f, -29.4f) + click(1319, 27, -24.3f) + move(1323, -26, 4) +
+        click(1327, -27, 4) + click(1333, 8.4f, -25.5f) + click(1337, 18, -24.3f) + move(1341, 8, 4) +
+        click(1345, 9, 4) +
+        // The build menu closes, the guide opens on its combo page, a tab
+        // and a page; then it closes.
+        click(1355, 48, -37.2f) + click(1361, 55.5f, -37.2f) + click(1367, 10, 15.2f) + click(1373, -22.5f, -5.3f) +
+        click(1379, 3, -16.2f) + click(1387, 55.5f, -37.2f) +
+        // The dart bar's information and its sell button.
+        click(1393, 4.5f, 3) + click(1399, 7.95f, 11.23f) + move(1403, 30, -15) +
+        // Tuesday's end: the lease panel again, the vending machine dropped.
+        click(2400, 14, -16.5f) + click(2412, -8, 9) + click(2420, 45.5f, -17.8f);
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2450", "--seed", "5"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& g = run.stats["game"];
+    ASSERT_TRUE(g.isObject()) << run.stats;
+    EXPECT_EQ(g["dayNumber"].asInt(), 3) << "both panels led on to the next day";
+    EXPECT_FALSE(g["dayEnd"].asBool());
+
+    const Json::Value& runs = run.stats["actionsRun"];
+    for (const char* action : {"DisplayNewMenu", "NewChangePanel", "InfoBut", "ChangeInfoPanel", "InfoChildSwap",
+                               "ChangeSpriteInfo", "SellShop"})
+        EXPECT_GE(runs[action].asInt(), 1) << action << " " << runs;
+    EXPECT_EQ(runs["CheckSpawnLease"].asInt(), 2);
+    EXPECT_EQ(runs["ConfirmLease"].asInt(), 2);
+
+    const Json::Value* eastmere = nullptr;
+    for (const Json::Value& s : run.stats["shops"])
+        if (s["scene"].asString() == "Sce1") eastmere = &s;
+    ASSERT_NE(eastmere, nullptr) << run.stats["shops"];
+    const Json::Value& shops = (*eastmere)["shops"];
+    EXPECT_EQ(shops.size(), 2u) << "the dart bar was sold: " << shops;
+    EXPECT_EQ(shopOfType(shops, 5), nullptr);
+    const Json::Value* vending = shopOfType(shops, 7);
+    const Json::Value* gym = shopOfType(shops, 4);
+    ASSERT_TRUE(vending && gym) << shops;
+    EXPECT_EQ((*vending)["plot"].asInt(), 2);
+    EXPECT_EQ((*vending)["size"].asInt(), 1);
+    EXPECT_EQ((*gym)["plot"].asInt(), 3);
+    EXPECT_EQ((*gym)["size"].asInt(), 3);
+    EXPECT_EQ((*vending)["combos"].asInt(), 1) << "side by side with the gym";
+    EXPECT_EQ((*gym)["combos"].asInt(), 1);
+    EXPECT_GT((*vending)["takings"].asInt(), 0) << "passengers visited and paid";
+    EXPECT_GT((*gym)["takings"].asInt(), 0);
+    EXPECT_FALSE((*vending)["leased"].asBool()) << "its lease was dropped";
+    EXPECT_TRUE((*vending)["closed"].asBool());
+    EXPECT_TRUE((*gym)["leased"].asBool());
+    EXPECT_FALSE((*gym)["closed"].asBool());
+    EXPECT_EQ((*eastmere)["openMenu"].asString(), "");
+    EXPECT_EQ((*eastmere)["openInfo"].asString(), "");
+
+    // The sold bar's two plots are empty again: 42 plots less the four built on.
+    for (const Json::Value& s : run.stats["scenes"])
+        if (s["name"].asString() == "Sce1") {
+            EXPECT_EQ(s["archetypes"]["emptyshop"].asInt(), 38);
+        }
+
+    const Json::Value& leases = run.stats["leases"]["leases"];
+    ASSERT_TRUE(leases.isArray()) << run.stats["leases"];
+    for (const Json::Value& l : leases) {
+        if (l["type"].asInt() == 7) {
+            EXPECT_FALSE(l["selected"].asBool());
+        }
+        // Confirmed on Monday for four days, counted down once at Tuesday's end.
+        if (l["type"].asInt() == 4) {
+            EXPECT_EQ(l["daysLeft"].asInt(), 3);
+        }
+    }
+    EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
+}
