@@ -6,6 +6,8 @@
 #include "ecs/ComponentRegistry.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
+#include "game/eventlog/EventLog.h"
+#include "game/eventlog/EventLogStats.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
@@ -148,6 +150,12 @@ void enterActions() {
     t.enter("IncreaseFare", actions::increaseFare);
     t.enter("DecreaseFare", actions::decreaseFare);
     t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+    t.enter("ToggleEventLog", eventlog::toggleEventLog);
+    t.enter("CloseUI", eventlog::closeUI);
+    t.enter("GoToSceneUI", eventlog::goToSceneUI);
+    t.enter("ChangeSceneUILog", eventlog::goToSceneUI);
+    t.enter("BuyEventLog", eventlog::buyEventLog);
+    t.enter("CloseLogUI", eventlog::closeLogUI);
 }
 
 // The shops: plots and rows, building and selling, combos and leases.
@@ -197,6 +205,9 @@ void enterReports() {
     digestParts().enter("stations", stationDigest);
     statsSections().enter("shops", writeShopStats);
     digestParts().enter("shops", shopDigest);
+    statsSections().enter("eventLog",
+                          [](Json::Value& stats) { writeEventLogStats(GlobalGC::instance().eventLog, stats); });
+    digestParts().enter("eventLog", [] { return eventLogDigest(GlobalGC::instance().eventLog); });
 }
 
 // The controller's day and the stations meet here: the stations ask the
