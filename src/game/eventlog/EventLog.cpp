@@ -19,15 +19,21 @@
 
 namespace {
 constexpr int kCards = 5;
-constexpr float kHudTop = -32.7f;      // the top edge of the HUD bar
+constexpr float kTickerTop = -29.2f;   // the top edge of the news strip above the HUD bar
 constexpr float kCardBase = -28.6f;    // the lowest card's lower edge: above the ticker
 constexpr float kTickerGap = 3.0f;     // between two notices in the ticker
 constexpr float kTickerMargin = 1.0f;  // kept clear inside the strip's ends
 
 // A ticker line has no line breaks: the remarks are written for the cards.
-std::string oneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '`', ' ');
-    return text;
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const char put = c == '`' ? ' ' : c;
+        if (put == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(put);
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 // One character's advance in world units at the record's scale.
@@ -139,8 +145,8 @@ bool EventLog::stillRuns(int kind, const std::string& scene) const {
 Vec4 EventLog::panelRest() const {
     Entity* p = entityOf(panel);
     const float half = p ? p->get<Transform>().sca.y : 0.0f;
-    // Tucked under the HUD bar, so that it rises from behind it.
-    return {0.0f, kHudTop - half, 0.0f, 0.0f};
+    // Tucked under the news strip and the HUD bar, so that it rises from behind them.
+    return {0.0f, kTickerTop - half, 0.0f, 0.0f};
 }
 
 void EventLog::build(Level& level) {

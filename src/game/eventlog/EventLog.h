@@ -154,4 +154,9 @@ void closeUI(Button& button);
 void goToSceneUI(Button& button);
 void buyEventLog(Button& button);
 void closeLogUI(Button& button);
+// For scripted runs: the news of incident `kind` at the station scene
+// `scene` of the game level, its kind marked taken there so that its card
+// stays, without the incident's own effects. One line when there is no such
+// station.
+void postAsIfStruck(int kind, const std::string& scene);
 }  // namespace eventlog

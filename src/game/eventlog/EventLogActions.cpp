@@ -1,11 +1,17 @@
 // The buttons of the day's news: the HUD's log button, a card's close and
 // "go there" buttons, a log row's cross and tick.
 
+#include "core/Console.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
+#include "game/eventlog/NoticeTexts.h"
+#include "game/hud/GameScripts.h"
 #include "game/station/StationRecord.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "script/ScriptComponent.h"
 #include "ui/ButtonActions.h"
 #include "ui/Picking.h"
 
@@ -62,4 +68,29 @@ void eventlog::buyEventLog(Button& button) {
 void eventlog::closeLogUI(Button& button) {
     ui::claimClick();
     if (Entity* row = holderOf("CloseLogUI", button)) log().removeEntry(*row);
+}
+
+void eventlog::postAsIfStruck(int kind, const std::string& scene) {
+    GlobalGC& gc = GlobalGC::instance();
+    Level* level = Levels::instance().currentLevel;
+    StationRecord* r = level ? stationTable().find({level->name(), scene}) : nullptr;
+    Entity* agent = r && alive(r->controller) ? r->controller.entity : nullptr;
+    if (kind < 0 || kind >= LocalGameController::kEventKinds + GlobalGC::kBoughtEvents || !agent ||
+        !agent->has<ScriptComponent>() ||
+        !agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName)) {
+        console::line("Notice ", kind, " at \"", scene,
+                      "\": no such incident or station on this level; nothing posted");
+        return;
+    }
+    if (kind < LocalGameController::kEventKinds)
+        agent->get<ScriptComponent>().GetScript<LocalGameController>().eventFree[std::size_t(kind)] = false;
+    else
+        gc.boughtEventFree[std::size_t(kind - LocalGameController::kEventKinds)] = false;
+    std::string name;
+    for (const EntityHandle& s : r->stations)
+        if (alive(s) && gc.stationHooks.stationName) {
+            name = gc.stationHooks.stationName(*s.entity);
+            break;
+        }
+    gc.eventLog.post(kind, std::string(notices::textFor(kind).cardTitle) + name, scene, name);
 }
