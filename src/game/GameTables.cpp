@@ -10,6 +10,7 @@
 #include "game/eventlog/EventLogStats.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/outside/Outside.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Combos.h"
 #include "game/shop/CreateComponent.h"
@@ -54,6 +55,13 @@ void enterBusinessTables() {
     ScriptRegistry& s = ScriptRegistry::instance();
     s.enter("LocalGameController", &makeScript<LocalGameController>);
     s.enter("TransitionToNight", &makeScript<TransitionToNight>);
+    s.enter("MouseHoverBehaviour", &makeScript<MouseHoverBehaviour>);
+    s.enter("MouseHoverBehaviourTwo", &makeScript<MouseHoverBehaviourTwo>);
+    s.enter("PatrolAI", &makeScript<PatrolAI>);
+    s.enter("ApacheBehaviour", &makeScript<ApacheBehaviour>);
+    s.enter("ReindeerBehaviour", &makeScript<ReindeerBehaviour>);
+    s.enter("SantaBehaviour", &makeScript<SantaBehaviour>);
+    c.enter<SOutStationBehaviour>();
 
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("ChangeScene", gameactions::changeScene);
@@ -205,6 +213,7 @@ void enterReports() {
     digestParts().enter("stations", stationDigest);
     statsSections().enter("shops", writeShopStats);
     digestParts().enter("shops", shopDigest);
+    statsSections().enter("outsideStations", writeOutsideStats);
     statsSections().enter("eventLog",
                           [](Json::Value& stats) { writeEventLogStats(GlobalGC::instance().eventLog, stats); });
     digestParts().enter("eventLog", [] { return eventLogDigest(GlobalGC::instance().eventLog); });
