@@ -17,6 +17,7 @@
 #include "core/Random.h"
 #include "core/Reports.h"
 #include "ecs/EntityInfo.h"
+#include "game/eventlog/EventLog.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
@@ -156,6 +157,13 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
             screenshots.emplace_back(n, callersPath(argv[i + 2]));
             i += 2;
+        } else if (flag == "--notice") {
+            if (!need(i, 3)) return false;
+            int64_t kind;
+            if (!parseInt(argv[i + 1], n) || n < 0 || !parseInt(argv[i + 2], kind) || kind < 0 || kind > 10)
+                return error = "--notice takes FRAME KIND (0..10) SCENE", false;
+            notices.push_back({n, int(kind), argv[i + 3]});
+            i += 3;
         } else if (flag == "--sound") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
@@ -201,6 +209,8 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
     for (const auto& [soundFrame, name] : sounds)
         if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
+    for (const ScriptedNotice& n : notices)
+        if (n.frame == frame) eventlog::postAsIfStruck(n.kind, n.scene);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
         const ScriptedEvent& e = events[nextEvent_++];
         platform::Message m;

@@ -69,6 +69,13 @@ public:
     std::string inputPath;
     std::vector<std::pair<int64_t, std::string>> screenshots;
     std::vector<std::pair<int64_t, std::string>> sounds;
+    // --notice FRAME KIND SCENE: the news of an incident at a station scene, as if it had struck.
+    struct ScriptedNotice {
+        int64_t frame = 0;
+        int kind = 0;
+        std::string scene;
+    };
+    std::vector<ScriptedNotice> notices;
     // --loading-screenshot K PATH: the K-th frame of the loading screen.
     std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;

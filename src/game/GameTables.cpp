@@ -6,8 +6,11 @@
 #include "ecs/ComponentRegistry.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
+#include "game/eventlog/EventLog.h"
+#include "game/eventlog/EventLogStats.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/outside/Outside.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/ComboInfo.h"
 #include "game/shop/Combos.h"
@@ -56,6 +59,13 @@ void enterBusinessTables() {
     ScriptRegistry& s = ScriptRegistry::instance();
     s.enter("LocalGameController", &makeScript<LocalGameController>);
     s.enter("TransitionToNight", &makeScript<TransitionToNight>);
+    s.enter("MouseHoverBehaviour", &makeScript<MouseHoverBehaviour>);
+    s.enter("MouseHoverBehaviourTwo", &makeScript<MouseHoverBehaviourTwo>);
+    s.enter("PatrolAI", &makeScript<PatrolAI>);
+    s.enter("ApacheBehaviour", &makeScript<ApacheBehaviour>);
+    s.enter("ReindeerBehaviour", &makeScript<ReindeerBehaviour>);
+    s.enter("SantaBehaviour", &makeScript<SantaBehaviour>);
+    c.enter<SOutStationBehaviour>();
 
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("ChangeScene", gameactions::changeScene);
@@ -152,6 +162,12 @@ void enterActions() {
     t.enter("IncreaseFare", actions::increaseFare);
     t.enter("DecreaseFare", actions::decreaseFare);
     t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+    t.enter("ToggleEventLog", eventlog::toggleEventLog);
+    t.enter("CloseUI", eventlog::closeUI);
+    t.enter("GoToSceneUI", eventlog::goToSceneUI);
+    t.enter("ChangeSceneUILog", eventlog::goToSceneUI);
+    t.enter("BuyEventLog", eventlog::buyEventLog);
+    t.enter("CloseLogUI", eventlog::closeLogUI);
 }
 
 // The shops: plots and rows, building and selling, combos and leases.
@@ -223,6 +239,10 @@ void enterReports() {
     digestParts().enter("stations", stationDigest);
     statsSections().enter("shops", writeShopStats);
     digestParts().enter("shops", shopDigest);
+    statsSections().enter("outsideStations", writeOutsideStats);
+    statsSections().enter("eventLog",
+                          [](Json::Value& stats) { writeEventLogStats(GlobalGC::instance().eventLog, stats); });
+    digestParts().enter("eventLog", [] { return eventLogDigest(GlobalGC::instance().eventLog); });
 }
 
 // The controller's day and the stations meet here: the stations ask the

@@ -109,11 +109,11 @@ TEST(ScriptTest, ARepeatedNameGivesOneScriptWithTheLaterSettings) {
 TEST(ScriptTest, NamesWithoutAScriptAreSkippedWithALine) {
     Entity e;
     testing::internal::CaptureStdout();
-    ScriptComponent& s = readScripts(e, R"({"scriptvec": [{"ScriptName": "PatrolAI"},
+    ScriptComponent& s = readScripts(e, R"({"scriptvec": [{"ScriptName": "RetiredScript"},
         {"duration": 1}, {"ScriptName": "NoSuchScript"}, {"ScriptName": 7}, "text", {"ScriptName": "TestScript"}]})");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(namesIn(s), std::vector<std::string>{"TestScript"});
-    for (const char* name : {"\"PatrolAI\"", "\"read wrong\"", "\"NoSuchScript\""})
+    for (const char* name : {"\"RetiredScript\"", "\"read wrong\"", "\"NoSuchScript\""})
         EXPECT_NE(out.find(name), std::string::npos) << name << " in: " << out;
 
     for (const char* text : {R"({"scriptvec": []})", R"({})", R"({"scriptvec": {"ScriptName": "TestScript"}})"}) {

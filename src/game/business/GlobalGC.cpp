@@ -93,8 +93,11 @@ void GlobalGC::StartGame(Level& level) {
     statusLast = now();
     statusMessages.clear();
     globalHappinessRate = 0.0f;
-    // Still to come with the event log: the log's clear (every notice gone,
-    // the panel hidden) is called here.
+    // A new game's news starts empty: whatever an earlier game left is
+    // taken down and the elements are built anew.
+    eventLog.reset();
+    eventLog.stillRunning = [this](int kind, const std::string& scene) { return eventRuns(kind, scene); };
+    eventLog.build(level);
     stationTable().clear();
     SetCurrentStation(level.name(), "SOut");
 }
@@ -108,8 +111,8 @@ void GlobalGC::onUnload(Level&) {
 void GlobalGC::onFree(Level&) {
     // What "ChangeLevel" leaves behind when the game level is left (the
     // shops' wiring resets the leases). Still to come with their parts: the
-    // festival fly-overs unsubscribe from the scene change, the event log
-    // goes back to hidden.
+    // festival fly-overs unsubscribe from the scene change.
+    eventLog.reset();
     festivalFree.fill(true);
     boughtEventFree.fill(true);
     fade = winScreen = hourHand = minuteHand = endDayCutScene = EntityHandle();
@@ -125,13 +128,25 @@ void GlobalGC::UpdateController(Level&) {
         if (stationHooks.upkeep) stationHooks.upkeep(record, frame);
     if (!clock.dayEnd_) TickClock();
     stepDaylight(clock, scaled);
-    // Still to come with the event log: the ticker's per-frame step (its
-    // scroll and its pop-ups) is called here.
+    eventLog.update(float(scaled));
     StatusMessages();
     CrowdSound();
     // Still to come with the random events: their timer step is called here:
     // once nextRandomDelay has passed since lastRandomEvent, a random
     // incident goes to a random station's LocalGameController.
+}
+
+bool GlobalGC::eventRuns(int kind, const std::string& scene) {
+    if (kind >= 7 && kind < 7 + kBoughtEvents) return !boughtEventFree[std::size_t(kind - 7)];
+    if (kind < 0 || kind >= LocalGameController::kEventKinds) return false;
+    Level* level = gameLevel();
+    StationRecord* r = level ? stationTable().find({level->name(), scene}) : nullptr;
+    // A station that has left play runs nothing any more.
+    Entity* agent = r && alive(r->controller) ? r->controller.entity : nullptr;
+    if (!agent || !agent->has<ScriptComponent>() ||
+        !agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName))
+        return false;
+    return !agent->get<ScriptComponent>().GetScript<LocalGameController>().eventFree[std::size_t(kind)];
 }
 
 StationRecord* GlobalGC::currentRecord() {
@@ -278,7 +293,8 @@ void GlobalGC::midnight() {
         sound->crowdChannel().stop();
     }
     clock.hours_ = 0;
-    // Still to come with the event log: the log's clear is called here.
+    // The day's notices go with the day; the cards and the panel stay built.
+    eventLog.clear();
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {

@@ -122,6 +122,9 @@ public:
     void StatusMessages();
     void CrowdSound();
     bool festivalRunning() const;
+    // Whether the incident or bought event of `kind` runs at the station
+    // scene `scene` (its kind is taken and not yet free again).
+    bool eventRuns(int kind, const std::string& scene);
 
     // The crowd channel's volume for a population, or a negative number
     // when it stays as it is.

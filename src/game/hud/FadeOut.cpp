@@ -163,8 +163,8 @@ void performSceneChange(const PendingSceneChange& change) {
         if (change.target != "SOut")
             EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
         GlobalGC::instance().SetCurrentStation(level->name(), change.target);
-        // Still to come with the event log: the log's refresh for the
-        // station now on view is called here.
+        // The day's news is built at the game's first scene change, when the interface stands.
+        GlobalGC::instance().eventLog.build(*level);
     }
     // Still to come with the tutorial: in "LT" the tutorial's next step is
     // called here when it stands at step 0 or 3.
