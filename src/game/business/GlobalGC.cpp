@@ -7,6 +7,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/hud/GameScripts.h"
+#include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -97,6 +98,7 @@ void GlobalGC::StartGame(Level& level) {
     // the panel hidden) is called here.
     stationTable().clear();
     SetCurrentStation(level.name(), "SOut");
+    hotkeys::showKeyList(level);
 }
 
 void GlobalGC::onUnload(Level&) {
@@ -343,24 +345,34 @@ void GlobalGC::NextDay() {
     unlockStations();
 }
 
+namespace {
+// The second station opens on the third day, the third on the seventh:
+// signboards in the stations already open lead to it and back.
+struct Sign {
+    int day;
+    const char *scene, *target, *picture;
+    float x, y, z;
+};
+constexpr Sign kSigns[] = {
+    {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
+    {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
+    {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
+    {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+};
+}  // namespace
+
+int GlobalGC::openingDay(const std::string& scene) {
+    if (scene == "Sce1") return 0;
+    for (const Sign& s : kSigns)
+        if (scene == s.target) return s.day;
+    return 0;
+}
+
 void GlobalGC::unlockStations() {
-    // The second station opens on the third day, the third on the seventh:
-    // signboards in the stations already open lead to it and back.
-    struct Sign {
-        int day;
-        const char *scene, *target, *picture;
-        float x, y, z;
-    };
-    static const Sign signs[] = {
-        {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
-        {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
-        {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
-        {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
-    };
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (!level || !factory.archetypes.count("ChangeStation")) return;
-    for (const Sign& s : signs) {
+    for (const Sign& s : kSigns) {
         if (s.day != daysPlayed || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
         Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
         e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};

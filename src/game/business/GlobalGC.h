@@ -123,6 +123,10 @@ public:
     void CrowdSound();
     bool festivalRunning() const;
 
+    // The number of days played by which the station scene opens: 0 for the
+    // first station, the day its signboards go up for the others.
+    static int openingDay(const std::string& scene);
+
     // The crowd channel's volume for a population, or a negative number
     // when it stays as it is.
     static float crowdVolumeFor(int population);
