@@ -81,6 +81,7 @@ void GlobalGC::StartGame(Level& level) {
     purse.startGame();
     purse.pendingIncome = purse.pendingExpense = 0;
     daysPlayed = 0;
+    history.clear();
     // Whichever way the game was entered, the first morning has its music.
     musicRefresh = true;
     clock.dayCounter_ = 6;
@@ -317,6 +318,7 @@ void GlobalGC::midnight() {
     // entities are queued for destruction here, and the festivals' clear
     // takes their decorations down.
     if (purse.money < 0.0f) purse.money = 0.0f;
+    recordDay();
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
@@ -333,6 +335,11 @@ void GlobalGC::NextDay() {
         record.strandedCount = 0;
     }
     clock.dayEnd_ = false;
+    // What came in or went out after midnight still counts for the day that ended.
+    if (!history.empty()) {
+        history.back().income = purse.incomeTotal;
+        history.back().expense = purse.expenseTotal;
+    }
     purse.clearDayTotals();
     // Still to come with the festivals: outside the tutorial, every third
     // day with a station scene active, the festival start is called here
@@ -360,6 +367,21 @@ constexpr Sign kSigns[] = {
     {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
 };
 }  // namespace
+
+void GlobalGC::recordDay() {
+    DayRecord day;
+    day.day = daysPlayed + 1;
+    day.income = purse.incomeTotal;
+    day.expense = purse.expenseTotal;
+    Level* level = gameLevel();
+    for (auto& [key, record] : stationTable().records()) {
+        if (!level || key.first != level->name() || daysPlayed < openingDay(key.second)) continue;
+        bool station = false;
+        for (const EntityHandle& s : record.stations) station = station || alive(s);
+        if (station) day.happiness.emplace_back(key.second, record.happiness);
+    }
+    history.push_back(std::move(day));
+}
 
 int GlobalGC::openingDay(const std::string& scene) {
     if (scene == "Sce1") return 0;

@@ -170,8 +170,14 @@ public:
     static constexpr std::string_view kName = "WinScreenBehaviour";
     explicit WinScreenBehaviour(Entity& owner) : Component(owner) {}
     static constexpr float kSpeed = 40.0f;
+    // The days the history graphs show at most, the latest last.
+    static constexpr int kHistoryDays = 14;
     bool shown = false;
-    Vec4 hiddenAt;  // where it waits while the day runs
+    Vec4 hiddenAt;                   // where it waits while the day runs
+    Vec4 historyAt{47.5f, 0, 0, 0};  // the history panel, from the screen
+    EntityHandle history;            // the history panel, made at the first day's end
+
+    static constexpr auto kFields = fieldList(field("historyAt", &WinScreenBehaviour::historyAt));
 
     void init();
     void update();
@@ -179,9 +185,15 @@ public:
     static std::string moneyText(int amount);
     // " is in danger!!`", " could do better.`", " is doing well!`".
     static const char* suffixFor(float happiness);
+    // The round number at or above `value` the money graph is scaled to
+    // (1, 2 or 5 times a power of ten; 10 for nothing at all).
+    static int graphTop(int value);
 
 private:
     bool placed_ = false;
+    // The panel beside the screen: the days played so far as two bars a day
+    // (takings and spending) and each station's happiness at midnight.
+    void drawHistory();
 };
 
 // Performs a scene change at once (the overlay calls it at black).
