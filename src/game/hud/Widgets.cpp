@@ -187,6 +187,16 @@ void HappinessBarBehaviour::init() {
     Transform& t = dependency<Transform>();
     originalPos = t.trans;
     t.rot = 0.0f;
+    face = EntityHandle();
+    if (Scene* scene = owner().info().handle.scene; scene && inUIScene)
+        for (Entity& e : scene->entities)
+            if (e.info().archetypeName == "HappinessFace" && e.has<Sprite>()) face = e.info().handle;
+}
+
+const char* HappinessBarBehaviour::faceFor(float h) {
+    if (h >= 0.75f) return "FaceHappy";
+    if (h >= 0.35f) return "FaceNeutral";
+    return "FaceSad";
 }
 
 Colour HappinessBarBehaviour::colourFor(float s) { return {1.0f - s, s, 0.0f, 1.0f}; }
@@ -206,13 +216,16 @@ void HappinessBarBehaviour::update() {
             r = &stationTable().lookup({"LT", "Tut1"});
         else if (gc.hasCurrentStation())
             r = gc.currentRecord();
+        Sprite* faceSprite = alive(face) ? &face.entity->get<Sprite>() : nullptr;
         if (r) {
             const float h = r->happiness;
             t.sca.x = fullScale * h;
             t.trans.x = originalPos.x + fullScale * h;
+            if (faceSprite && faceSprite->currAnimation != faceFor(h)) faceSprite->setAnimation(faceFor(h));
         } else {
             t.sca.x = 0.0f;
         }
+        if (faceSprite) faceSprite->visible = r != nullptr;
     } else if (alive(cachedStation)) {
         StationRecord& r = stationTable().lookup(StationTable::keyOf(*cachedStation.entity));
         if (owner().has<RelativeTransform>()) {

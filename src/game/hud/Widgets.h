@@ -74,6 +74,7 @@ public:
     float shakeSpeed = 1.0f;  // kept in the files; nothing moves by it
     bool inUIScene = false;
     EntityHandle cachedStation;
+    EntityHandle face;  // the interface bar's "HappinessFace", found at its start
 
     // "UIScene" is not copied: only a level file says which bar is the interface's.
     static constexpr auto kFields = fieldList(field("originalPos", &HappinessBarBehaviour::originalPos),
@@ -85,6 +86,9 @@ public:
     void update();
     // The bar's colour for its fill s (0 empty .. 1 full).
     static Colour colourFor(float fill);
+    // The face for a happiness, at the levels of the status lines:
+    // "FaceHappy", "FaceNeutral" or "FaceSad".
+    static const char* faceFor(float happiness);
 };
 
 class LampPostBehaviour : public Component<LampPostBehaviour, Sprite> {
