@@ -16,6 +16,7 @@
 #include "core/UserFolders.h"
 #include "core/UserSettings.h"
 #include "game/GameTables.h"
+#include "game/hud/Hotkeys.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -108,6 +109,7 @@ bool Engine::initialise() {
     sound->setMusicVolume(kept.musicVolume);
     sound->setEffectVolume(kept.effectVolume);
     fullScreen = kept.fullScreen;
+    hotkeys::keyMap() = hotkeys::loadKeyMap(configFolder.empty() ? std::string() : configFolder + "/keys.json");
 
     // The window and its OpenGL context. A run without drawing keeps the
     // window object, which turns messages into input, but opens nothing: it

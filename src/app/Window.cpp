@@ -5,6 +5,7 @@
 #include "core/InputState.h"
 #include "core/PageHeaderList.h"
 #include "core/UserSettings.h"
+#include "game/hud/Hotkeys.h"
 #include "graphics/GlContext.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -80,10 +81,18 @@ int64_t Window::handleMessage(const platform::Message& message) {
     Engine& engine = Engine::instance();
 
     switch (message.kind) {
-        case MessageKind::KeyDown:
-            input_->rawDown[message.wParam & 0xFF] = 1;
-            if (message.wParam == uint32_t(vk::Escape)) handleEscape();
+        case MessageKind::KeyDown: {
+            // A key held down repeats its message: the game's keys act on
+            // the press only.
+            uint8_t& down = input_->rawDown[message.wParam & 0xFF];
+            const bool pressed = !down;
+            down = 1;
+            if (message.wParam == uint32_t(vk::Escape))
+                handleEscape();
+            else if (pressed)
+                hotkeys::press(message.wParam & 0xFF, input_->rawDown[vk::Shift] != 0);
             return 0;
+        }
         case MessageKind::KeyUp:
             input_->rawDown[message.wParam & 0xFF] = 0;
             return 0;

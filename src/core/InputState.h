@@ -9,7 +9,9 @@ enum KeyStateValue : uint8_t { KeyUp = 0, KeyPressed = 1, KeyHeld = 2, KeyReleas
 namespace vk {
 constexpr int LButton = 0x01;
 constexpr int RButton = 0x02;
+constexpr int Tab = 0x09;
 constexpr int Return = 0x0D;
+constexpr int Shift = 0x10;
 constexpr int Escape = 0x1B;
 constexpr int Digit1 = 0x31;
 }  // namespace vk

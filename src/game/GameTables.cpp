@@ -115,6 +115,18 @@ void enterBusinessReports() {
             stations.append(s);
         }
         g["stations"] = stations;
+        Json::Value history(Json::arrayValue);
+        for (const DayRecord& d : gc.history) {
+            Json::Value day;
+            day["day"] = d.day;
+            day["income"] = d.income;
+            day["expense"] = d.expense;
+            Json::Value happiness(Json::objectValue);
+            for (const auto& [scene, h] : d.happiness) happiness[scene] = double(h);
+            day["happiness"] = happiness;
+            history.append(day);
+        }
+        g["history"] = history;
         stats["game"] = g;
     });
     digestParts().enter("game", [] {

@@ -115,6 +115,27 @@ uint32_t virtualKey(SDL_Scancode sc) {
     }
 }
 
+// The printable keys by their own character, without the keyboard map SDL
+// only has once its video part runs.
+uint32_t virtualKeyOfCharacter(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 0x41 + uint32_t(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return 0x30 + uint32_t(key - SDLK_0);
+    switch (key) {
+        case SDLK_SPACE:
+            return 0x20;
+        case SDLK_TAB:
+            return 0x09;
+        case SDLK_RETURN:
+            return 0x0D;
+        case SDLK_ESCAPE:
+            return 0x1B;
+        case SDLK_BACKSPACE:
+            return 0x08;
+        default:
+            return 0;
+    }
+}
+
 bool translate(const SDL_Event& e, Message& m) {
     switch (e.type) {
         case SDL_QUIT:
@@ -170,6 +191,25 @@ bool translate(const SDL_Event& e, Message& m) {
     }
 }
 }  // namespace
+
+uint32_t virtualKeyNamed(const std::string& name) {
+    if (name.empty()) return 0;
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return 0;
+    if (uint32_t vk = virtualKeyOfCharacter(key)) return vk;
+    if (key & SDLK_SCANCODE_MASK) return virtualKey(SDL_Scancode(key & ~SDLK_SCANCODE_MASK));
+    const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    return sc == SDL_SCANCODE_UNKNOWN ? 0 : virtualKey(sc);
+}
+
+std::string keyName(uint32_t vk) {
+    for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc) {
+        if (virtualKey(SDL_Scancode(sc)) != vk) continue;
+        const char* name = SDL_GetScancodeName(SDL_Scancode(sc));
+        if (name && *name) return name;
+    }
+    return {};
+}
 
 bool initVideo() {
     if (gVideo) return true;

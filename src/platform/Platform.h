@@ -117,6 +117,13 @@ void postMessage(const Message& message);
 void setScriptedPointer(bool on);
 void postQuit();
 
+// The virtual-key code of a key as SDL names it ("Space", "Tab", "L", "1",
+// "F5", "Keypad 1"); 0 for a name SDL does not know or a key the game cannot
+// read. Needs no window.
+uint32_t virtualKeyNamed(const std::string& name);
+// The SDL name of a virtual-key code, for the key lists; empty when none.
+std::string keyName(uint32_t virtualKey);
+
 // 100-nanosecond ticks of a steady clock.
 int64_t clockTicks();
 

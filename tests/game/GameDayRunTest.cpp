@@ -146,3 +146,33 @@ TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrain
     EXPECT_EQ(after.output.find("Button \"RepairTrain\""), std::string::npos) << after.output;
 }
 }  // namespace
+
+TEST(GameDayRunTest, TheResultScreenGraphsEveryDayPlayedSoFar) {
+    GameFolder game;
+    smallWindow(game);
+    // Two days on the first station at speed 4: the first day's result
+    // screen leads into the second, whose midnight shows both days.
+    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
+                              click(1200, 14, -16.5f) + click(1216, -45, -11);
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2400", "--seed", "5"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& g = run.stats["game"];
+    ASSERT_TRUE(g["dayEnd"].asBool()) << g;
+    const Json::Value& history = g["history"];
+    ASSERT_EQ(history.size(), 2u) << history;
+    for (Json::ArrayIndex i = 0; i < 2; ++i) {
+        EXPECT_EQ(history[i]["day"].asInt(), int(i) + 1);
+        EXPECT_GT(history[i]["income"].asInt(), 0) << "the first station's fares";
+        EXPECT_EQ(history[i]["happiness"].getMemberNames(), std::vector<std::string>{"Sce1"})
+            << "only the first station is open";
+    }
+    EXPECT_EQ(history[1]["income"].asInt(), g["incomeTotal"].asInt()) << "the day on the screen";
+    // One panel; per day a takings bar and a dot, no spending bar (nothing
+    // was spent), besides the header, the two legend keys, the station's key,
+    // three guides and two axes.
+    for (const Json::Value& s : run.stats["scenes"]) {
+        if (s["name"].asString() != "UIScene") continue;
+        EXPECT_EQ(s["archetypes"].get("HistoryPanel", 0).asInt(), 1);
+        EXPECT_EQ(s["archetypes"].get("HistoryBar", 0).asInt(), 9 + 2 * 2);
+    }
+}

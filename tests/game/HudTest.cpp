@@ -89,6 +89,38 @@ TEST_F(HudWorld, AStationButtonsBarCentresOnItsOffsetAndShrinksToTheLeft) {
     }
 }
 
+TEST_F(HudWorld, TheInterfaceBarsFaceChangesWithTheHappinessOfTheStationOnView) {
+    Entity& bar = make("UIScene");
+    HappinessBarBehaviour& b = bar.add<HappinessBarBehaviour>();
+    b.inUIScene = true;
+    bar.add<Sprite>();
+    Entity& face = createEntity("UIScene", false, "Face").get();
+    face.info().archetypeName = "HappinessFace";
+    face.add<Sprite>().setAnimation("FaceNeutral");
+    face.initComponents();
+    bar.initComponents();
+    ASSERT_TRUE(alive(b.face));
+
+    StationRecord& r = stationTable().lookup({"L1", "Sce1"});
+    Entity& station = createEntity("Sce1", false, "Station").get();
+    r.stations.push_back(station.info().handle);
+    GlobalGC& gc = GlobalGC::instance();
+    gc.SetCurrentStation("L1", "Sce1");
+    // The levels of the status lines: sad below 0.35, happy from 0.75.
+    const std::pair<float, const char*> cases[] = {{1.0f, "FaceHappy"},    {0.75f, "FaceHappy"}, {0.74f, "FaceNeutral"},
+                                                   {0.35f, "FaceNeutral"}, {0.34f, "FaceSad"},   {0.02f, "FaceSad"}};
+    for (auto [h, picture] : cases) {
+        r.happiness = h;
+        step(0.016);
+        EXPECT_EQ(face.get<Sprite>().currAnimation, picture) << h;
+        EXPECT_TRUE(face.get<Sprite>().visible) << h;
+    }
+    // Outside, where no station is on view, the bar is empty and shows no face.
+    gc.SetCurrentStation("L1", "SOut");
+    step(0.016);
+    EXPECT_FALSE(face.get<Sprite>().visible);
+}
+
 TEST_F(HudWorld, LampsRunTheirAnimationOnceEachWayWithTheHour) {
     GlobalGC& gc = GlobalGC::instance();
     struct Case {

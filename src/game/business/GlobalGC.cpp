@@ -7,6 +7,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/hud/GameScripts.h"
+#include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -80,6 +81,7 @@ void GlobalGC::StartGame(Level& level) {
     purse.startGame();
     purse.pendingIncome = purse.pendingExpense = 0;
     daysPlayed = 0;
+    history.clear();
     // Whichever way the game was entered, the first morning has its music.
     musicRefresh = true;
     clock.dayCounter_ = 6;
@@ -100,6 +102,7 @@ void GlobalGC::StartGame(Level& level) {
     eventLog.build(level);
     stationTable().clear();
     SetCurrentStation(level.name(), "SOut");
+    hotkeys::showKeyList(level);
 }
 
 void GlobalGC::onUnload(Level&) {
@@ -332,6 +335,7 @@ void GlobalGC::midnight() {
     // entities are queued for destruction here, and the festivals' clear
     // takes their decorations down.
     if (purse.money < 0.0f) purse.money = 0.0f;
+    recordDay();
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
@@ -348,6 +352,11 @@ void GlobalGC::NextDay() {
         record.strandedCount = 0;
     }
     clock.dayEnd_ = false;
+    // What came in or went out after midnight still counts for the day that ended.
+    if (!history.empty()) {
+        history.back().income = purse.incomeTotal;
+        history.back().expense = purse.expenseTotal;
+    }
     purse.clearDayTotals();
     // Still to come with the festivals: outside the tutorial, every third
     // day with a station scene active, the festival start is called here
@@ -360,24 +369,49 @@ void GlobalGC::NextDay() {
     unlockStations();
 }
 
+namespace {
+// The second station opens on the third day, the third on the seventh:
+// signboards in the stations already open lead to it and back.
+struct Sign {
+    int day;
+    const char *scene, *target, *picture;
+    float x, y, z;
+};
+constexpr Sign kSigns[] = {
+    {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
+    {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
+    {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
+    {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+};
+}  // namespace
+
+void GlobalGC::recordDay() {
+    DayRecord day;
+    day.day = daysPlayed + 1;
+    day.income = purse.incomeTotal;
+    day.expense = purse.expenseTotal;
+    Level* level = gameLevel();
+    for (auto& [key, record] : stationTable().records()) {
+        if (!level || key.first != level->name() || daysPlayed < openingDay(key.second)) continue;
+        bool station = false;
+        for (const EntityHandle& s : record.stations) station = station || alive(s);
+        if (station) day.happiness.emplace_back(key.second, record.happiness);
+    }
+    history.push_back(std::move(day));
+}
+
+int GlobalGC::openingDay(const std::string& scene) {
+    if (scene == "Sce1") return 0;
+    for (const Sign& s : kSigns)
+        if (scene == s.target) return s.day;
+    return 0;
+}
+
 void GlobalGC::unlockStations() {
-    // The second station opens on the third day, the third on the seventh:
-    // signboards in the stations already open lead to it and back.
-    struct Sign {
-        int day;
-        const char *scene, *target, *picture;
-        float x, y, z;
-    };
-    static const Sign signs[] = {
-        {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
-        {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
-        {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
-        {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
-    };
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (!level || !factory.archetypes.count("ChangeStation")) return;
-    for (const Sign& s : signs) {
+    for (const Sign& s : kSigns) {
         if (s.day != daysPlayed || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
         Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
         e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};

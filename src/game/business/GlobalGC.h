@@ -14,6 +14,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ecs/Entity.h"
 #include "game/business/DayClock.h"
@@ -43,6 +45,15 @@ struct StationDayHooks {
     std::function<void(StationRecord&)> restoreScenery;
 };
 
+// One day of the game as it ended: the day's takings and spending and each
+// open station's happiness at midnight, by scene.
+struct DayRecord {
+    int day = 0;  // 1 for the first day of the game
+    int income = 0;
+    int expense = 0;
+    std::vector<std::pair<std::string, float>> happiness;
+};
+
 // One status line of the day, as posted.
 struct StatusMessage {
     double time = 0.0;
@@ -70,6 +81,7 @@ public:
     bool musicRefresh = false;
     std::string lastTrack;  // the period music last started
     int daysPlayed = 0;
+    std::vector<DayRecord> history;  // every day played this game, oldest first
 
     // ---- the station on view
     EntityHandle currentStation;  // the first station of the scene on view, or none
@@ -126,6 +138,10 @@ public:
     // scene `scene` (its kind is taken and not yet free again).
     bool eventRuns(int kind, const std::string& scene);
 
+    // The number of days played by which the station scene opens: 0 for the
+    // first station, the day its signboards go up for the others.
+    static int openingDay(const std::string& scene);
+
     // The crowd channel's volume for a population, or a negative number
     // when it stays as it is.
     static float crowdVolumeFor(int population);
@@ -138,6 +154,8 @@ private:
     // The signboards between the stations on the days they open.
     void unlockStations();
     void midnight();
+    // The day that ends joins the history.
+    void recordDay();
     void postStatus(const std::string& text, double now);
     void setHands();
     void showTime();

@@ -151,10 +151,15 @@ void performSceneChange(const PendingSceneChange& change) {
     if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
     if (Scene* from = level->sceneNamed(change.fromScene)) from->visible = false;
     if (level->name() == "L1") {
+        // The displays of the view being left close, whichever scene's
+        // button asked (a key asks through the outside view's buttons).
+        GlobalGC& gc = GlobalGC::instance();
+        const std::string onView = gc.hasCurrentStation() ? gc.currentKey.second : std::string();
         for (auto& [key, record] : stationTable().records()) {
             if (key.first != level->name()) continue;
             for (const EntityHandle& s : record.stations)
-                if (alive(s) && s.scene && s.scene->name == change.fromScene) closeDisplays(*s.entity);
+                if (alive(s) && s.scene && (s.scene->name == change.fromScene || s.scene->name == onView))
+                    closeDisplays(*s.entity);
             if (Scene* scene = level->sceneNamed(key.second))
                 if (scene->active) scene->visible = false;
             if (Scene* out = level->sceneNamed("SOut"))

@@ -1,7 +1,9 @@
 #include "game/hud/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "audio/SoundManager.h"
 #include "core/FrameTimer.h"
@@ -185,6 +187,16 @@ void HappinessBarBehaviour::init() {
     Transform& t = dependency<Transform>();
     originalPos = t.trans;
     t.rot = 0.0f;
+    face = EntityHandle();
+    if (Scene* scene = owner().info().handle.scene; scene && inUIScene)
+        for (Entity& e : scene->entities)
+            if (e.info().archetypeName == "HappinessFace" && e.has<Sprite>()) face = e.info().handle;
+}
+
+const char* HappinessBarBehaviour::faceFor(float h) {
+    if (h >= 0.75f) return "FaceHappy";
+    if (h >= 0.35f) return "FaceNeutral";
+    return "FaceSad";
 }
 
 Colour HappinessBarBehaviour::colourFor(float s) { return {1.0f - s, s, 0.0f, 1.0f}; }
@@ -204,13 +216,16 @@ void HappinessBarBehaviour::update() {
             r = &stationTable().lookup({"LT", "Tut1"});
         else if (gc.hasCurrentStation())
             r = gc.currentRecord();
+        Sprite* faceSprite = alive(face) ? &face.entity->get<Sprite>() : nullptr;
         if (r) {
             const float h = r->happiness;
             t.sca.x = fullScale * h;
             t.trans.x = originalPos.x + fullScale * h;
+            if (faceSprite && faceSprite->currAnimation != faceFor(h)) faceSprite->setAnimation(faceFor(h));
         } else {
             t.sca.x = 0.0f;
         }
+        if (faceSprite) faceSprite->visible = r != nullptr;
     } else if (alive(cachedStation)) {
         StationRecord& r = stationTable().lookup(StationTable::keyOf(*cachedStation.entity));
         if (owner().has<RelativeTransform>()) {
@@ -391,5 +406,143 @@ void WinScreenBehaviour::update() {
         shown = true;
         t->speed = kSpeed;
         t->moveTo(0.0f, 0.0f, 0.0f, 0.0f);
+        drawHistory();
     }
+}
+
+int WinScreenBehaviour::graphTop(int value) {
+    long long top = 10;
+    if (value <= 10) return 10;
+    for (long long power = 10;; power *= 10)
+        for (long long step : {1, 2, 5}) {
+            top = step * power;
+            if (top >= value) return int(std::min<long long>(top, std::numeric_limits<int>::max()));
+        }
+}
+
+namespace {
+// The colours of the history graphs: takings and spending as the day's
+// totals are read, each line's own colour for its station's happiness.
+constexpr Colour kTakings{0.24f, 0.66f, 0.42f, 1.0f};
+constexpr Colour kSpending{0.85f, 0.33f, 0.29f, 1.0f};
+constexpr Colour kAxis{0.137f, 0.149f, 0.184f, 1.0f};
+constexpr Colour kGuide{0.85f, 0.86f, 0.88f, 1.0f};
+constexpr Colour kHeader{0.137f, 0.149f, 0.184f, 1.0f};
+
+Colour stationColour(const std::string& scene) {
+    if (scene == "Sce2") return {0.25f, 0.62f, 0.3f, 1.0f};   // Pinewell's green
+    if (scene == "Sce3") return {0.93f, 0.55f, 0.15f, 1.0f};  // LegSide's orange
+    return {0.16f, 0.47f, 0.85f, 1.0f};                       // Eastmere's blue
+}
+
+// The graphs' area in the panel: the money above, the happiness below.
+constexpr float kLeft = -12.0f, kRight = 17.0f;
+constexpr float kMoneyBottom = 2.0f, kMoneyHeight = 9.5f;
+constexpr float kHappyBottom = -18.0f, kHappyHeight = 10.0f;
+}  // namespace
+
+void WinScreenBehaviour::drawHistory() {
+    ObjectFactory& factory = ObjectFactory::instance();
+    const EntityHandle& self = owner().info().handle;
+    if (!self.scene || !factory.archetypes.count("HistoryPanel") || !factory.archetypes.count("HistoryBar")) return;
+    if (!alive(history)) {
+        Entity& panel = *factory.instantiate("HistoryPanel", self.scene->name, false);
+        attachChild(owner(), panel, "History");
+        panel.get<RelativeTransform>().reltrans = historyAt;
+        if (panel.has<Transform>()) panel.get<RelativeTransform>().relsca = panel.get<Transform>().sca;
+        panel.initComponents();
+        history = panel.info().handle;
+    }
+    Entity& panel = *history.entity;
+    if (panel.has<ParentComponent>()) panel.get<ParentComponent>().removeGroup("Bars");
+
+    // A plain quad of the panel at (x, y) from its centre, of half size (w, h).
+    auto quad = [&](float x, float y, float w, float h, const Colour& colour) {
+        Entity& bar = *factory.instantiate("HistoryBar", self.scene->name, false);
+        attachChild(panel, bar, "Bars");
+        RelativeTransform& r = bar.get<RelativeTransform>();
+        r.reltrans = {x, y, -0.01f, 0.0f};  // in front of the panel, behind its texts
+        r.relsca = {w, h, 0.0f, 0.0f};
+        if (bar.has<Sprite>()) bar.get<Sprite>().colour = colour;
+        bar.initComponents();
+    };
+
+    const std::vector<DayRecord>& all = controller().history;
+    const std::size_t first = all.size() > std::size_t(kHistoryDays) ? all.size() - kHistoryDays : 0;
+    const int days = int(all.size() - first);
+    int largest = 0;
+    for (std::size_t i = first; i < all.size(); ++i) largest = std::max({largest, all[i].income, all[i].expense});
+    const int top = graphTop(largest);
+    const float slot = (kRight - kLeft) / float(kHistoryDays);
+
+    // The header, the guides and the axes.
+    const Vec4 half = panel.has<Transform>() ? panel.get<Transform>().sca : Vec4{19, 21, 0, 0};
+    quad(0.0f, half.y - 3.05f, half.x, 3.05f, kHeader);
+    quad(-12.0f, 12.6f, 0.45f, 0.45f, kTakings);
+    quad(0.0f, 12.6f, 0.45f, 0.45f, kSpending);
+    quad((kLeft + kRight) / 2, kMoneyBottom + kMoneyHeight, (kRight - kLeft) / 2, 0.04f, kGuide);
+    quad((kLeft + kRight) / 2, kHappyBottom + kHappyHeight, (kRight - kLeft) / 2, 0.04f, kGuide);
+    quad((kLeft + kRight) / 2, kHappyBottom + kHappyHeight / 2, (kRight - kLeft) / 2, 0.04f, kGuide);
+    quad((kLeft + kRight) / 2, kMoneyBottom, (kRight - kLeft) / 2, 0.07f, kAxis);
+    quad((kLeft + kRight) / 2, kHappyBottom, (kRight - kLeft) / 2, 0.07f, kAxis);
+
+    std::vector<std::string> stations;
+    for (int i = 0; i < days; ++i) {
+        const DayRecord& d = all[first + std::size_t(i)];
+        const float x = kLeft + slot * (float(i) + 0.5f);
+        auto bar = [&](float at, int value, const Colour& colour) {
+            if (value <= 0) return;
+            const float h = kMoneyHeight * float(value) / float(top);
+            quad(at, kMoneyBottom + h / 2, 0.42f, h / 2, colour);
+        };
+        bar(x - 0.47f, d.income, kTakings);
+        bar(x + 0.47f, d.expense, kSpending);
+        for (const auto& [scene, h] : d.happiness) {
+            quad(x, kHappyBottom + kHappyHeight * std::clamp(h, 0.0f, 1.0f), 0.42f, 0.42f, stationColour(scene));
+            if (std::find(stations.begin(), stations.end(), scene) == stations.end()) stations.push_back(scene);
+        }
+    }
+
+    if (!panel.has<FontComponent>()) return;
+    auto& records = panel.get<FontComponent>().records;
+    auto text = records.begin();
+    auto next = [&]() -> TextDetails* { return text == records.end() ? nullptr : &*text++; };
+    if (TextDetails* r = next())
+        r->text = days == 1 ? std::string("The first day") : "The last " + std::to_string(days) + " days";
+    next();
+    next();
+    if (TextDetails* r = next()) r->text = moneyText(top);
+    next();
+    next();
+    next();
+    next();
+    // The stations' names in their colours, as far as the panel has texts.
+    for (int i = 0; i < 3; ++i)
+        if (TextDetails* r = next()) {
+            r->text.clear();
+            if (i < int(stations.size())) {
+                const StationRecord* record = stationTable().find({levelNameOf(owner()), stations[std::size_t(i)]});
+                std::string name = stations[std::size_t(i)];
+                if (record && controller().stationHooks.stationName)
+                    for (const EntityHandle& s : record->stations)
+                        if (alive(s)) {
+                            name = controller().stationHooks.stationName(*s.entity);
+                            break;
+                        }
+                r->text = name;
+                r->colour = stationColour(stations[std::size_t(i)]);
+                quad(r->offset.x - 1.0f, r->offset.y + 0.45f, 0.42f, 0.42f, stationColour(stations[std::size_t(i)]));
+            }
+        }
+    next();
+    // Every day's number under its column; past seven days every other one,
+    // so that two-figure numbers keep apart.
+    for (int i = 0; i < kHistoryDays; ++i)
+        if (TextDetails* r = next()) {
+            r->text.clear();
+            if (i >= days || (days > 7 && (days - 1 - i) % 2 != 0)) continue;
+            const std::string number = std::to_string(all[first + std::size_t(i)].day);
+            r->text = number;
+            r->offset.x = kLeft + slot * (float(i) + 0.5f) - 0.45f * float(number.size());
+        }
 }

@@ -74,6 +74,7 @@ public:
     float shakeSpeed = 1.0f;  // kept in the files; nothing moves by it
     bool inUIScene = false;
     EntityHandle cachedStation;
+    EntityHandle face;  // the interface bar's "HappinessFace", found at its start
 
     // "UIScene" is not copied: only a level file says which bar is the interface's.
     static constexpr auto kFields = fieldList(field("originalPos", &HappinessBarBehaviour::originalPos),
@@ -85,6 +86,9 @@ public:
     void update();
     // The bar's colour for its fill s (0 empty .. 1 full).
     static Colour colourFor(float fill);
+    // The face for a happiness, at the levels of the status lines:
+    // "FaceHappy", "FaceNeutral" or "FaceSad".
+    static const char* faceFor(float happiness);
 };
 
 class LampPostBehaviour : public Component<LampPostBehaviour, Sprite> {
@@ -170,8 +174,14 @@ public:
     static constexpr std::string_view kName = "WinScreenBehaviour";
     explicit WinScreenBehaviour(Entity& owner) : Component(owner) {}
     static constexpr float kSpeed = 40.0f;
+    // The days the history graphs show at most, the latest last.
+    static constexpr int kHistoryDays = 14;
     bool shown = false;
-    Vec4 hiddenAt;  // where it waits while the day runs
+    Vec4 hiddenAt;                   // where it waits while the day runs
+    Vec4 historyAt{47.5f, 0, 0, 0};  // the history panel, from the screen
+    EntityHandle history;            // the history panel, made at the first day's end
+
+    static constexpr auto kFields = fieldList(field("historyAt", &WinScreenBehaviour::historyAt));
 
     void init();
     void update();
@@ -179,9 +189,15 @@ public:
     static std::string moneyText(int amount);
     // " is in danger!!`", " could do better.`", " is doing well!`".
     static const char* suffixFor(float happiness);
+    // The round number at or above `value` the money graph is scaled to
+    // (1, 2 or 5 times a power of ten; 10 for nothing at all).
+    static int graphTop(int value);
 
 private:
     bool placed_ = false;
+    // The panel beside the screen: the days played so far as two bars a day
+    // (takings and spending) and each station's happiness at midnight.
+    void drawHistory();
 };
 
 // Performs a scene change at once (the overlay calls it at black).
