@@ -16,7 +16,9 @@
 #include "core/JsonRead.h"
 #include "core/Random.h"
 #include "core/Reports.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/events/Incidents.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
@@ -161,6 +163,16 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
             sounds.emplace_back(n, argv[i + 2]);
             i += 2;
+        } else if (flag == "--incident") {
+            if (!need(i, 1)) return false;
+            const std::string value = argv[++i];
+            const std::size_t at = value.find('@');
+            Incident incident;
+            if (!parseInt(value.substr(0, at), n) || n < 0 || n > 6 ||
+                (at != std::string::npos && (!parseNumber(value.substr(at + 1), incident.at) || incident.at < 0)))
+                return error = "--incident takes KIND (0..6) or KIND@SECONDS", false;
+            incident.kind = int(n);
+            incidents.push_back(incident);
         } else if (flag == "--audio-seconds") {
             if (!need(i, 1)) return false;
             if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
@@ -197,8 +209,27 @@ void Automation::applyConfigOverrides(Engine& engine) const {
     if (!level.empty()) engine.defaultLevelName = level;
 }
 
+void Automation::startIncidents() {
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    const double now = timer ? timer->gameTime : 0.0;
+    for (Incident& incident : incidents) {
+        if (incident.done || now < incident.at) continue;
+        std::string why;
+        if (incidents::triggerForAutomation(incident.kind, why)) {
+            incident.done = true;
+            console::line("--incident ", incident.kind, ": started at ", now, " s");
+        } else if (why != "no station in play") {
+            // Tried once its time came; a station busy with another incident
+            // refuses it, as it would refuse a random one.
+            incident.done = true;
+            console::line("--incident ", incident.kind, ": not started (", why, ")");
+        }
+    }
+}
+
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
+    startIncidents();
     for (const auto& [soundFrame, name] : sounds)
         if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {

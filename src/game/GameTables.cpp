@@ -6,6 +6,7 @@
 #include "ecs/ComponentRegistry.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/EventTables.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
@@ -50,7 +51,6 @@ void enterBusinessTables() {
     c.enter<WinScreenBehaviour>();
 
     ScriptRegistry& s = ScriptRegistry::instance();
-    s.enter("LocalGameController", &makeScript<LocalGameController>);
     s.enter("TransitionToNight", &makeScript<TransitionToNight>);
 
     NameTable<ButtonAction>& a = buttonActionTable();
@@ -252,6 +252,7 @@ void enterGameTables() {
     enterReports();
     joinControllerAndStations();
     enterShopTables();
+    enterEventTables();
 }
 
 void loadGameTuning() {

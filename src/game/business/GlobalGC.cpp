@@ -6,7 +6,9 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
-#include "game/hud/GameScripts.h"
+#include "game/events/Festivals.h"
+#include "game/events/Incidents.h"
+#include "game/events/LocalGameController.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -128,9 +130,7 @@ void GlobalGC::UpdateController(Level&) {
     // scroll and its pop-ups) is called here.
     StatusMessages();
     CrowdSound();
-    // Still to come with the random events: their timer step is called here:
-    // once nextRandomDelay has passed since lastRandomEvent, a random
-    // incident goes to a random station's LocalGameController.
+    incidents::randomTimerStep(*this);
 }
 
 StationRecord* GlobalGC::currentRecord() {
@@ -298,6 +298,8 @@ void GlobalGC::midnight() {
         }
         endDayCutScene = e->info().handle;
     }
+    // The festival's boosts and decorations end with the day, on every shop.
+    festivals::endAll(*this);
     festivalFree.fill(true);
     boughtEventFree.fill(true);
     // A festival kept the period music from playing; the next period's music
@@ -306,14 +308,10 @@ void GlobalGC::midnight() {
     globalHappinessRate = 0.0f;
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.endOfDay) stationHooks.endOfDay(record);
-        Entity* agent = alive(record.controller) ? record.controller.entity : nullptr;
-        if (agent && agent->has<ScriptComponent>() &&
-            agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName))
-            agent->get<ScriptComponent>().GetScript<LocalGameController>().endOfDay();
+        // The scene's incidents end: repairs finish, fires go out, the
+        // visitor leaves, the market's stalls go.
+        if (LocalGameController* agent = controllerOf(record)) agent->endOfDay();
     }
-    // Still to come with the events: each scene controller's remaining event
-    // entities are queued for destruction here, and the festivals' clear
-    // takes their decorations down.
     if (purse.money < 0.0f) purse.money = 0.0f;
     clock.dayEnd_ = true;
     NextWeekday(true);
@@ -332,9 +330,10 @@ void GlobalGC::NextDay() {
     }
     clock.dayEnd_ = false;
     purse.clearDayTotals();
-    // Still to come with the festivals: outside the tutorial, every third
-    // day with a station scene active, the festival start is called here
-    // with festivalSchedule[nextFestival] (nextFestival then alternates).
+    for (auto& [key, record] : stationTable().records())
+        if (LocalGameController* agent = controllerOf(record)) agent->newDay();
+    Level* level = gameLevel();
+    festivals::maybeStart(*this, level && level->name() == "LT");
     for (auto& [key, record] : stationTable().records())
         if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
