@@ -79,7 +79,7 @@ void writeEventStats(Json::Value& stats) {
         s["superstarPending"] = c->superstarPending;
         s["specialPassengerBoarded"] = c->specialPassengerBoarded;
         int effects = 0;
-        for (const HappinessEffect* e : c->effects) effects += e != nullptr;
+        for (unsigned tag : c->effects) effects += tag != 0;
         s["effects"] = effects;
         scenes.append(s);
     }

@@ -1,5 +1,7 @@
 #include "game/events/Festivals.h"
 
+#include <set>
+
 #include "audio/SoundManager.h"
 #include "core/Console.h"
 #include "core/Service.h"
@@ -31,13 +33,15 @@ void playSound(const char* name) {
 
 // A decoration in `scene` at (x, y, z); missing archetypes are said once a run each.
 void put(const char* archetype, const char* scene, float x, float y, float z) {
-    Level* l = level();
-    if (!l || !l->sceneNamed(scene)) return;
     ObjectFactory& factory = ObjectFactory::instance();
     if (!factory.archetypes.count(archetype)) {
-        console::line("Festival: no archetype \"", archetype, "\"; the festival goes on without it");
+        static std::set<std::string> said;
+        if (said.insert(archetype).second)
+            console::line("Festival: no archetype \"", archetype, "\"; the festival goes on without it");
         return;
     }
+    Level* l = level();
+    if (!l || !l->sceneNamed(scene)) return;
     Entity& e = *factory.instantiate(archetype, scene, false);
     e.get<Transform>().trans = {x, y, z, 0.0f};
     e.initComponents();

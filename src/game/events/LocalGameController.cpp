@@ -62,30 +62,25 @@ bool LocalGameController::anyRunning() const {
     return std::any_of(eventFree.begin(), eventFree.end(), [](bool free) { return !free; });
 }
 
-bool LocalGameController::effectListed(int kind) {
-    StationRecord* r = record();
-    const HappinessEffect* e = effects[std::size_t(kind)];
-    if (!r || !e) return false;
-    return std::any_of(r->effects.begin(), r->effects.end(), [e](const HappinessEffect& x) { return &x == e; });
-}
-
 void LocalGameController::addEffect(int kind) {
     if (kind < 0 || kind >= kEffectKinds) return;
     StationRecord* r = record();
     if (!r) return;
     removeEffect(kind);
-    r->effects.push_back({incidents::effectValue(kind), false});
-    effects[std::size_t(kind)] = &r->effects.back();
+    static unsigned lastTag = 0;
+    if (++lastTag == 0) ++lastTag;
+    r->effects.push_back({incidents::effectValue(kind), false, lastTag});
+    effects[std::size_t(kind)] = lastTag;
 }
 
 void LocalGameController::removeEffect(int kind) {
     if (kind < 0 || kind >= kEffectKinds) return;
-    if (effectListed(kind)) {
-        StationRecord* r = record();
-        const HappinessEffect* e = effects[std::size_t(kind)];
-        r->effects.remove_if([e](const HappinessEffect& x) { return &x == e; });
-    }
-    effects[std::size_t(kind)] = nullptr;
+    const unsigned tag = effects[std::size_t(kind)];
+    effects[std::size_t(kind)] = 0;
+    StationRecord* r = record();
+    if (!r || tag == 0) return;
+    // Only while the record still lists it: a spent effect it dropped is gone already.
+    r->effects.remove_if([tag](const HappinessEffect& e) { return e.eventTag == tag; });
 }
 
 void LocalGameController::freeKind(int kind) {

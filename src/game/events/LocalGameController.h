@@ -29,7 +29,7 @@ public:
     std::array<bool, kEventKinds> eventFree{true, true, true, true, true, true, true};
     std::vector<EntityHandle> shopsUnderMaintenance;  // kind 1
     std::vector<EntityHandle> shopsUnderRepair;       // kind 3
-    std::array<const HappinessEffect*, kEffectKinds> effects{};
+    std::array<unsigned, kEffectKinds> effects{};     // the tag of each kind's effect, 0: none
     FireManager fire;
 
     bool visitPending = false;
@@ -69,9 +69,6 @@ public:
     void endOfDay();
     // The next day's first update.
     void newDay();
-
-private:
-    bool effectListed(int kind);
 };
 
 // The controller of the scene `entity` stands in, or null.
