@@ -171,6 +171,71 @@ TEST(BakedPictures, ShopPicturesKeepThePlotsProportions) {
     }
 }
 
+TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
+    // The incidents, bought events, festivals and their fly-overs place these
+    // at fixed scales (a fire at 4 x 3 over its shop, a stall 8 units apart
+    // from the next), so a picture of another shape would be squashed, and an
+    // animation that lost a frame would stop flickering or twinkling.
+    struct Shape {
+        int w, h, frames;
+    };
+    const std::map<std::string, Shape> shapes = {{"Fire", {104, 78, 6}},
+                                                 {"RepairShopButton", {52, 52, 1}},
+                                                 {"RepairFireButton", {52, 52, 1}},
+                                                 {"EventTimerBadge", {52, 52, 1}},
+                                                 {"PasarRamy", {104, 78, 2}},
+                                                 {"PasarDrink", {104, 78, 2}},
+                                                 {"PasarGame", {104, 78, 2}},
+                                                 {"Getai", {312, 156, 2}},
+                                                 {"ChristmasTree", {78, 130, 2}},
+                                                 {"UINDP", {520, 78, 1}},
+                                                 {"UIChristmas", {520, 78, 1}},
+                                                 {"PowerTripDark", {156, 104, 1}},
+                                                 {"EventMenuButton", {65, 65, 1}},
+                                                 {"EventMenuPanel", {520, 156, 1}},
+                                                 {"EventPasarmalam", {104, 104, 1}},
+                                                 {"EventSuperstar", {104, 104, 1}},
+                                                 {"EventPanicButton", {104, 104, 1}},
+                                                 {"EventGetai", {104, 104, 1}},
+                                                 {"NDPApacheGroup", {390, 104, 2}},
+                                                 {"Reindeer", {390, 130, 4}},
+                                                 {"SantaParachute", {52, 91, 2}}};
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    for (const auto& [name, shape] : shapes) {
+        ASSERT_TRUE(byName.count(name)) << name << " is not on the sheet";
+        EXPECT_EQ(byName[name].size(), static_cast<size_t>(shape.frames)) << name;
+        for (const SheetFrame& f : byName[name]) {
+            EXPECT_TRUE(f.w == shape.w && f.h == shape.h) << name << " is " << f.w << " x " << f.h;
+        }
+    }
+    // The festival's station pictures are whole backgrounds, the size of the everyday ones.
+    for (const char* name : {"NDPBG", "NDPSC3"}) {
+        const probe::Tga bg = probe::readTga(kAssets + "/" + name + ".tga");
+        ASSERT_TRUE(bg.ok) << name;
+        EXPECT_TRUE(bg.width == 1920 && bg.height == 1080) << name;
+    }
+}
+
+TEST(BakedPictures, EveryStationsTrainHasTheEastmereTrainsShape) {
+    // One train sprite serves every station and only its picture changes, so
+    // the other lines' trains must match the Eastmere train frame for frame.
+    int w = 0, h = 0;
+    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    const auto& eastmere = byName["TrainEastmere"];
+    ASSERT_FALSE(eastmere.empty());
+    for (const char* name : {"TrainPinewell", "TrainLegSide"}) {
+        ASSERT_EQ(byName[name].size(), eastmere.size()) << name;
+        for (size_t i = 0; i < eastmere.size(); ++i) {
+            EXPECT_TRUE(byName[name][i].w == eastmere[i].w && byName[name][i].h == eastmere[i].h) << name;
+        }
+    }
+}
+
 TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
     int w = 0, h = 0;
     const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
