@@ -52,17 +52,19 @@ void put(const char* archetype, const char* scene, float x, float y, float z) {
 void swapPictures(const std::string& from, const std::string& to) {
     Level* l = level();
     if (!l) return;
+    std::vector<Entity*> showing;
+    for (Scene& s : l->scenes())
+        if (isStationScene(s.name) || s.name == "SOut")
+            for (Entity& e : s.entities)
+                if (e.has<Sprite>() && e.get<Sprite>().currAnimation == from) showing.push_back(&e);
+    if (showing.empty()) return;
     if (!festivals::pictureExists(to)) {
         console::line("Festival: no picture \"", to, "\"; \"", from, "\" stays as it is");
         return;
     }
-    for (Scene& s : l->scenes()) {
-        if (!isStationScene(s.name) && s.name != "SOut") continue;
-        for (Entity& e : s.entities) {
-            if (!e.has<Sprite>() || e.get<Sprite>().currAnimation != from) continue;
-            festivals::decorations().swapped.push_back({e.info().handle, from});
-            e.get<Sprite>().setAnimation(to);
-        }
+    for (Entity* e : showing) {
+        festivals::decorations().swapped.push_back({e->info().handle, from});
+        e->get<Sprite>().setAnimation(to);
     }
 }
 
