@@ -18,6 +18,8 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
+#include "game/events/Festivals.h"
 #include "game/events/Incidents.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
@@ -173,6 +175,16 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
                 return error = "--incident takes KIND (0..6) or KIND@SECONDS", false;
             incident.kind = int(n);
             incidents.push_back(incident);
+        } else if (flag == "--festival") {
+            if (!need(i, 1)) return false;
+            const std::string value = argv[++i];
+            const std::size_t at = value.find('@');
+            Incident festival;
+            if (!parseInt(value.substr(0, at), n) || n < 1 || n > 4 ||
+                (at != std::string::npos && (!parseNumber(value.substr(at + 1), festival.at) || festival.at < 0)))
+                return error = "--festival takes KIND (1..4) or KIND@SECONDS", false;
+            festival.kind = int(n);
+            festivals.push_back(festival);
         } else if (flag == "--audio-seconds") {
             if (!need(i, 1)) return false;
             if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
@@ -227,9 +239,21 @@ void Automation::startIncidents() {
     }
 }
 
+void Automation::startFestivals() {
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    const double now = timer ? timer->gameTime : 0.0;
+    for (Incident& festival : festivals) {
+        if (festival.done || now < festival.at) continue;
+        festival.done = true;
+        if (!festivals::start(GlobalGC::instance(), festival.kind))
+            console::line("--festival ", festival.kind, ": not started");
+    }
+}
+
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
     startIncidents();
+    startFestivals();
     for (const auto& [soundFrame, name] : sounds)
         if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {

@@ -72,6 +72,8 @@ void writeEventStats(Json::Value& stats) {
             fires.append(one);
         }
         s["fires"] = fires;
+        s["firesCaught"] = c->firesCaught;
+        s["repairsFinished"] = c->repairsFinished;
         s["visitPending"] = c->visitPending;
         s["visitDone"] = c->visitDone;
         s["visitor"] = alive(c->visitor);

@@ -91,6 +91,7 @@ void fire::StartFire(LocalGameController& c, Entity& plot) {
     FireManager& f = c.fire;
     if (f.isBurning(plot) || !plot.has<EconomyComponent>() || isStairsPlot(plot)) return;
     f.burning[plot.info().handle.id] = {plot.info().handle, now(), f.spreadInterval, true};
+    ++c.firesCaught;
     if (f.affected.empty())
         if (BlockBehaviour* row = rowOf(plot))
             for (const EntityHandle& h : row->plots) {

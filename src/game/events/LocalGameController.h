@@ -43,6 +43,9 @@ public:
     double superstarDelay = 5.0;
     // The superstar has boarded today: the crowd's joy is taken back once.
     bool specialPassengerBoarded = false;
+    // What the station went through this game, for the reports.
+    int firesCaught = 0;
+    int repairsFinished = 0;
     // The night market's stalls: they stand until midnight.
     std::vector<EntityHandle> dayEntities;
 

@@ -99,11 +99,12 @@ int repairs::repairKindOf(LocalGameController& c, const Entity& shop) {
 void repairs::finish(LocalGameController& c, Entity& shop) {
     const int kind = repairKindOf(c, shop);
     if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
+    if (kind < 0) return;
+    ++c.repairsFinished;
     if (kind == 2) {
         fire::putOut(c, shop);
         return;
     }
-    if (kind != 1 && kind != 3) return;
     EconomyComponent& economy = shop.get<EconomyComponent>();
     // The crew's bill comes with the end of the work; a purse that cannot
     // pay it now does not keep the shop shut for good: the repair bought
