@@ -39,7 +39,7 @@ Json::Value shopList(const std::vector<EntityHandle>& list) {
 void writeEventStats(Json::Value& stats) {
     GlobalGC& gc = GlobalGC::instance();
     Json::Value ev;
-    ev["nextRandomEventIn"] = gc.lastRandomEvent + gc.nextRandomDelay;
+    ev["nextRandomEventAt"] = gc.lastRandomEvent + gc.nextRandomDelay;
     Json::Value festivals(Json::arrayValue);
     for (int i = 0; i < GlobalGC::kFestivals; ++i)
         if (!gc.festivalFree[std::size_t(i)]) festivals.append(i);
