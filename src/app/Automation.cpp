@@ -16,8 +16,12 @@
 #include "core/JsonRead.h"
 #include "core/Random.h"
 #include "core/Reports.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/eventlog/EventLog.h"
+#include "game/business/GlobalGC.h"
+#include "game/events/Festivals.h"
+#include "game/events/Incidents.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GlContext.h"
 #include "graphics/GraphicsClass.h"
@@ -169,6 +173,26 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
             sounds.emplace_back(n, argv[i + 2]);
             i += 2;
+        } else if (flag == "--incident") {
+            if (!need(i, 1)) return false;
+            const std::string value = argv[++i];
+            const std::size_t at = value.find('@');
+            Incident incident;
+            if (!parseInt(value.substr(0, at), n) || n < 0 || n > 6 ||
+                (at != std::string::npos && (!parseNumber(value.substr(at + 1), incident.at) || incident.at < 0)))
+                return error = "--incident takes KIND (0..6) or KIND@SECONDS", false;
+            incident.kind = int(n);
+            incidents.push_back(incident);
+        } else if (flag == "--festival") {
+            if (!need(i, 1)) return false;
+            const std::string value = argv[++i];
+            const std::size_t at = value.find('@');
+            Incident festival;
+            if (!parseInt(value.substr(0, at), n) || n < 1 || n > 4 ||
+                (at != std::string::npos && (!parseNumber(value.substr(at + 1), festival.at) || festival.at < 0)))
+                return error = "--festival takes KIND (1..4) or KIND@SECONDS", false;
+            festival.kind = int(n);
+            festivals.push_back(festival);
         } else if (flag == "--audio-seconds") {
             if (!need(i, 1)) return false;
             if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
@@ -205,8 +229,39 @@ void Automation::applyConfigOverrides(Engine& engine) const {
     if (!level.empty()) engine.defaultLevelName = level;
 }
 
+void Automation::startIncidents() {
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    const double now = timer ? timer->gameTime : 0.0;
+    for (Incident& incident : incidents) {
+        if (incident.done || now < incident.at) continue;
+        std::string why;
+        if (incidents::triggerForAutomation(incident.kind, why)) {
+            incident.done = true;
+            console::line("--incident ", incident.kind, ": started at ", now, " s");
+        } else if (why != "no station in play") {
+            // Tried once its time came; a station busy with another incident
+            // refuses it, as it would refuse a random one.
+            incident.done = true;
+            console::line("--incident ", incident.kind, ": not started (", why, ")");
+        }
+    }
+}
+
+void Automation::startFestivals() {
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    const double now = timer ? timer->gameTime : 0.0;
+    for (Incident& festival : festivals) {
+        if (festival.done || now < festival.at) continue;
+        festival.done = true;
+        if (!festivals::start(GlobalGC::instance(), festival.kind))
+            console::line("--festival ", festival.kind, ": not started");
+    }
+}
+
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
+    startIncidents();
+    startFestivals();
     for (const auto& [soundFrame, name] : sounds)
         if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
     for (const ScriptedNotice& n : notices)

@@ -10,6 +10,10 @@
 // recording of it holds what was played however fast the frames run),
 // --hash-every N (the stats gain the state digest of every N-th frame, from
 // frame 0: two runs with the same seed, fixed step and input agree),
+// --incident K[@S] (repeatable: starts random incident K, 0 .. 6, at the
+// station on view, or a station in play, once S seconds of game time have
+// passed; without @S as soon as a station is in play), --festival K[@S]
+// (the same for festival K, 1 .. 4, as if the day had brought it),
 // --no-draw (the same run without a window or a picture: the loading
 // frames, the camera and every frame's simulation as drawn, so the digests
 // agree with a drawn run; nothing is rendered or uploaded). With none of them
@@ -76,6 +80,13 @@ public:
         std::string scene;
     };
     std::vector<ScriptedNotice> notices;
+    struct Incident {
+        int kind = 0;
+        double at = 0.0;  // game seconds
+        bool done = false;
+    };
+    std::vector<Incident> incidents;
+    std::vector<Incident> festivals;  // kind: the festival
     // --loading-screenshot K PATH: the K-th frame of the loading screen.
     std::vector<std::pair<int64_t, std::string>> loadingScreenshots;
     std::string statsPath;
@@ -89,6 +100,9 @@ public:
     std::vector<ScriptedEvent> events;
 
 private:
+    // The --incident requests whose time has come.
+    void startIncidents();
+    void startFestivals();
     bool active_ = false;
     std::size_t nextEvent_ = 0;
     int lastPixelX_ = 0, lastPixelY_ = 0;

@@ -8,6 +8,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
 #include "game/eventlog/EventLogStats.h"
+#include "game/events/EventTables.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/outside/Outside.h"
@@ -57,7 +58,6 @@ void enterBusinessTables() {
     c.enter<WinScreenBehaviour>();
 
     ScriptRegistry& s = ScriptRegistry::instance();
-    s.enter("LocalGameController", &makeScript<LocalGameController>);
     s.enter("TransitionToNight", &makeScript<TransitionToNight>);
     s.enter("MouseHoverBehaviour", &makeScript<MouseHoverBehaviour>);
     s.enter("MouseHoverBehaviourTwo", &makeScript<MouseHoverBehaviourTwo>);
@@ -310,6 +310,7 @@ void enterGameTables() {
     enterReports();
     joinControllerAndStations();
     enterShopTables();
+    enterEventTables();
 }
 
 void loadGameTuning() {

@@ -113,6 +113,9 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--frames", "5"}, "3 jump\n", "line 1: unknown event"},
         {{"--frames", "5"}, "# fine\n2 key 300 down\n", "line 2: key takes a code 0-255"},
         {{"--frames", "5"}, "x move 1 2\n", "line 1: a frame number comes first"},
+        {{"--incident", "7"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
+        {{"--incident", "2@soon"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
+        {{"--incident", "@5"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
     };
     for (const Case& c : cases) {
         GameRun run = game.run(c.flags, c.input);

@@ -8,6 +8,9 @@
 #include "ecs/Transform.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Hotkeys.h"
+#include "game/events/Festivals.h"
+#include "game/events/Incidents.h"
+#include "game/events/LocalGameController.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -134,9 +137,7 @@ void GlobalGC::UpdateController(Level&) {
     eventLog.update(float(scaled));
     StatusMessages();
     CrowdSound();
-    // Still to come with the random events: their timer step is called here:
-    // once nextRandomDelay has passed since lastRandomEvent, a random
-    // incident goes to a random station's LocalGameController.
+    incidents::randomTimerStep(*this);
 }
 
 bool GlobalGC::eventRuns(int kind, const std::string& scene) {
@@ -318,6 +319,8 @@ void GlobalGC::midnight() {
         }
         endDayCutScene = e->info().handle;
     }
+    // The festival's boosts and decorations end with the day, on every shop.
+    festivals::endAll(*this);
     festivalFree.fill(true);
     boughtEventFree.fill(true);
     // A festival kept the period music from playing; the next period's music
@@ -326,14 +329,10 @@ void GlobalGC::midnight() {
     globalHappinessRate = 0.0f;
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.endOfDay) stationHooks.endOfDay(record);
-        Entity* agent = alive(record.controller) ? record.controller.entity : nullptr;
-        if (agent && agent->has<ScriptComponent>() &&
-            agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName))
-            agent->get<ScriptComponent>().GetScript<LocalGameController>().endOfDay();
+        // The scene's incidents end: repairs finish, fires go out, the
+        // visitor leaves, the market's stalls go.
+        if (LocalGameController* agent = controllerOf(record)) agent->endOfDay();
     }
-    // Still to come with the events: each scene controller's remaining event
-    // entities are queued for destruction here, and the festivals' clear
-    // takes their decorations down.
     if (purse.money < 0.0f) purse.money = 0.0f;
     recordDay();
     clock.dayEnd_ = true;
@@ -358,9 +357,10 @@ void GlobalGC::NextDay() {
         history.back().expense = purse.expenseTotal;
     }
     purse.clearDayTotals();
-    // Still to come with the festivals: outside the tutorial, every third
-    // day with a station scene active, the festival start is called here
-    // with festivalSchedule[nextFestival] (nextFestival then alternates).
+    for (auto& [key, record] : stationTable().records())
+        if (LocalGameController* agent = controllerOf(record)) agent->newDay();
+    Level* level = gameLevel();
+    festivals::maybeStart(*this, level && level->name() == "LT");
     for (auto& [key, record] : stationTable().records())
         if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);

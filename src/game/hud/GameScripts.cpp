@@ -5,18 +5,6 @@
 #include "game/business/GlobalGC.h"
 #include "graphics/Sprite.h"
 
-void LocalGameController::Init() {
-    StationRecord& r = stationTable().lookup(StationTable::keyOf(owner()));
-    r.controller = owner().info().handle;
-}
-
-void LocalGameController::Exit() {
-    StationRecord* r = stationTable().find(StationTable::keyOf(owner()));
-    if (r && r->controller.id == owner().info().handle.id) r->controller = EntityHandle();
-}
-
-void LocalGameController::endOfDay() { eventFree.fill(true); }
-
 namespace {
 // Colours are read as the lenient vectors of the files: {"r", "g", "b", "a"}
 // or {"x", "y", "z", "w"}, member by member.

@@ -62,6 +62,14 @@ bool ShutterBehaviour::requestSale() {
     return true;
 }
 
+void ShutterBehaviour::liftAfterRepair() {
+    if (!maintenanceClosing && !down) return;
+    if (sellRequested) return;  // a sale's shutter stays down until it completes
+    Entity* s = shop();
+    rollUp(owner(), s ? s->get<EconomyComponent>().size() : 1);
+    down = maintenanceClosing = false;
+}
+
 void ShutterBehaviour::init() {
     if (Entity* s = shop()) rollUp(owner(), s->get<EconomyComponent>().size());
 }

@@ -26,6 +26,9 @@ public:
     bool requestSale();
     // The shutter's animation has run to its end (or it has none to run).
     bool finished() const;
+    // A repaired shop opens at once: a maintenance shutter rolls back up
+    // without waiting for the night.
+    void liftAfterRepair();
 
     void init();
     void update();

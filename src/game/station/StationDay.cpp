@@ -60,13 +60,12 @@ void stationsEndOfDay(StationRecord& record) {
         st.humanFactor_ = 1.0f;
         st.trainFactor_ = 1.0f;
     });
-    // Still to come with the events: their end of the day for each shop
-    // (repairs end, fires go out, the scene controller's shop handler) runs
-    // through shopHooks().endOfDay, which nothing sets yet.
+    // A shop's own end of the day, where one is set. The incidents end with
+    // the scene's controller (repairs finish, fires go out, its lists empty)
+    // and the festival hands every shop back its everyday prices; the game
+    // controller's midnight calls both after this.
     if (ShopHooks& shops = shopHooks(); shops.endOfDay)
         forEachShop(record, [&](Entity& shop) { shops.endOfDay(shop); });
-    // Still to come with the random events: the record's pending lists are
-    // cleared here.
 }
 
 void stationsNewDay(StationRecord& record) {
@@ -107,6 +106,6 @@ void stationsRestoreScenery(StationRecord& record) {
     forEachShop(record, [](Entity& shop) {
         if (shop.has<BoxCollider>()) shop.get<BoxCollider>().isactive_ = true;
     });
-    // Still to come with the festivals: the backgrounds they decorated get
-    // their normal pictures back here.
+    // The backgrounds a festival decorated got their pictures back at
+    // midnight, with the rest of its decorations.
 }

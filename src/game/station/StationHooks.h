@@ -46,8 +46,7 @@ struct ShopHooks {
     std::function<int(Entity& shop)> capacity;
     std::function<int(Entity& shop)> moneyPerEntry;
     std::function<void(Entity& shop)> sale;  // a completed visit earns the shop's price
-    // Midnight for one open shop: its repair ends, a fire goes out, the scene
-    // controller's end-of-day handler runs unless a lease or combo holds it.
+    // Midnight for one shop, before the scene's incidents end; unset: nothing.
     std::function<void(Entity& shop)> endOfDay;
 };
 

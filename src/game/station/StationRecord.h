@@ -22,6 +22,9 @@
 struct HappinessEffect {
     float value = 0.0f;
     bool permanent = false;
+    // Nonzero on an event's effect: its end finds it by this number, since a
+    // spent effect's place in the list may be taken by a new one.
+    unsigned eventTag = 0;
 };
 
 // The walkable floors of a station scene: the stairs by the floor their

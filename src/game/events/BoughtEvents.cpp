@@ -1,0 +1,238 @@
+#include "game/events/BoughtEvents.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/Random.h"
+#include "core/Service.h"
+#include "ecs/EntityInfo.h"
+#include "game/business/Economy.h"
+#include "game/business/GlobalGC.h"
+#include "game/events/EconomyHandlers.h"
+#include "game/events/Incidents.h"
+#include "game/events/LocalGameController.h"
+#include "game/station/StationBehaviour.h"
+#include "game/station/VehicleBehaviour.h"
+#include "game/station/WalkerAI.h"
+#include "graphics/FontComponent.h"
+#include "graphics/Sprite.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "level/ObjectFactory.h"
+#include "script/ScriptComponent.h"
+#include "ui/Button.h"
+
+namespace {
+constexpr bought::EventName kEvents[] = {
+    {"Pasarmalam", 7, 0},
+    {"Superstar", 8, 1},
+    {"PanicButton", 9, 2},
+    {"Getai", 10, 3},
+};
+// The pavement under the station where the stalls and the stage stand.
+constexpr float kStreetY = -31.3f;
+constexpr int kSuperstarKind = 6;  // the passenger kind that walks as the star
+constexpr Colour kAvailable{1, 1, 1, 1};
+constexpr Colour kUnavailable{0.3f, 0.3f, 0.3f, 1};
+
+double now() {
+    FrameTimer* t = Service<FrameTimer>::get();
+    return t ? t->gameTime : 0.0;
+}
+
+std::optional<double> number(std::string_view text) {
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+Entity* make(LocalGameController& c, const char* archetype, float x, float y, float z) {
+    ObjectFactory& factory = ObjectFactory::instance();
+    const EntityHandle& at = c.owner().info().handle;
+    if (!at.scene) return nullptr;
+    if (!factory.archetypes.count(archetype)) {
+        console::line("Event: no archetype \"", archetype, "\"; the event goes on without it");
+        return nullptr;
+    }
+    Entity& e = *factory.instantiate(archetype, at.scene->name, false);
+    e.get<Transform>().trans = {x, y, z, 0.0f};
+    e.initComponents();
+    return &e;
+}
+
+// The star walks in from an edge like any passenger.
+bool superstarEnters(LocalGameController& c, Entity& station) {
+    Entity* p = spawnArchetype("Player", station);
+    if (!p) return false;
+    if (!p->has<WalkerAI>()) {
+        p->info().handle.scene->queueDestroy(p->info().handle);
+        return false;
+    }
+    Transform& t = p->get<Transform>();
+    const Transform& st = station.get<Transform>();
+    float x = halfViewWidth() + t.sca.x;
+    if (randomBelow(2) != 0) x = -x;
+    t.trans = {x, st.trans.y - 2.0f * st.sca.y - 3.0f, 1.0f, 0.0f};
+    p->initComponents();
+    startPassenger(*p, kSuperstarKind, randomFloat(5.0f, 10.0f));
+    if (p->has<Sprite>()) p->get<Sprite>().setAnimation("SSWalkLeft");
+    if (StationRecord* r = c.record()) r->population += 1;
+    return true;
+}
+
+// The bus that stops for the stranded passengers, in the station's street.
+bool sendStoppingVehicle(Entity& station) {
+    if (!ObjectFactory::instance().archetypes.count("Vehicle")) {
+        console::line("Event: no archetype \"Vehicle\"; no bus comes");
+        return false;
+    }
+    Entity* v = spawnArchetype("Vehicle", station);
+    if (!v) return false;
+    const bool right = randomBelow(2) == 1;
+    Transform& t = v->get<Transform>();
+    t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
+    t.speed = randomFloat(20.0f, 60.0f);
+    if (v->has<VehicleBehaviour>()) v->get<VehicleBehaviour>().stops = true;
+    v->initComponents();
+    if (v->has<Sprite>()) {
+        Sprite& s = v->get<Sprite>();
+        if (!right) s.mirrorX = !s.mirrorX;
+        s.setAnimation("Bus");
+    }
+    return true;
+}
+}  // namespace
+
+const bought::EventName* bought::eventOf(std::string_view data) {
+    for (const EventName& e : kEvents)
+        if (data.starts_with(e.name)) return &e;
+    return nullptr;
+}
+
+std::optional<double> bought::priceOf(const std::string& text) {
+    if (text.size() < 2) return std::nullopt;
+    return number(std::string_view(text).substr(1));
+}
+
+std::optional<float> bought::marketX(std::string_view data) {
+    const EventName* e = eventOf(data);
+    if (!e) return std::nullopt;
+    std::string_view rest = data.substr(e->name.size());
+    if (rest.size() < 6 || rest[4] != 'x') return std::nullopt;
+    rest = rest.substr(5);
+    const auto bar = rest.find('|');
+    if (bar == std::string_view::npos) return std::nullopt;
+    const auto v = number(rest.substr(0, bar));
+    if (!v) return std::nullopt;
+    return float(*v);
+}
+
+bool bought::buy(LocalGameController& c, int kind, double price, float x) {
+    GlobalGC& gc = GlobalGC::instance();
+    const EventName* e = nullptr;
+    for (const EventName& n : kEvents)
+        if (n.kind == kind) e = &n;
+    if (!e || gc.clock.dayEnd_ || !gc.boughtEventFree[std::size_t(e->flag)]) return false;
+    if (gc.purse.money < price) return false;
+    Entity* station = incidents::firstStation(c);
+    if (!station) return false;
+    // The stage stands three days: no second one meanwhile.
+    if (kind == 10 && alive(c.getai)) return false;
+    if (!AddMoney(-int(std::floor(price)))) return false;
+    gc.boughtEventFree[std::size_t(e->flag)] = false;
+    StationRecord* r = c.record();
+    switch (kind) {
+        case 7: {
+            StationBehaviour& st = station->get<StationBehaviour>();
+            st.humanFactor_ = 0.7f;
+            st.trainFactor_ = 0.4f;
+            if (r)
+                for (auto& [type, h] : r->shops)
+                    if (alive(h)) economy::applyToShop(economy::kMarketBoost, *h.entity);
+            const char* stalls[] = {"PasarRamy", "PasarDrink", "PasarGame"};
+            for (int i = 0; i < 3; ++i)
+                if (Entity* s = make(c, stalls[i], x + 8.0f * float(i), kStreetY + 3.0f, 0.35f))
+                    c.dayEntities.push_back(s->info().handle);
+            break;
+        }
+        case 8:
+            c.specialPassengerBoarded = false;
+            superstarEnters(c, *station);
+            c.superstarPending = true;
+            c.superstarStart = now();
+            break;
+        case 9:
+            sendStoppingVehicle(*station);
+            break;
+        case 10:
+            c.getaiDay = gc.clock.dayCounter_;
+            if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+            break;
+    }
+    c.addEffect(kind);
+    return true;
+}
+
+void bought::superstarLeft(LocalGameController& c) {
+    if (c.specialPassengerBoarded) return;
+    c.specialPassengerBoarded = true;
+    c.removeEffect(8);
+    GlobalGC::instance().boughtEventFree[1] = true;
+}
+
+void eventactions::displayEventMenu(Button& button) {
+    const std::string& data = button.buttondata_;
+    const bought::EventName* e = bought::eventOf(data);
+    Entity& b = button.owner();
+    const std::string text = b.has<FontComponent>() && !b.get<FontComponent>().records.empty()
+                                 ? b.get<FontComponent>().records.front().text
+                                 : std::string();
+    const auto price = bought::priceOf(text);
+    if (!e || !price) {
+        console::line("DisplayEventMenu: button ", b.info().name, " names no event with a price (data \"", data,
+                      "\", text \"", text, "\")");
+        return;
+    }
+    LocalGameController* c = controllerOf(b);
+    if (!c) {
+        GlobalGC& gc = GlobalGC::instance();
+        if (StationRecord* r = gc.currentRecord()) c = controllerOf(*r);
+    }
+    if (!c) {
+        console::line("DisplayEventMenu: no station controller for ", e->name);
+        return;
+    }
+    // The stalls stand at the left of the hall unless the button says where.
+    bought::buy(*c, e->kind, *price, bought::marketX(data).value_or(-12.0f));
+}
+
+void EventButtonBehaviour::Update() {
+    Entity& b = owner();
+    if (!b.has<Button>() || !b.has<Sprite>()) return;
+    const std::string& data = b.get<Button>().buttondata_;
+    const std::string text = b.has<FontComponent>() && !b.get<FontComponent>().records.empty()
+                                 ? b.get<FontComponent>().records.front().text
+                                 : std::string();
+    const auto price = bought::priceOf(text);
+    const bought::EventName* e = bought::eventOf(data);
+    // The prototypes wait in the default level with the data their copies get.
+    const EntityHandle& self = b.info().handle;
+    if (!self.level || self.level == Levels::instance().defaultLevel) return;
+    if ((!e || !price) && !reported_) {
+        reported_ = true;
+        console::line("Event button ", b.info().name, ": data \"", data, "\" and price \"", text,
+                      "\" name no event to buy");
+    }
+    GlobalGC& gc = GlobalGC::instance();
+    Sprite& s = b.get<Sprite>();
+    if (price && *price > gc.purse.money) {
+        s.colour = kUnavailable;
+        return;
+    }
+    if (!e) return;
+    s.colour = gc.boughtEventFree[std::size_t(e->flag)] ? kAvailable : kUnavailable;
+}

@@ -1,0 +1,62 @@
+#include "game/events/EventTables.h"
+
+#include "core/Reports.h"
+#include "ecs/ComponentRegistry.h"
+#include "game/business/GlobalGC.h"
+#include "game/events/BoughtEvents.h"
+#include "game/events/CeoBehaviour.h"
+#include "game/events/EventActions.h"
+#include "game/events/EventStats.h"
+#include "game/events/Festivals.h"
+#include "game/events/LocalGameController.h"
+#include "game/events/RepairTimer.h"
+#include "game/shop/BlockBehaviour.h"
+#include "game/station/StationHooks.h"
+#include "level/Level.h"
+#include "script/ScriptComponent.h"
+#include "script/ScriptRegistry.h"
+#include "ui/ButtonActions.h"
+
+void joinEventHooks() {
+    plotHooks().burning = [](Entity& plot) {
+        LocalGameController* c = controllerOf(plot);
+        return c && c->fire.isBurning(plot);
+    };
+    StationHooks& h = stationHooks();
+    h.notifyController = [](StationRecord& r, int notice) {
+        if (LocalGameController* c = controllerOf(r); c && notice == 8) bought::superstarLeft(*c);
+    };
+    h.breakdownRepaired = [](StationRecord& r) {
+        if (LocalGameController* c = controllerOf(r); c && !c->eventFree[0]) c->freeKind(0);
+    };
+    h.christmas = [] { return !GlobalGC::instance().festivalFree[festivals::kChristmas]; };
+}
+
+void enterEventTables() {
+    ComponentRegistry::instance().enter<EventTimerBehaviour>();
+
+    ScriptRegistry& s = ScriptRegistry::instance();
+    s.enter(LocalGameController::kScriptName, &makeScript<LocalGameController>);
+    s.enter(CeoBehaviour::kScriptName, &makeScript<CeoBehaviour>);
+    s.enter(EventButtonBehaviour::kScriptName, &makeScript<EventButtonBehaviour>);
+
+    NameTable<ButtonAction>& a = buttonActionTable();
+    a.enter("RepairShop", eventactions::repairShop);
+    a.enter("RepairFire", eventactions::repairFire);
+    a.enter("SpeedUpRepair", eventactions::speedUpRepair);
+    a.enter("ExtinguishFire", eventactions::extinguishFire);
+    a.enter("DisplayEventMenu", eventactions::displayEventMenu);
+
+    statsSections().enter("events", writeEventStats);
+    digestParts().enter("events", eventDigest);
+
+    // A new game starts without yesterday's decorations.
+    if (LevelHooks* game = levelHookTable().find("L1")) {
+        auto init = game->onInit;
+        game->onInit = [init](Level& l) {
+            festivals::decorations() = festivals::Decorations();
+            if (init) init(l);
+        };
+    }
+    joinEventHooks();
+}

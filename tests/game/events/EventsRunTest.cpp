@@ -1,0 +1,79 @@
+// The real game on one station with a fast-food shop from the start: a
+// maintenance that is repaired through its button, a fire that spreads to
+// the next plot and is put out through the fire buttons, and the panic
+// button bought from the event menu; read back through --stats.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/JsonRead.h"
+#include "support/GameRun.h"
+
+namespace {
+std::string click(int frame, float x, float y) {
+    std::ostringstream out;
+    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
+    return out.str();
+}
+
+void smallWindow(const GameFolder& game) {
+    std::string config = game.readFile("Data/Engine/Config.json");
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
+        const std::size_t at = config.find(key);
+        ASSERT_NE(at, std::string::npos) << config;
+        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
+        config.replace(from, to - from, " " + value);
+    }
+    game.writeFile("Data/Engine/Config.json", config);
+}
+
+// The middle floor of the first station starts with the stairs and then a
+// fast-food shop (plot 1, at x = -54).
+void shopFromTheStart(const GameFolder& game) {
+    Json::Value level;
+    ASSERT_TRUE(json::parseText(game.readFile("Data/Level/L1_Sce1.json"), level));
+    int rows = 0;
+    for (Json::Value& entity : level["Level"])
+        for (Json::Value& c : entity["componentlist"])
+            if (c["componentname"].asString() == "BlockBehaviour" && rows++ == 1) {
+                ASSERT_EQ(c["shops"][0]["archetypename"].asString(), "StairsOP");
+                c["shops"][1]["archetypename"] = "FastFoodOP";
+            }
+    game.writeFile("Data/Level/L1_Sce1.json", Json::writeString(Json::StreamWriterBuilder(), level));
+}
+}  // namespace
+
+TEST(EventsRunTest, AMaintenanceIsRepairedAFireSpreadsAndIsPutOutAndTheBusIsBought) {
+    GameFolder game;
+    smallWindow(game);
+    shopFromTheStart(game);
+    // Frames of 0.064 s: the maintenance at 1 s is repaired from frame 41
+    // (40 s of crew work), the fire at 45 s spreads at 55 s and both are
+    // paid for at frame 880 (56 s); the bus at frame 1004.
+    const std::string input = click(3, -45, -11) + click(40, -54, -5.9f) + click(880, -54, -5.9f) +
+                              click(884, -45, -5.9f) + click(1000, -64, 12.5f) + click(1004, -36.7f, 12.3f);
+    GameRun run = game.run({"--level", "L1", "--seed", "5", "--fixed-dt", "0.064", "--frames", "1100", "--incident",
+                            "1@1", "--incident", "2@45"},
+                           input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("--incident 1: started"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--incident 2: started"), std::string::npos) << run.output;
+    const Json::Value& ev = run.stats["events"];
+    ASSERT_TRUE(ev.isObject()) << run.stats;
+    const Json::Value* sce1 = nullptr;
+    for (const Json::Value& s : ev["stations"])
+        if (s["scene"].asString() == "Sce1") sce1 = &s;
+    ASSERT_TRUE(sce1) << ev;
+    EXPECT_EQ((*sce1)["firesCaught"].asInt(), 2) << *sce1;  // the shop and the empty plot beside it
+    EXPECT_EQ((*sce1)["repairsFinished"].asInt(), 3) << *sce1;
+    EXPECT_EQ((*sce1)["running"].size(), 0u) << *sce1;
+    EXPECT_EQ((*sce1)["fires"].size(), 0u) << *sce1;
+    EXPECT_FALSE(ev["boughtEventAvailable"]["panicButton"].asBool());
+    for (const Json::Value& s : run.stats["scenes"])
+        if (s["name"].asString() == "Sce1") {
+            EXPECT_GE(s["archetypes"].get("Vehicle", 0).asInt(), 1) << s;
+        }
+    EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
+}
