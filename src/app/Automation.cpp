@@ -18,8 +18,8 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "game/eventlog/EventLog.h"
 #include "game/business/GlobalGC.h"
+#include "game/eventlog/EventLog.h"
 #include "game/events/Festivals.h"
 #include "game/events/Incidents.h"
 #include "graphics/FontComponent.h"
@@ -173,6 +173,8 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--sound takes FRAME NAME", false;
             sounds.emplace_back(n, argv[i + 2]);
             i += 2;
+        } else if (flag == "--no-random-incidents") {
+            noRandomIncidents = true;
         } else if (flag == "--incident") {
             if (!need(i, 1)) return false;
             const std::string value = argv[++i];
@@ -227,6 +229,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
 
 void Automation::applyConfigOverrides(Engine& engine) const {
     if (!level.empty()) engine.defaultLevelName = level;
+    incidents::setRandomIncidents(!noRandomIncidents);
 }
 
 void Automation::startIncidents() {

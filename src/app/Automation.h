@@ -95,6 +95,8 @@ public:
     // --frame-times: each frame's wall time, start of the frame to the end of
     // its swap, in milliseconds, written with the stats.
     bool frameTimes = false;
+    // --no-random-incidents: the random timer strikes nothing this run.
+    bool noRandomIncidents = false;
     std::vector<float> frameMs;
     std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
     std::vector<ScriptedEvent> events;

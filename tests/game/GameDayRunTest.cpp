@@ -153,7 +153,7 @@ TEST(GameDayRunTest, TheResultScreenGraphsEveryDayPlayedSoFar) {
     // Two days on the first station at speed 4: the first day's result
     // screen leads into the second, whose midnight shows both days.
     const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
-                              click(1200, 14, -16.5f) + click(1216, -45, -11);
+                              click(1200, 14, -16.5f) + click(1215, kTickX, kTickY) + click(1232, -45, -11);
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2400", "--seed", "5"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];

@@ -168,8 +168,14 @@ bool incidents::TriggerRandomEvent(int kind, bool preferOnView) {
     return true;
 }
 
+namespace {
+bool randomIncidents = true;
+}
+
+void incidents::setRandomIncidents(bool on) { randomIncidents = on; }
+
 void incidents::randomTimerStep(GlobalGC& gc) {
-    if (gc.clock.dayEnd_) return;
+    if (gc.clock.dayEnd_ || !randomIncidents) return;
     const double t = now();
     if (t - gc.lastRandomEvent <= gc.nextRandomDelay) return;
     const Draw d = drawNext();

@@ -31,4 +31,7 @@ Entity* firstStation(LocalGameController& controller);
 // Starts incident `kind` for a scripted run; false with the reason when it
 // could not start.
 bool triggerForAutomation(int kind, std::string& why);
+// Off: the random timer strikes nothing (a scripted run of something else
+// that must not be interrupted); scripted incidents still come.
+void setRandomIncidents(bool on);
 }  // namespace incidents

@@ -81,7 +81,10 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
         click(1393, 4.5f, 3) + click(1399, 7.95f, 11.23f) + move(1403, 30, -15) +
         // Tuesday's end: the lease panel again, the vending machine dropped.
         click(2400, 14, -16.5f) + click(2412, -8, 9) + click(2420, 45.5f, -17.8f);
-    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2450", "--seed", "5"}, input);
+    // No random incident may shut a shop or take the camera in the middle of
+    // the clicks.
+    GameRun run = game.run(
+        {"--level", "L1", "--fixed-dt", "0.064", "--frames", "2450", "--seed", "5", "--no-random-incidents"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];
     ASSERT_TRUE(g.isObject()) << run.stats;
