@@ -10,32 +10,13 @@
 #include "support/GameRun.h"
 
 namespace {
-std::string click(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
-    return out.str();
-}
-
 // The lease panel's tick, once the panel has risen (it does in a few frames
 // of game speed 4).
 constexpr float kTickX = 45.5f, kTickY = -17.8f;
 
-// A small window: a thousand frames of software drawing at full size take minutes.
-void smallWindow(const GameFolder& game) {
-    std::string config = game.readFile("Data/Engine/Config.json");
-    for (auto [key, value] :
-         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
-        const std::size_t at = config.find(key);
-        ASSERT_NE(at, std::string::npos) << config;
-        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
-        config.replace(from, to - from, " " + value);
-    }
-    game.writeFile("Data/Engine/Config.json", config);
-}
-
 TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnTuesday) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     // Frames of 0.064 s at speed 4 are longer than a game minute: the clock
     // steps one minute a frame, 05:59 to midnight in 1081 frames.
     const std::string input =
@@ -68,7 +49,7 @@ TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnT
 
 TEST(GameDayRunTest, AStationsDayTakesFaresAndTheNextDayOpensItAgainWithPassengersAndTrains) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     // Speed 4, then the outside view's first station; the day runs on it
     // through midnight, the cut-scene and the result screen, whose button
     // leads back outside into Tuesday while the station lives on unseen.
@@ -109,7 +90,7 @@ void plannedBreakdown(const GameFolder& game) {
 
 TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrainsRunAgain) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     plannedBreakdown(game);
     // Speed 4 in steps of 1/60 s: the first train comes at 17.5 s of game
     // time, two units a frame, and breaks down fully in view at x = -41.6;
@@ -149,7 +130,7 @@ TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrain
 
 TEST(GameDayRunTest, TheResultScreenGraphsEveryDayPlayedSoFar) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     // Two days on the first station at speed 4: the first day's result
     // screen leads into the second, whose midnight shows both days.
     const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +

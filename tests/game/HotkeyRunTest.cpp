@@ -27,18 +27,6 @@ std::string shiftPress(int frame, int key) {
     return out.str();
 }
 
-void smallWindow(const GameFolder& game) {
-    std::string config = game.readFile("Data/Engine/Config.json");
-    for (auto [key, value] :
-         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
-        const std::size_t at = config.find(key);
-        ASSERT_NE(at, std::string::npos) << config;
-        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
-        config.replace(from, to - from, " " + value);
-    }
-    game.writeFile("Data/Engine/Config.json", config);
-}
-
 GameRun play(const GameFolder& game, const std::string& input, int frames = 60) {
     return game.run({"--level", "L1", "--fixed-dt", "0.05", "--frames", std::to_string(frames), "--seed", "5"}, input);
 }
@@ -73,7 +61,7 @@ TEST(HotkeyRunTest, EachKeyDoesWhatItsButtonDoes) {
         {"L without an event log does nothing", press(10, 'L'), 1.0, false, ""},
     };
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameRun run = play(game, c.input);
@@ -87,7 +75,7 @@ TEST(HotkeyRunTest, EachKeyDoesWhatItsButtonDoes) {
 
 TEST(HotkeyRunTest, TheDaysEndTakesNoKeys) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     // Speed 4 through its key, then a day of frames a game minute long:
     // midnight comes, and the keys pressed on the result screen do nothing.
     const std::string input = press(3, '3') + press(1150, ' ') + press(1154, '1') + shiftPress(1158, '1');
@@ -101,7 +89,7 @@ TEST(HotkeyRunTest, TheDaysEndTakesNoKeys) {
 
 TEST(HotkeyRunTest, AKeyFileRebindsTheKeysAndIsNeverWritten) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     const std::string file = "user/config/tunnelrush/keys.json";
     const std::string keys = R"({"tunnelrushKeys": 1, "speed4": "F5", "pause": "P", "station1": "Shift+Keypad 1"})";
     game.writeFile(file, keys);
@@ -133,7 +121,7 @@ TEST(HotkeyRunTest, AKeyFileThatCannotBeUsedGivesOneLineAndTheDefaultKeys) {
         {"newer", "{\"tunnelrushKeys\": 2, \"speed4\": \"F5\"}"},
     };
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     const std::string file = "user/config/tunnelrush/keys.json";
     for (const auto& [what, text] : files) {
         SCOPED_TRACE(what);

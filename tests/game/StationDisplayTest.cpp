@@ -9,11 +9,6 @@
 
 namespace {
 // "frame move X Y" then a click, in game units.
-std::string click(int frame, float x, float y) {
-    return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(frame + 1) + " ldown\n" + std::to_string(frame + 2) + " lup\n";
-}
-
 // Eastmere on view from the start, instead of the outside view.
 void showEastmere(const GameFolder& folder) {
     std::string sce1 = folder.readFile("Data/Level/L1_Sce1.json");

@@ -1,5 +1,6 @@
 #include "support/GameRun.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -60,4 +61,16 @@ GameRun GameFolder::run(const std::vector<std::string>& flags, const std::string
     std::string stats;
     if (files::readWhole(statsPath, stats)) json::parseText(stats, result.stats, json::ParseReport::Silent);
     return result;
+}
+
+void GameFolder::smallWindow() const {
+    std::string config = readFile("Data/Engine/Config.json");
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
+        const std::size_t at = config.find(key);
+        ASSERT_NE(at, std::string::npos) << config;
+        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
+        config.replace(from, to - from, " " + value);
+    }
+    writeFile("Data/Engine/Config.json", config);
 }

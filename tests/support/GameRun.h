@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,24 @@ public:
     // --stats file is added and read back. `input` becomes an --input script
     // when not empty.
     GameRun run(const std::vector<std::string>& flags, const std::string& input = "") const;
+    // The window at 320 x 180: a thousand frames of software drawing at full
+    // size take minutes.
+    void smallWindow() const;
 
 private:
     ScratchFolder scratch_;
     std::string path_;
 };
+
+// Lines of an --input script: the pointer to (x, y) at `frame`; and a click
+// there, the left button pressed one frame later and let go the frame after.
+inline std::string move(int frame, float x, float y) {
+    std::ostringstream out;
+    out << frame << " move " << x << " " << y << "\n";
+    return out.str();
+}
+inline std::string click(int frame, float x, float y) {
+    std::ostringstream out;
+    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
+    return out.str();
+}

@@ -139,14 +139,6 @@ inline void prepare(GameFolder& game) {
     game.writeFile("Assets/Spritesheet.json", sheetJson());
 }
 
-// Moves to (x, y) at `frame`, presses the left button one frame later and
-// lets it go the frame after.
-inline std::string click(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
-    return out.str();
-}
-
 inline std::string key(int frame, int code) {
     std::ostringstream out;
     out << frame << " key " << code << " down\n" << frame + 1 << " key " << code << " up\n";

@@ -11,12 +11,6 @@
 #include "support/GameRun.h"
 
 namespace {
-std::string click(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
-    return out.str();
-}
-
 // A small window, and a controller for the first station's incidents.
 void prepare(const GameFolder& game) {
     Json::Value config, scene;

@@ -11,24 +11,6 @@
 #include "support/GameRun.h"
 
 namespace {
-std::string click(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
-    return out.str();
-}
-
-void smallWindow(const GameFolder& game) {
-    std::string config = game.readFile("Data/Engine/Config.json");
-    for (auto [key, value] :
-         {std::pair<std::string, std::string>{"\"screenWidth_\"", "320"}, {"\"screenHeight_\"", "180"}}) {
-        const std::size_t at = config.find(key);
-        ASSERT_NE(at, std::string::npos) << config;
-        const std::size_t from = config.find(':', at) + 1, to = config.find_first_of(",}", from);
-        config.replace(from, to - from, " " + value);
-    }
-    game.writeFile("Data/Engine/Config.json", config);
-}
-
 // The middle floor of the first station starts with the stairs and then a
 // fast-food shop (plot 1, at x = -54).
 void shopFromTheStart(const GameFolder& game) {
@@ -47,7 +29,7 @@ void shopFromTheStart(const GameFolder& game) {
 
 TEST(EventsRunTest, AMaintenanceIsRepairedAFireSpreadsAndIsPutOutAndTheBusIsBought) {
     GameFolder game;
-    smallWindow(game);
+    game.smallWindow();
     shopFromTheStart(game);
     // Frames of 0.064 s: the maintenance at 1 s is repaired from frame 41
     // (40 s of crew work), the fire at 45 s spreads at 55 s and both are

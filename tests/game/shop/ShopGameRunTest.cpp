@@ -12,17 +12,6 @@
 #include "support/GameRun.h"
 
 namespace {
-std::string click(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
-    return out.str();
-}
-std::string move(int frame, float x, float y) {
-    std::ostringstream out;
-    out << frame << " move " << x << " " << y << "\n";
-    return out.str();
-}
-
 void replaceAll(std::string& text, const std::string& pattern, const std::string& with) {
     text = std::regex_replace(text, std::regex(pattern), with);
 }
