@@ -1,6 +1,10 @@
 #include "core/UserFolders.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/JsonRead.h"
 
 namespace userfolders {
 namespace {
@@ -17,5 +21,19 @@ std::string folder(const char* variable, const char* underHome) {
 std::string config() { return folder("XDG_CONFIG_HOME", ".config"); }
 std::string data() { return folder("XDG_DATA_HOME", ".local/share"); }
 std::string state() { return folder("XDG_STATE_HOME", ".local/state"); }
+
+PlayerFile readPlayerFile(const std::string& path, const char* versionKey, int newest, Json::Value& document,
+                          int& version) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) return PlayerFile::Missing;
+    Json::Value read;
+    if (!json::parseFile(path, read, json::ParseReport::Silent) || !read.isObject()) return PlayerFile::Unreadable;
+    const Json::Value& v = json::member(read, versionKey);
+    if (!json::isExactInt32(v) || v.asInt() < 1) return PlayerFile::Foreign;
+    version = v.asInt();
+    if (version > newest) return PlayerFile::Newer;
+    document = std::move(read);
+    return PlayerFile::Readable;
+}
 
 }  // namespace userfolders

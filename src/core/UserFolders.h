@@ -7,6 +7,8 @@
 // the variable is unset, empty or not an absolute path. Empty when not even
 // $HOME is known: then nothing of the player's is kept.
 
+#include <json/json.h>
+
 #include <string>
 
 namespace userfolders {
@@ -14,5 +16,13 @@ namespace userfolders {
 std::string config();
 std::string data();
 std::string state();
+
+// What became of reading one of the player's files (settings, key bindings):
+// a JSON object whose member `versionKey` holds its format version, 1 up to
+// `newest`. Only Readable fills `document`; Newer gives the file's `version`.
+// The callers say in their own words what they do instead.
+enum class PlayerFile { Missing, Unreadable, Foreign, Newer, Readable };
+PlayerFile readPlayerFile(const std::string& path, const char* versionKey, int newest, Json::Value& document,
+                          int& version);
 
 }  // namespace userfolders

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/UserFolders.h"
 
 namespace {
 // A volume in [0, 1] is taken; anything else present is named in `wrong`.
@@ -22,25 +23,25 @@ void volumeIn(const Json::Value& object, const char* key, float& volume, std::st
 const UserSettings& SettingsFile::load(const UserSettings& defaults) {
     current_ = defaults;
     mayWrite_ = true;
-    if (path_.empty()) return current_;
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error)) return current_;
     Json::Value document;
-    if (!json::parseFile(path_, document, json::ParseReport::Silent) || !document.isObject()) {
-        console::line("Settings: ", path_, " cannot be read as settings; the defaults are used until one changes");
-        return current_;
-    }
-    const Json::Value& version = json::member(document, "tunnelrushSettings");
-    if (!json::isExactInt32(version) || version.asInt() < 1) {
-        console::line("Settings: ", path_,
-                      " is not a Tunnelrush settings file; the defaults are used until one changes");
-        return current_;
-    }
-    if (version.asInt() > kVersion) {
-        mayWrite_ = false;
-        console::line("Settings: ", path_, " is from a newer game (version ", version.asInt(),
-                      "); the defaults are used and the file is left as it is");
-        return current_;
+    int version = 0;
+    switch (userfolders::readPlayerFile(path_, "tunnelrushSettings", kVersion, document, version)) {
+        case userfolders::PlayerFile::Missing:
+            return current_;
+        case userfolders::PlayerFile::Unreadable:
+            console::line("Settings: ", path_, " cannot be read as settings; the defaults are used until one changes");
+            return current_;
+        case userfolders::PlayerFile::Foreign:
+            console::line("Settings: ", path_,
+                          " is not a Tunnelrush settings file; the defaults are used until one changes");
+            return current_;
+        case userfolders::PlayerFile::Newer:
+            mayWrite_ = false;
+            console::line("Settings: ", path_, " is from a newer game (version ", version,
+                          "); the defaults are used and the file is left as it is");
+            return current_;
+        case userfolders::PlayerFile::Readable:
+            break;
     }
     UserSettings read = defaults;
     std::string wrong;

@@ -1,11 +1,9 @@
 #include "game/hud/Hotkeys.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/Service.h"
+#include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "graphics/FontComponent.h"
@@ -130,23 +128,22 @@ std::string bindingName(const Binding& b) {
 
 KeyMap loadKeyMap(const std::string& path) {
     const KeyMap defaults;
-    if (path.empty()) return defaults;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return defaults;
     Json::Value document;
-    if (!json::parseFile(path, document, json::ParseReport::Silent) || !document.isObject()) {
-        console::line("Keys: ", path, " cannot be read as key bindings; the default keys are used");
-        return defaults;
-    }
-    const Json::Value& version = json::member(document, "tunnelrushKeys");
-    if (!json::isExactInt32(version) || version.asInt() < 1) {
-        console::line("Keys: ", path, " is not a Tunnelrush key file; the default keys are used");
-        return defaults;
-    }
-    if (version.asInt() > KeyMap::kVersion) {
-        console::line("Keys: ", path, " is from a newer game (version ", version.asInt(),
-                      "); the default keys are used");
-        return defaults;
+    int version = 0;
+    switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version)) {
+        case userfolders::PlayerFile::Missing:
+            return defaults;
+        case userfolders::PlayerFile::Unreadable:
+            console::line("Keys: ", path, " cannot be read as key bindings; the default keys are used");
+            return defaults;
+        case userfolders::PlayerFile::Foreign:
+            console::line("Keys: ", path, " is not a Tunnelrush key file; the default keys are used");
+            return defaults;
+        case userfolders::PlayerFile::Newer:
+            console::line("Keys: ", path, " is from a newer game (version ", version, "); the default keys are used");
+            return defaults;
+        case userfolders::PlayerFile::Readable:
+            break;
     }
     KeyMap map;
     std::string wrong;
