@@ -60,9 +60,8 @@ void startCrossing(Entity& e) {
 // ---------------------------------------------------------------- the station buttons
 
 bool SOutStationBehaviour::openAfter(const std::string& scene, int daysPlayed) {
-    if (scene == "Sce2") return daysPlayed > 2;
-    if (scene == "Sce3") return daysPlayed >= 7;
-    return true;
+    // The same days as the signboards inside the stations.
+    return daysPlayed >= GlobalGC::openingDay(scene);
 }
 
 void SOutStationBehaviour::update() {
