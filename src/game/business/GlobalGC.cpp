@@ -116,8 +116,8 @@ void GlobalGC::onUnload(Level&) {
 
 void GlobalGC::onFree(Level&) {
     // What "ChangeLevel" leaves behind when the game level is left (the
-    // shops' wiring resets the leases). Still to come with their parts: the
-    // festival fly-overs unsubscribe from the scene change.
+    // shops' wiring resets the leases; the fly-overs are entities of the
+    // level and go with it).
     eventLog.reset();
     festivalFree.fill(true);
     boughtEventFree.fill(true);
