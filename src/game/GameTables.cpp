@@ -2,7 +2,10 @@
 
 #include <sstream>
 
+#include "core/FrameTimer.h"
+#include "core/Random.h"
 #include "core/Reports.h"
+#include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
@@ -12,6 +15,7 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/outside/Outside.h"
+#include "game/save/SaveFlow.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/ComboInfo.h"
 #include "game/shop/Combos.h"
@@ -131,15 +135,24 @@ void enterBusinessReports() {
     });
     digestParts().enter("game", [] {
         GlobalGC& gc = GlobalGC::instance();
+        const FrameTimer* timer = Service<FrameTimer>::get();
+        const double now = timer ? timer->gameTime : 0.0;
         std::ostringstream out;
         out.precision(9);
+        // Timers as the time since they started (a continued game's clock
+        // starts again from nothing); the money label only by whether one is due.
         out << gc.purse.money << ' ' << gc.purse.incomeTotal << ' ' << gc.purse.expenseTotal << ' '
-            << gc.purse.pendingIncome << ' ' << gc.purse.pendingExpense << ' ' << gc.purse.lastFeedback << ' '
-            << gc.clock.hours_ << ':' << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_
-            << ' ' << gc.clock.dayEnd_ << ' ' << gc.clock.lastTick << ' ' << gc.clock.daylight << ' '
-            << gc.clock.morning << gc.clock.afternoon << gc.clock.night << gc.musicRefresh << ' ' << gc.daysPlayed
-            << ' ' << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.statusShown << ' '
-            << gc.statusLast << ' ' << gc.crowdVolume << ' ' << gc.globalHappinessRate;
+            << gc.purse.pendingIncome << ' ' << gc.purse.pendingExpense << ' '
+            << (now - gc.purse.lastFeedback > Purse::kFeedbackInterval) << ' ' << gc.clock.hours_ << ':'
+            << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_ << ' ' << gc.clock.dayEnd_
+            << ' ' << now - gc.clock.lastTick << ' ' << gc.clock.daylight << ' ' << gc.clock.morning
+            << gc.clock.afternoon << gc.clock.night << gc.musicRefresh << ' ' << gc.daysPlayed << ' '
+            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.statusShown << ' ' << now - gc.statusLast
+            << ' ' << gc.crowdVolume << ' ' << gc.globalHappinessRate;
+        for (const DayRecord& d : gc.history) {
+            out << " day" << d.day << ' ' << d.income << ' ' << d.expense;
+            for (const auto& [scene, h] : d.happiness) out << ' ' << scene << '=' << h;
+        }
         for (bool f : gc.festivalFree) out << f;
         for (bool f : gc.boughtEventFree) out << f;
         for (auto& [key, r] : stationTable().records())
@@ -298,6 +311,63 @@ void joinControllerAndStations() {
         };
     }
 }
+// Each morning's digest, part by part as the state digest has them, so that
+// a continued game can be held against the same game played straight on.
+struct MorningDigest {
+    int day = 0;
+    Json::Value parts{Json::objectValue};
+};
+std::vector<MorningDigest>& mornings() {
+    static std::vector<MorningDigest> list;
+    return list;
+}
+
+void recordMorning() {
+    MorningDigest m;
+    m.day = GlobalGC::instance().daysPlayed + 1;
+    for (const auto& [name, part] : digestParts().entries())
+        if (part) m.parts[name] = part();
+    // The generator's state is long: its digest stands for it.
+    std::ostringstream generator;
+    generator << randomGenerator();
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : generator.str()) hash = (hash ^ c) * 0x100000001b3ull;
+    m.parts["random"] = std::to_string(hash);
+    mornings().push_back(std::move(m));
+}
+
+// The saved game: written as each day of a game settles, offered by the
+// main menu's "Continue", put back by the game level's first frame.
+void enterSaveTables() {
+    GlobalGC::instance().daySettled = savegame::saveSettledDay;
+    GlobalGC::instance().dayBegun = recordMorning;
+    statsSections().enter("mornings", [](Json::Value& stats) {
+        Json::Value list(Json::arrayValue);
+        for (const MorningDigest& m : mornings()) {
+            Json::Value v;
+            v["day"] = m.day;
+            v["parts"] = m.parts;
+            list.append(v);
+        }
+        stats["mornings"] = list;
+    });
+    buttonActionTable().enter("ContinueGame", savegame::continueGame);
+    if (!levelHookTable().find("LM")) levelHookTable().enter("LM", LevelHooks{});
+    LevelHooks& menu = *levelHookTable().find("LM");
+    auto menuInit = menu.hasInit ? menu.onInit : nullptr;
+    menu.hasInit = true;
+    menu.onInit = [menuInit](Level& l) {
+        savegame::offerContinue(l);
+        if (menuInit) menuInit(l);
+    };
+    if (LevelHooks* game = levelHookTable().find("L1")) {
+        auto update = game->onUpdate;
+        game->onUpdate = [update](Level& l) {
+            savegame::continueChosenSave(l);
+            if (update) update(l);
+        };
+    }
+}
 }  // namespace
 
 void enterGameTables() {
@@ -311,6 +381,7 @@ void enterGameTables() {
     joinControllerAndStations();
     enterShopTables();
     enterEventTables();
+    enterSaveTables();
 }
 
 void loadGameTuning() {

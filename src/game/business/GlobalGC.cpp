@@ -6,11 +6,11 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
-#include "game/hud/GameScripts.h"
-#include "game/hud/Hotkeys.h"
 #include "game/events/Festivals.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
+#include "game/hud/GameScripts.h"
+#include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -297,6 +297,8 @@ void GlobalGC::midnight() {
         sound->crowdChannel().stop();
     }
     clock.hours_ = 0;
+    // The crowd is silent until the next day's passengers come.
+    crowdVolume = 0.0f;
     // The day's notices go with the day; the cards and the panel stay built.
     eventLog.clear();
     Level* level = gameLevel();
@@ -357,6 +359,14 @@ void GlobalGC::NextDay() {
         history.back().expense = purse.expenseTotal;
     }
     purse.clearDayTotals();
+    // Everything that lasts from one day to the next is settled here: the
+    // leases are confirmed, the day's takings are in the history and the
+    // stations are empty. The saved game is this moment.
+    if (daySettled) daySettled();
+    beginDay(false);
+}
+
+void GlobalGC::beginDay(bool continued) {
     for (auto& [key, record] : stationTable().records())
         if (LocalGameController* agent = controllerOf(record)) agent->newDay();
     Level* level = gameLevel();
@@ -366,7 +376,8 @@ void GlobalGC::NextDay() {
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
     endDayCutScene = EntityHandle();
     StartDay();
-    unlockStations();
+    unlockStations(continued);
+    if (dayBegun) dayBegun();
 }
 
 namespace {
@@ -407,12 +418,14 @@ int GlobalGC::openingDay(const std::string& scene) {
     return 0;
 }
 
-void GlobalGC::unlockStations() {
+void GlobalGC::unlockStations(bool upToToday) {
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (!level || !factory.archetypes.count("ChangeStation")) return;
     for (const Sign& s : kSigns) {
-        if (s.day != daysPlayed || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
+        // A continued game puts up every signboard of the days already played.
+        const bool due = upToToday ? s.day <= daysPlayed : s.day == daysPlayed;
+        if (!due || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
         Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
         e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
         if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);

@@ -130,6 +130,15 @@ public:
     void UpdateMusicPeriod();
     void PlayPeriodMusic();
     void NextDay();
+    // The morning after a settled day: the scenes' agents, the festival of
+    // the day, the scenery, the clock at 05:59 and the signboards. A
+    // continued game starts here, with every signboard of the days played.
+    void beginDay(bool continued);
+    // Called once each ended day is settled, just before the next begins
+    // (the game's save).
+    std::function<void()> daySettled;
+    // Called once each morning has begun (the reports' digest of the day's start).
+    std::function<void()> dayBegun;
 
     void StatusMessages();
     void CrowdSound();
@@ -152,7 +161,7 @@ private:
     GlobalGC() = default;
     void hourlyStep();
     // The signboards between the stations on the days they open.
-    void unlockStations();
+    void unlockStations(bool upToToday);
     void midnight();
     // The day that ends joins the history.
     void recordDay();

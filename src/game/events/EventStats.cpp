@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "core/FrameTimer.h"
+#include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/LocalGameController.h"
@@ -93,7 +95,10 @@ std::string eventDigest() {
     GlobalGC& gc = GlobalGC::instance();
     std::ostringstream out;
     out.precision(9);
-    out << gc.lastRandomEvent << ' ' << gc.nextRandomDelay << ' ' << gc.nextFestival;
+    // The random-event timer as the time since it last struck (a continued
+    // game's clock starts again from nothing).
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    out << (timer ? timer->gameTime : 0.0) - gc.lastRandomEvent << ' ' << gc.nextRandomDelay << ' ' << gc.nextFestival;
     for (auto& [key, r] : stationTable().records()) {
         LocalGameController* c = controllerOf(r);
         if (!c) continue;

@@ -4,6 +4,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "graphics/FontComponent.h"
@@ -14,6 +15,25 @@
 #include "ui/MouseBehaviour.h"
 #include "ui/Picking.h"
 
+std::string CreateComponent::reasonFor(bool leased, int price, float money, bool room, int size) {
+    if (!leased) return "Not leased";
+    if (float(price) > money) return "Needs $" + std::to_string(price);
+    if (!room) return "No free plot for a size-" + std::to_string(size) + " shop";
+    return "";
+}
+
+bool CreateComponent::roomFor(Scene& scene, int size) {
+    bool anyRow = false;
+    for (Entity& e : scene.entities) {
+        if (!e.has<BlockBehaviour>()) continue;
+        anyRow = true;
+        const BlockBehaviour& row = e.get<BlockBehaviour>();
+        for (int first = 0; first + size <= row.plotCount(); ++first)
+            if (row.spanFree(first, first + size - 1)) return true;
+    }
+    return !anyRow;
+}
+
 void CreateComponent::update() {
     ObjectFactory& factory = ObjectFactory::instance();
     auto proto = factory.archetypes.find(objectname);
@@ -21,6 +41,7 @@ void CreateComponent::update() {
         if (!reported_) console::line("Build button: \"", objectname, "\" is no shop archetype; it builds nothing");
         reported_ = true;
         enabled = false;
+        reason.clear();
         if (owner().has<Sprite>()) owner().get<Sprite>().colour = kNotLeased;
         return;
     }
@@ -31,11 +52,13 @@ void CreateComponent::update() {
     MouseBehaviour* mouse = ui::mouseBehaviour();
     const bool leased = LeaseManager::instance().isLeased(shop.shopid_);
     const bool affordable = float(price) <= gc.purse.money;
+    const EntityHandle& self = owner().info().handle;
+    const bool room = !self.scene || roomFor(*self.scene, shop.size());
+    reason = reasonFor(leased, price, gc.purse.money, room, shop.size());
 
     if (!gc.clock.dayEnd_ && mouse && !mouse->held() && enabled && leased && touched && ui::clickWaiting()) {
         ui::claimClick();
-        if (affordable) {
-            const EntityHandle& self = owner().info().handle;
+        if (affordable && room) {
             const bool prototype = self.scene && self.scene->name == "Scene_Default";
             Entity& carried = *factory.instantiate(objectname, self.scene ? self.scene->name : "", prototype);
             mouse->heldEntity = carried.info().handle;
@@ -54,6 +77,9 @@ void CreateComponent::update() {
         enabled = false;
     } else if (!affordable) {
         colour = kTooDear;
+        enabled = false;
+    } else if (!room) {
+        colour = kNoRoom;
         enabled = false;
     } else {
         // The hover look follows last frame's state, as the button was then.

@@ -30,10 +30,12 @@ void InfoHover::fill() {
     const std::string days = leases.running(shop.shopid_)
                                  ? std::to_string(leases.leases[std::size_t(shop.shopid_)].daysLeft)
                                  : std::string("-");
-    const std::string values[] = {std::to_string(shop.capacity_), priceText(shop.moneyPerEntry_), days};
+    // The fourth line says why the button cannot be used, when it cannot.
+    const std::string values[] = {std::to_string(shop.capacity_), priceText(shop.moneyPerEntry_), days,
+                                  parent->get<CreateComponent>().reason};
     std::size_t i = 0;
     for (TextDetails& t : e.get<FontComponent>().records) {
-        if (i == 3) break;
+        if (i == std::size(values)) break;
         t.text = values[i++];
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The pop-up of a build button: what a shop of the button's kind holds and
-// earns a visit, and how many days its lease still runs ("-" when it is not
-// running). The pop-up's parent is the build button (CreateComponent).
+// earns a visit, how many days its lease still runs ("-" when it is not
+// running) and, on a fourth line, why the button cannot be used ("Not
+// leased", "Needs $120", ...; empty while it can). The pop-up's parent is
+// the build button (CreateComponent).
 
 #include "script/ScriptBase.h"
 #include "script/ScriptComponent.h"

@@ -38,7 +38,7 @@ Entity* attach(Entity& parent, const std::string& archetype, const std::string& 
 }
 }  // namespace
 
-Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& archetype) {
+Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& archetype, BuildKind kind) {
     if (!rowEntity.has<BlockBehaviour>()) return nullptr;
     BlockBehaviour& row = rowEntity.get<BlockBehaviour>();
     ObjectFactory& factory = ObjectFactory::instance();
@@ -51,8 +51,9 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
     if (!at.scene || !row.spanFree(first, last)) return nullptr;
     // Paid first: a shop the purse cannot pay for is never made.
     const int cost = int(proto->second.entity->get<EconomyComponent>().cost_);
-    if (!AddMoney(-cost)) return nullptr;
-    if (SoundManager* sound = Service<SoundManager>::get())
+    const bool bought = kind == BuildKind::Bought;
+    if (bought && !AddMoney(-cost)) return nullptr;
+    if (SoundManager* sound = Service<SoundManager>::get(); sound && bought)
         sound->playSound("SFX_Construction", false, false, false, false, false);
 
     Entity& shop = *factory.instantiate(archetype, at.scene->name, false);
@@ -72,11 +73,11 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
     if (const ShopType* type = shopType(economy.shopid_); type && shop.has<Sprite>()) {
         Sprite& s = shop.get<Sprite>();
         s.currFrameIndex = 0;
-        s.isPlaying = s.playingOnce = true;
-        s.setAnimation(std::string(type->openingAnimation));
+        s.isPlaying = s.playingOnce = bought;
+        s.setAnimation(std::string(bought ? type->openingAnimation : type->openAnimation));
     }
     addCombos(shop, first);
-    if (buildTutorialHooks().built) buildTutorialHooks().built(archetype);
+    if (bought && buildTutorialHooks().built) buildTutorialHooks().built(archetype);
     return &shop;
 }
 

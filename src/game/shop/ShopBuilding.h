@@ -30,7 +30,10 @@ void buildCarriedShop(BuiltEvent event);
 // entity): pays, makes it with its shutter and information panel, lists it
 // with its station, starts its opening and checks its combos. The shop, or
 // null when nothing was built.
-Entity* buildShop(Entity& row, int first, int last, const std::string& archetype);
+// A shop put back by a continued game is neither paid for again nor heard
+// going up, and stands open at once.
+enum class BuildKind { Bought, Restored };
+Entity* buildShop(Entity& row, int first, int last, const std::string& archetype, BuildKind kind = BuildKind::Bought);
 
 // Starts the sale of `shop`: its combos break and its shutter comes down
 // (a shop without a shutter is sold at once). False when it is being sold.

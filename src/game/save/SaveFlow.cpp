@@ -1,0 +1,59 @@
+#include "game/save/SaveFlow.h"
+
+#include "core/Console.h"
+#include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
+#include "game/save/SaveGame.h"
+#include "level/Hierarchy.h"
+#include "level/Level.h"
+#include "level/Levels.h"
+#include "ui/ButtonActions.h"
+#include "ui/Canvas.h"
+
+namespace savegame {
+namespace {
+constexpr const char* kContinueAction = "ContinueGame";
+}  // namespace
+
+void saveSettledDay() {
+    Level* level = Levels::instance().currentLevel;
+    if (!level || level->name() != "L1") return;
+    writeSave(savePath(), capture(GlobalGC::instance()));
+}
+
+void offerContinue(Level& menu) {
+    // Asked each time the menu opens: the save may have been written since.
+    if (readSave(savePath()).state == SaveState::Ready) return;
+    for (Scene& scene : menu.scenes())
+        for (Entity& e : scene.entities) {
+            if (!e.has<Button>() || e.get<Button>().buttontype_ != kContinueAction) continue;
+            Entity* row = e.has<ChildComponent>() ? e.get<ChildComponent>().parentEntity() : nullptr;
+            if (row && row->has<ParentComponent>() && row->get<ParentComponent>().removeChild("Canvas", e)) return;
+            scene.queueDestroy(e.info().handle);
+            return;
+        }
+}
+
+void continueGame(Button& button) {
+    SaveFile save = readSave(savePath());
+    if (save.state != SaveState::Ready) {
+        // The file went or turned bad since the menu opened (the line above says how).
+        if (save.state == SaveState::None) console::line("Continue: there is no saved game any more");
+        return;
+    }
+    pendingContinue() = std::move(save.document);
+    button.buttondata_ = "L1";
+    actions::changeLevel(button);
+}
+
+void continueChosenSave(Level& game) {
+    Json::Value& pending = pendingContinue();
+    if (pending.isNull()) return;
+    const Json::Value save = std::move(pending);
+    pending = Json::Value();
+    std::string problem;
+    if (!restore(GlobalGC::instance(), game, save, problem))
+        console::line("Continue: the saved game cannot be put back (", problem, "); a new game starts instead");
+}
+
+}  // namespace savegame

@@ -1,0 +1,22 @@
+#pragma once
+// Where the saved game meets the running one: the save at each settled day
+// of the game level, the main menu's "Continue" tile (offered only when a
+// save can be continued) and its action, and the game level's first frame
+// that puts the chosen save back.
+
+class Button;
+class Level;
+
+namespace savegame {
+
+// The settled day of a game (not of the tutorial) is written to the save.
+void saveSettledDay();
+// The main menu as it opens: the "Continue" tile stays only when the save
+// can be continued; otherwise it leaves the row before the row is laid out.
+void offerContinue(Level& menu);
+// "ContinueGame": starts the game level with the save read once more.
+void continueGame(Button& button);
+// The game level's first frame: the save "Continue" chose is put back.
+void continueChosenSave(Level& game);
+
+}  // namespace savegame
