@@ -38,6 +38,8 @@ public:
     // The only way game code removes an entity: it goes at the end of the
     // level's update. A second request for the same entity is ignored.
     void queueDestroy(const EntityHandle& handle);
+    // Whether the entity of `id` is queued to go at the end of this update.
+    bool leaving(int32_t id) const { return queuedIds_.count(id) != 0; }
 
 private:
     friend class Level;

@@ -2,6 +2,9 @@
 // frame, as the state digests of --hash-every show.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "support/GameRun.h"
 
 namespace {
@@ -119,4 +122,111 @@ TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
     EXPECT_EQ(sce1["scene"].asString(), "Sce1");
     EXPECT_GT(sce1["population"].asInt(), 0) << first.stats["stations"];
     EXPECT_EQ(first.stats["stations"], second.stats["stations"]);
+}
+
+namespace {
+void replaceAll(std::string& text, const std::string& pattern, const std::string& with) {
+    text = std::regex_replace(text, std::regex(pattern), with);
+}
+
+// Prices a first day's takings can pay, so that the first days build shops.
+void cheapShops(const GameFolder& game) {
+    std::string leases = game.readFile("Data/GlobalGC/Lease.json");
+    for (auto [key, value] :
+         {std::pair<const char*, const char*>{"Cost_7", "20"}, {"Duration_7", "1"}, {"Cost_5", "30"}, {"Cost_4", "40"}})
+        replaceAll(leases, std::string("\"") + key + "\" *: *[0-9]+", std::string("\"") + key + "\": " + value);
+    game.writeFile("Data/GlobalGC/Lease.json", leases);
+    for (auto [shop, cost] : {std::pair<const char*, const char*>{"GymOP", "80"}, {"BarOP", "50"}}) {
+        const std::string path = std::string("Data/Archetypes/") + shop + ".json";
+        std::string text = game.readFile(path);
+        replaceAll(text, "\"cost_\" *: *[0-9.]+", std::string("\"cost_\": ") + cost);
+        game.writeFile(path, text);
+    }
+}
+
+const Json::Value* morningOf(const Json::Value& stats, int day) {
+    for (const Json::Value& m : stats["mornings"])
+        if (m["day"].asInt() == day) return &m["parts"];
+    return nullptr;
+}
+
+// The ticker's wait between two scrolls is the news strip's own idle
+// motion, not the game's: a continued game's strip starts its wait afresh.
+std::string withoutTickerWait(const std::string& eventLog) {
+    std::istringstream in(eventLog);
+    std::string out, word;
+    for (int i = 0; in >> word; ++i) out += (i == 5 ? std::string("*") : word) + " ";
+    return out;
+}
+}  // namespace
+
+// Three days played, the save of the third day's end continued from the main
+// menu: the fourth morning begins exactly as it does in the game that played
+// on, by every part of the state digest and the generator's state.
+TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
+    GameFolder straight, continued;
+    for (const GameFolder* g : {&straight, &continued}) {
+        g->smallWindow();
+        cheapShops(*g);
+    }
+    // Monday: speed 4, the first station, the lease panel's vending machine,
+    // dart bar and gym. Tuesday: the vending machine on plot 2, the gym on
+    // 3..5 beside it (a combo), the dart bar on 7..8; at its end the vending
+    // machine's lease is dropped, which closes it. Wednesday runs to its end.
+    const std::string input =
+        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f) +
+        click(1212, -8, 9) + click(1216, 24, 9) + click(1220, 24, -7) + click(1226, 45.5f, -17.8f) +
+        click(1262, -45, -11) + click(1295, 48, -37.2f) + click(1301, 36, -24.3f) + move(1305, -44, 4) +
+        click(1309, -45, 4) + click(1315, 8.4f, -29.4f) + click(1319, 27, -24.3f) + move(1323, -26, 4) +
+        click(1327, -27, 4) + click(1333, 8.4f, -25.5f) + click(1337, 18, -24.3f) + move(1341, 8, 4) +
+        click(1345, 9, 4) + click(1355, 48, -37.2f) + click(2400, 14, -16.5f) + click(2412, -8, 9) +
+        click(2420, 45.5f, -17.8f) + click(3600, 14, -16.5f) + click(3616, 45.5f, -17.8f);
+    const std::vector<std::string> flags = {"--fixed-dt", "0.064", "--seed", "5", "--no-random-incidents", "--no-draw"};
+    std::vector<std::string> straightFlags = {"--level", "L1", "--frames", "3640"};
+    straightFlags.insert(straightFlags.end(), flags.begin(), flags.end());
+    GameRun played = straight.run(straightFlags, input);
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    ASSERT_EQ(played.stats["game"]["daysPlayed"].asInt(), 3) << played.stats["game"];
+    const std::string save = straight.readFile("user/data/tunnelrush/save.json");
+    ASSERT_FALSE(save.empty()) << "the third day's end was saved";
+
+    // The menu's first tile is "Continue" while a save can be continued.
+    continued.writeFile("user/data/tunnelrush/save.json", save);
+    std::vector<std::string> menuFlags = {"--level", "LM", "--frames", "30"};
+    menuFlags.insert(menuFlags.end(), flags.begin(), flags.end());
+    GameRun again = continued.run(menuFlags, click(2, -44, -2));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.stats["actionsRun"]["ContinueGame"].asInt(), 1) << again.stats["actionsRun"];
+
+    const Json::Value* before = morningOf(played.stats, 4);
+    const Json::Value* after = morningOf(again.stats, 4);
+    ASSERT_TRUE(before && after) << played.stats["mornings"] << again.stats["mornings"];
+    for (const std::string& part : before->getMemberNames()) {
+        std::string a = (*before)[part].asString(), b = (*after)[part].asString();
+        if (part == "eventLog") a = withoutTickerWait(a), b = withoutTickerWait(b);
+        EXPECT_EQ(a, b) << "the digest part \"" << part << "\" differs";
+    }
+    EXPECT_EQ(before->getMemberNames(), after->getMemberNames());
+
+    // The same game, as the player sees it: its shops on their plots, its
+    // purse, its week day and the second station's signboards.
+    const Json::Value& g = again.stats["game"];
+    EXPECT_EQ(g["daysPlayed"].asInt(), 3);
+    EXPECT_EQ(g["weekdayName"].asString(), played.stats["game"]["weekdayName"].asString());
+    EXPECT_EQ(g["history"], played.stats["game"]["history"]);
+    auto shopsOf = [](const Json::Value& stats) {
+        for (const Json::Value& s : stats["shops"])
+            if (s["scene"].asString() == "Sce1") return s["shops"];
+        return Json::Value();
+    };
+    EXPECT_EQ(shopsOf(played.stats).size(), 3u) << played.stats["shops"];
+    auto withoutUsers = [](Json::Value shops) {
+        for (Json::Value& s : shops) s.removeMember("users");
+        return shops;
+    };
+    EXPECT_EQ(withoutUsers(shopsOf(again.stats)), withoutUsers(shopsOf(played.stats)));
+    for (const Json::Value& s : again.stats["scenes"])
+        if (s["name"].asString() == "Sce1" || s["name"].asString() == "Sce2") {
+            EXPECT_EQ(s["archetypes"].get("ChangeStation", 0).asInt(), 1) << s["name"];
+        }
 }

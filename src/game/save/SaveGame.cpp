@@ -21,6 +21,7 @@
 #include "game/shop/ShopBuilding.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 
 namespace savegame {
 namespace {
@@ -39,6 +40,11 @@ std::vector<Entity*> rowsOf(Scene& scene) {
 }
 
 constexpr const char* kTimerNames[] = {"passenger", "train", "vehicle"};
+
+const Scene* sceneOf(const StationKey& key) {
+    Level* level = Levels::instance().currentLevel;
+    return level && level->name() == key.first ? level->sceneNamed(key.second) : nullptr;
+}
 
 // ---------------------------------------------------------------- reading with checks
 
@@ -112,9 +118,11 @@ struct SavedStation {
 };
 struct SavedRecord {
     std::string scene;
+    bool inPlay = false;
     float happiness = 0.5f;
     int upgradeDay = -1, getaiDay = 0;
     std::vector<SavedStation> stations;
+    std::vector<HappinessEffect> effects;
 };
 struct SavedShop {
     std::string scene, archetype;
@@ -132,6 +140,7 @@ struct Saved {
     std::array<int, 2> festivalSchedule{};
     int nextFestival = 0;
     double sinceRandomEvent = 0.0, nextRandomDelay = 0.0, sinceStatus = 0.0;
+    bool statusShown = false;
     std::string random;
 };
 
@@ -182,9 +191,20 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         SavedRecord record;
         record.scene = s.text("scene");
         if (s.ok() && !isStation(record.scene)) s.fail("scene", "names no station");
+        record.inPlay = s.boolean("inPlay");
         record.happiness = float(s.number("happiness"));
         record.upgradeDay = s.integer("upgradeDay", -1, 6);
         record.getaiDay = s.integer("getaiDay", 0, 6);
+        const Json::Value& effects = s.array("effects");
+        for (Json::ArrayIndex j = 0; j < effects.size() && s.ok(); ++j) {
+            Reader e(effects[j], s.where() + "." + indexed("effects", j), problem);
+            if (!e.ok()) break;
+            HappinessEffect effect;
+            effect.value = float(e.number("value"));
+            effect.permanent = e.boolean("permanent");
+            effect.eventTag = unsigned(e.integer("eventTag", 0, INT32_MAX));
+            record.effects.push_back(effect);
+        }
         const Json::Value& list = s.array("stations");
         for (Json::ArrayIndex j = 0; j < list.size() && s.ok(); ++j) {
             Reader b(list[j], s.where() + "." + indexed("stations", j), problem);
@@ -250,6 +270,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
             out.sinceRandomEvent = e.number("sinceLast");
             out.nextRandomDelay = e.number("nextDelay");
             out.sinceStatus = e.number("sinceStatus");
+            out.statusShown = e.boolean("statusShown");
         }
     }
     if (top.ok()) {
@@ -301,9 +322,24 @@ Json::Value capture(const GlobalGC& gc) {
         r["happiness"] = json::floatValue(record.happiness);
         // For whoever reads the file: the game opens a station by the days played.
         r["unlocked"] = gc.daysPlayed >= GlobalGC::openingDay(key.second);
+        // A station the player has opened lives on, seen or not: its day runs
+        // (and a festival can start in it) while the player looks elsewhere.
+        const Scene* scene = sceneOf(key);
+        r["inPlay"] = scene && scene->active;
         const LocalGameController* agent = controllerOf(record);
         r["upgradeDay"] = agent ? agent->upgradeDay : -1;
         r["getaiDay"] = agent ? agent->getaiDay : 0;
+        // Happiness still owed to the station: what the day's last passengers
+        // felt goes on counting into the next morning.
+        Json::Value effects(Json::arrayValue);
+        for (const HappinessEffect& e : record.effects) {
+            Json::Value effect;
+            effect["value"] = json::floatValue(e.value);
+            effect["permanent"] = e.permanent;
+            effect["eventTag"] = Json::UInt(e.eventTag);
+            effects.append(effect);
+        }
+        r["effects"] = effects;
         Json::Value list(Json::arrayValue);
         for (const EntityHandle& h : record.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
@@ -371,6 +407,7 @@ Json::Value capture(const GlobalGC& gc) {
     events["sinceLast"] = at - gc.lastRandomEvent;
     events["nextDelay"] = gc.nextRandomDelay;
     events["sinceStatus"] = at - gc.statusLast;
+    events["statusShown"] = gc.statusShown;
     save["randomEvents"] = events;
 
     std::ostringstream random;
@@ -401,6 +438,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     gc.lastRandomEvent = at - saved.sinceRandomEvent;
     gc.nextRandomDelay = saved.nextRandomDelay;
     gc.statusLast = at - saved.sinceStatus;
+    gc.statusShown = saved.statusShown;
 
     LeaseManager& leases = LeaseManager::instance();
     for (std::size_t t = 0; t < leases.leases.size(); ++t) leases.leases[t] = saved.leases[t];
@@ -412,6 +450,8 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
             continue;
         }
         record->happiness = r.happiness;
+        record->effects.assign(r.effects.begin(), r.effects.end());
+        if (Scene* scene = level.sceneNamed(r.scene); scene && r.inPlay) scene->active = true;
         if (LocalGameController* agent = controllerOf(*record)) {
             agent->upgradeDay = r.upgradeDay;
             agent->getaiDay = r.getaiDay;
@@ -431,6 +471,9 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         }
     }
 
+    // The combo counters as saved, once every shop stands: each build counts
+    // the neighbours already there, so the count of one built early is short.
+    std::vector<std::pair<EntityHandle, int>> combos;
     for (const SavedShop& s : saved.shops) {
         Scene* scene = level.sceneNamed(s.scene);
         const std::vector<Entity*> rows = scene ? rowsOf(*scene) : std::vector<Entity*>();
@@ -446,9 +489,11 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         EconomyComponent& e = shop->get<EconomyComponent>();
         e.closed = s.closed;
         e.leased = s.leased;
-        e.inCombo = uint8_t(s.combos);
         e.takings = s.takings;
+        combos.emplace_back(shop->info().handle, s.combos);
     }
+    for (auto& [h, n] : combos)
+        if (alive(h)) h.entity->get<EconomyComponent>().inCombo = uint8_t(n);
 
     std::istringstream random(saved.random);
     random >> randomGenerator();

@@ -7,6 +7,7 @@
 #include "game/station/StationBehaviour.h"
 #include "game/station/TrainBehaviour.h"
 #include "game/station/WalkerAI.h"
+#include "level/Level.h"
 #include "level/Levels.h"
 #include "ui/Canvas.h"
 
@@ -26,7 +27,8 @@ std::map<StationKey, std::map<int, int>> passengersByState() {
     const Level* prototypes = Levels::instance().defaultLevel;
     for (WalkerAI& w : ComponentStore<WalkerAI>::items()) {
         const EntityHandle& h = w.owner().info().handle;
-        if (!h.level || h.level == prototypes) continue;
+        // A passenger already on its way out of the game is no longer counted.
+        if (!h.level || h.level == prototypes || (h.scene && h.scene->leaving(h.id))) continue;
         out[StationTable::keyOf(w.owner())][w.machine.started() ? w.machine.id() : -1] += 1;
     }
     return out;
