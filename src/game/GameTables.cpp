@@ -222,6 +222,7 @@ void enterShopTables() {
     s.enter("LeaseButtonBehaviour", &makeScript<LeaseButtonBehaviour>);
     s.enter("LeasePanelBehaviour", &makeScript<LeasePanelBehaviour>);
     s.enter("InfoHover", &makeScript<InfoHover>);
+    s.enter("BuildReason", &makeScript<BuildReason>);
 
     EventHandler<BuiltEvent>& built = EventHandler<BuiltEvent>::instance();
     built.unsubscribe(buildCarriedShop);
@@ -264,6 +265,7 @@ void enterReports() {
     digestParts().enter("stations", stationDigest);
     statsSections().enter("shops", writeShopStats);
     digestParts().enter("shops", shopDigest);
+    statsSections().enter("buildButtons", writeBuildButtonStats);
     statsSections().enter("outsideStations", writeOutsideStats);
     statsSections().enter("eventLog",
                           [](Json::Value& stats) { writeEventLogStats(GlobalGC::instance().eventLog, stats); });

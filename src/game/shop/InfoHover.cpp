@@ -7,6 +7,7 @@
 #include "game/shop/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "graphics/FontComponent.h"
+#include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
@@ -30,12 +31,23 @@ void InfoHover::fill() {
     const std::string days = leases.running(shop.shopid_)
                                  ? std::to_string(leases.leases[std::size_t(shop.shopid_)].daysLeft)
                                  : std::string("-");
-    // The fourth line says why the button cannot be used, when it cannot.
-    const std::string values[] = {std::to_string(shop.capacity_), priceText(shop.moneyPerEntry_), days,
-                                  parent->get<CreateComponent>().reason};
+    const std::string values[] = {std::to_string(shop.capacity_), priceText(shop.moneyPerEntry_), days};
     std::size_t i = 0;
     for (TextDetails& t : e.get<FontComponent>().records) {
-        if (i == std::size(values)) break;
+        if (i == 3) break;
         t.text = values[i++];
     }
+}
+
+void BuildReason::fill() {
+    Entity& e = owner();
+    const Level* level = e.info().handle.level;
+    if ((level && level->name() == "Level_Default") || !e.has<FontComponent>()) return;
+    Entity* parent = e.has<ChildComponent>() ? e.get<ChildComponent>().parentEntity() : nullptr;
+    const std::string reason =
+        parent && parent->has<CreateComponent>() ? parent->get<CreateComponent>().reason : std::string();
+    auto& records = e.get<FontComponent>().records;
+    if (!records.empty()) records.front().text = reason;
+    // The strip is there only while it has something to say.
+    if (e.has<Sprite>()) e.get<Sprite>().colour.a = reason.empty() ? 0.0f : 1.0f;
 }

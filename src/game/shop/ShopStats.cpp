@@ -4,10 +4,16 @@
 
 #include "ecs/EntityInfo.h"
 #include "game/shop/BlockBehaviour.h"
+#include "game/shop/CreateComponent.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationRecord.h"
+#include "graphics/FontComponent.h"
+#include "graphics/Sprite.h"
+#include "level/Hierarchy.h"
+#include "level/Level.h"
+#include "level/Levels.h"
 
 namespace {
 int plotOf(Entity& shop, const EconomyComponent& e) {
@@ -82,4 +88,36 @@ std::string shopDigest() {
     out << " leases";
     for (const Lease& l : m.leases) out << ' ' << l.cost << ':' << l.daysLeft << ':' << l.selected;
     return out.str();
+}
+
+void writeBuildButtonStats(Json::Value& stats) {
+    Json::Value list(Json::arrayValue);
+    Level* level = Levels::instance().currentLevel;
+    if (!level) return void(stats["buildButtons"] = list);
+    for (Scene& scene : level->scenes()) {
+        for (Entity& e : scene.entities) {
+            if (!e.has<CreateComponent>()) continue;
+            const CreateComponent& c = e.get<CreateComponent>();
+            Json::Value b;
+            b["scene"] = scene.name;
+            b["shop"] = c.objectname;
+            b["enabled"] = c.enabled;
+            b["reason"] = c.reason;
+            Json::Value lines(Json::arrayValue);
+            bool shown = false;
+            ParentComponent::Group* popups =
+                e.has<ParentComponent>() ? e.get<ParentComponent>().getChildren("DisplayComponent") : nullptr;
+            for (std::size_t i = 0; popups && i < popups->size(); ++i) {
+                if (!(*popups)[i]) continue;
+                Entity& popup = (*popups)[i]->owner();
+                if (!popup.has<FontComponent>()) continue;
+                shown = shown || (popup.has<Sprite>() && popup.get<Sprite>().visible);
+                for (const TextDetails& t : popup.get<FontComponent>().records) lines.append(t.text);
+            }
+            b["popupShown"] = shown;
+            b["popup"] = lines;
+            list.append(b);
+        }
+    }
+    stats["buildButtons"] = list;
 }

@@ -8,4 +8,7 @@
 #include <string>
 
 void writeShopStats(Json::Value& stats);
+// "buildButtons": every build button of the level on view, whether it can
+// be used, why not, and its pop-up's lines as the player would read them.
+void writeBuildButtonStats(Json::Value& stats);
 std::string shopDigest();

@@ -99,3 +99,46 @@ TEST(BuildButton, ItsPopUpShowsWhatTheShopHoldsAndEarnsAndTheDaysItsLeaseStillRu
     w.frame();
     EXPECT_EQ(texts(), (std::vector<std::string>{"2", "$3.50", std::to_string(m.duration[1])}));
 }
+
+// A button that cannot be used says why on the strip over its pop-up, by the
+// first thing in the way; a full row is in the way too, and stops the click.
+TEST(BuildButton, ItsStripSaysWhyItCannotBeUsedAndShowsNothingWhenItCan) {
+    ShopWorld w;
+    CreateComponent& c = button(w, "FastFoodOP");
+    Entity& strip = createEntityIn(w.scene(), "BuildTileWhy").get();
+    strip.add<Sprite>();
+    strip.add<FontComponent>().records.emplace_back();
+    strip.add<ScriptComponent>().addScript("BuildReason");
+    attachChild(c.owner(), strip, "DisplayComponent");
+    strip.initComponents();
+    auto says = [&] {
+        w.frame();
+        return strip.get<FontComponent>().records.front().text;
+    };
+    const float shown = 1.0f, hidden = 0.0f;
+    EXPECT_EQ(says(), "Not leased");
+    EXPECT_EQ(strip.get<Sprite>().colour.a, shown);
+    LeaseManager::instance().toggle(1);
+    w.money() = 70.0f;
+    EXPECT_EQ(says(), "Needs $75") << "leased, but the purse is short";
+    w.money() = 10000.0f;
+    EXPECT_EQ(says(), "");
+    EXPECT_EQ(strip.get<Sprite>().colour.a, hidden);
+    EXPECT_TRUE(c.enabled);
+
+    // Every empty plot of the station's one row taken (stairs stand on some):
+    // no room for even the smallest shop.
+    const int plots = w.row().plotCount();
+    for (int i = 0; i < plots; ++i) {
+        if (w.row().spanFree(i, i)) {
+            ASSERT_NE(w.build("FastFoodOP", i, i), nullptr) << "plot " << i;
+        }
+    }
+    EXPECT_EQ(says(), "No free plot for a size-1 shop");
+    EXPECT_EQ(colourOf(c), CreateComponent::kNoRoom);
+    EXPECT_FALSE(c.enabled);
+    w.pointAt(50, 30);
+    w.press();
+    w.frame();
+    EXPECT_EQ(carried(), nullptr) << "nothing to carry to a full row";
+}

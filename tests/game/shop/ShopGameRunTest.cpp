@@ -131,3 +131,23 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
     }
     EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
 }
+
+// The first morning, nothing leased: the build menu's first button, pointed
+// at, opens its pop-up with the strip that says why it cannot be used.
+TEST(ShopGameRun, ADisabledBuildButtonSaysWhyWhenPointedAt) {
+    GameFolder game;
+    game.smallWindow();
+    const std::string input = click(5, -45, -11) + click(40, 48, -37.2f) + move(50, 18, -24.3f);
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.05", "--frames", "60", "--no-draw"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value* pointed = nullptr;
+    int shown = 0;
+    for (const Json::Value& b : run.stats["buildButtons"])
+        if (b["popupShown"].asBool()) pointed = &b, ++shown;
+    ASSERT_EQ(shown, 1) << run.stats["buildButtons"];
+    EXPECT_EQ((*pointed)["shop"].asString(), "FastFoodOP");
+    EXPECT_FALSE((*pointed)["enabled"].asBool());
+    const Json::Value& lines = (*pointed)["popup"];
+    ASSERT_EQ(lines.size(), 4u) << lines;
+    EXPECT_EQ(lines[3].asString(), "Not leased") << lines;
+}
