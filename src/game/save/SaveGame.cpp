@@ -19,6 +19,7 @@
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
+#include "game/shop/ShopTypes.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -471,16 +472,41 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         }
     }
 
+    // A shop its level file puts in a row stays where the save has the same
+    // shop; where the save has none (the player sold it) the plot is to let.
+    std::vector<bool> standing(saved.shops.size(), false);
+    for (const SavedRecord& r : saved.records) {
+        Scene* scene = level.sceneNamed(r.scene);
+        const std::vector<Entity*> rows = scene ? rowsOf(*scene) : std::vector<Entity*>();
+        for (std::size_t ri = 0; ri < rows.size(); ++ri) {
+            BlockBehaviour& row = rows[ri]->get<BlockBehaviour>();
+            for (int i = 0; i < row.plotCount(); ++i) {
+                Entity* plot = row.plot(i);
+                if (!plot || !plot->has<EconomyComponent>()) continue;
+                bool kept = false;
+                for (std::size_t k = 0; k < saved.shops.size() && !kept; ++k) {
+                    const SavedShop& s = saved.shops[k];
+                    kept = s.scene == r.scene && std::size_t(s.row) == ri && s.slot == i &&
+                           s.archetype == plot->info().archetypeName;
+                    if (kept) standing[k] = true;
+                }
+                if (!kept) row.ReplacePlot(i, std::string(kEmptyPlot));
+            }
+        }
+    }
     // The combo counters as saved, once every shop stands: each build counts
     // the neighbours already there, so the count of one built early is short.
     std::vector<std::pair<EntityHandle, int>> combos;
-    for (const SavedShop& s : saved.shops) {
+    for (std::size_t k = 0; k < saved.shops.size(); ++k) {
+        const SavedShop& s = saved.shops[k];
         Scene* scene = level.sceneNamed(s.scene);
         const std::vector<Entity*> rows = scene ? rowsOf(*scene) : std::vector<Entity*>();
-        Entity* shop =
-            std::size_t(s.row) < rows.size()
-                ? buildShop(*rows[std::size_t(s.row)], s.slot, s.slot + s.size - 1, s.archetype, BuildKind::Restored)
-                : nullptr;
+        Entity* row = std::size_t(s.row) < rows.size() ? rows[std::size_t(s.row)] : nullptr;
+        Entity* shop = nullptr;
+        if (row && standing[k])
+            shop = row->get<BlockBehaviour>().plot(s.slot);
+        else if (row)
+            shop = buildShop(*row, s.slot, s.slot + s.size - 1, s.archetype, BuildKind::Restored);
         if (!shop) {
             console::line("Continue: the saved ", s.archetype, " at ", s.scene, " row ", s.row, " slot ", s.slot,
                           " cannot be built there; left out");
