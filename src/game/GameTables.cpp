@@ -354,14 +354,17 @@ void enterSaveTables() {
         stats["mornings"] = list;
     });
     buttonActionTable().enter("ContinueGame", savegame::continueGame);
-    if (!levelHookTable().find("LM")) levelHookTable().enter("LM", LevelHooks{});
-    LevelHooks& menu = *levelHookTable().find("LM");
-    auto menuInit = menu.hasInit ? menu.onInit : nullptr;
-    menu.hasInit = true;
-    menu.onInit = [menuInit](Level& l) {
-        savegame::offerContinue(l);
-        if (menuInit) menuInit(l);
-    };
+    // Both menus, the first one and the one the pause's "Main Menu" leads to.
+    for (const char* name : {"LM", "LM2"}) {
+        if (!levelHookTable().find(name)) levelHookTable().enter(name, LevelHooks{});
+        LevelHooks& menu = *levelHookTable().find(name);
+        auto menuInit = menu.hasInit ? menu.onInit : nullptr;
+        menu.hasInit = true;
+        menu.onInit = [menuInit](Level& l) {
+            savegame::offerContinue(l);
+            if (menuInit) menuInit(l);
+        };
+    }
     if (LevelHooks* game = levelHookTable().find("L1")) {
         auto update = game->onUpdate;
         game->onUpdate = [update](Level& l) {
