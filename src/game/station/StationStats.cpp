@@ -45,6 +45,9 @@ void writeStationStats(Json::Value& stats) {
         rec["happiness"] = r.happiness;
         rec["effects"] = Json::UInt(r.effects.size());
         rec["navigationNodes"] = Json::UInt(r.navigation.nodes.size());
+        rec["trainsToday"] = r.today.trains;
+        rec["ridersToday"] = r.today.riders;
+        rec["visitsToday"] = r.today.visits;
         Json::Value stations(Json::arrayValue);
         for (const EntityHandle& h : r.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
