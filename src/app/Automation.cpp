@@ -405,8 +405,11 @@ void Automation::afterFrame(int64_t frame) {
     if (!level || level->name() != "L1") return;
     ++invariantChecks;
     const GlobalGC& gc = GlobalGC::instance();
-    if (dayMarks.empty() || dayMarks.back().day != gc.daysPlayed)
-        dayMarks.push_back({gc.daysPlayed, frame, residentBytes()});
+    if (dayMarks.empty() || dayMarks.back().day != gc.daysPlayed) {
+        uint64_t onDemand = 0;
+        if (SoundManager* sound = Engine::instance().sound) sound->system().heldBytes(&onDemand);
+        dayMarks.push_back({gc.daysPlayed, frame, residentBytes(), onDemand});
+    }
     brokenInvariant = gamechecks::firstBroken();
     if (failed()) {
         console::line("invariant broken at frame ", frame, ", day ", gc.daysPlayed + 1, ": ", brokenInvariant);
@@ -635,6 +638,7 @@ bool Automation::writeStats(const Engine& engine) const {
             v["day"] = d.day + 1;
             v["frame"] = Json::Int64(d.frame);
             v["residentBytes"] = Json::UInt64(d.residentBytes);
+            v["musicBytes"] = Json::UInt64(d.musicBytes);
             days.append(v);
         }
         c["days"] = days;

@@ -121,6 +121,7 @@ public:
         int day = 0;  // days played when the day began
         int64_t frame = 0;
         uint64_t residentBytes = 0;
+        uint64_t musicBytes = 0;  // the sounds loaded on first play and kept (the period and festival music)
     };
     std::vector<DayMark> dayMarks;
     bool failed() const { return !brokenInvariant.empty(); }

@@ -287,7 +287,11 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
 bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     if (button("ConfirmLease")) return leaseDecision(frame, events);
     for (const char* next : {"CheckSpawnLease", "RemoveCutScene", "GoNextDay"})
-        if (clickEntity(frame, button(next), events)) return true;
+        if (clickEntity(frame, button(next), events)) {
+            // The lease panel takes a moment to rise into view.
+            busyUntil_ = frame + 4 * kSettle;
+            return true;
+        }
     return false;
 }
 
@@ -395,8 +399,6 @@ bool Bot::buildDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
             return true;
         }
         const int size = carried->has<EconomyComponent>() ? carried->get<EconomyComponent>().size() : 1;
-        Entity* row = findOnView([](Entity& e) { return e.has<BlockBehaviour>(); });
-        (void)row;
         Level* level = Levels::instance().currentLevel;
         for (Scene& scene : level->scenes()) {
             if (!scene.active || !scene.visible) continue;
@@ -465,8 +467,17 @@ bool Bot::stationPanelDecision(int64_t frame, std::vector<ScriptedEvent>& events
     const int money = moneyShown();
     const char* want = nullptr;
     if (strategy_ == Strategy::Sensible) {
+        // Until the first shop stands, its lease and price come before more
+        // places on the train.
+        int saving = 0;
+        if (r->shops.empty()) {
+            saving = 1 << 30;
+            const LeaseManager& m = LeaseManager::instance();
+            for (int t = 1; t <= kShopTypeCount; ++t)
+                saving = std::min(saving, (m.isLeased(t) ? 0 : m.baseCost[std::size_t(t)]) + shopPrice(t));
+        }
         if (r->strandedCount >= kStrandedHurts && st->trainCapacity_ < st->stationMaxTrainCap_ &&
-            money >= kCapacityPrice + kSensibleReserve && gameNow() - lastCapacityBuy_ > 10.0)
+            money >= kCapacityPrice + kSensibleReserve + saving && gameNow() - lastCapacityBuy_ > 10.0)
             want = "IncreaseTrainCap";
     } else if (strategy_ == Strategy::Greedy) {
         if (st->moneyPerCus_ < 2 * st->baseFare_) want = "IncreaseFare";
