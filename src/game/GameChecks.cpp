@@ -31,6 +31,7 @@ std::string firstBroken() {
         // Not a negated test: a happiness that is not a number fails it too.
         if (!(r.happiness >= 0.02f && r.happiness <= 1.0f)) return said(scene, ": happiness ", r.happiness);
         if (r.population < 0) return said(scene, ": population ", r.population);
+        if (r.vehicleRiders < 0) return said(scene, ": vehicle riders ", r.vehicleRiders);
         if (r.today.trains < 0 || r.today.riders < 0 || r.today.visits < 0)
             return said(scene, ": day counts ", r.today.trains, " trains, ", r.today.riders, " riders, ",
                         r.today.visits, " visits");
