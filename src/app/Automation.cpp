@@ -249,13 +249,15 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
     if (!botStrategy.empty()) {
         Bot::Strategy strategy = Bot::Strategy::Passive;
         Bot::parseStrategy(botStrategy, strategy);
-        bot_ = new Bot(strategy, botLogPath, botDays, hasSeed ? std::to_string(seed) : "");
+        bot_ = std::make_unique<Bot>(strategy, botLogPath, botDays, hasSeed ? std::to_string(seed) : "");
     }
     if (hasSeed) seedRandom(seed);
     return true;
 }
 
-Automation::~Automation() { delete bot_; }
+// Here, where the bot is a whole type.
+Automation::Automation() = default;
+Automation::~Automation() = default;
 
 void Automation::finish() {
     if (!bot_) return;

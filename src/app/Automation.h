@@ -27,6 +27,7 @@
 // day). With none of them the game runs exactly as a player starts it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,10 +128,11 @@ public:
     bool failed() const { return !brokenInvariant.empty(); }
     // The bot's last day and its script, at the end of the run.
     void finish();
+    Automation();
     ~Automation();
 
 private:
-    Bot* bot_ = nullptr;
+    std::unique_ptr<Bot> bot_;
     std::vector<ScriptedEvent> botEvents_;  // what the bot clicked, for --bot-script
     // The --incident requests whose time has come.
     void startIncidents();

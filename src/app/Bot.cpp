@@ -212,7 +212,7 @@ void Bot::watchDay() {
             if (endedPending_ && !gc.history.empty()) {
                 const DayRecord& d = gc.history.back();
                 ended_.money = moneyShown();
-                logDay(ended_, d.income, d.expense, d.happiness);
+                logDay(ended_, d.income, d.expense);
             }
             endedPending_ = false;
             today_ = {};
@@ -255,14 +255,13 @@ void Bot::watchDay() {
 void Bot::finish() {
     GlobalGC& gc = GlobalGC::instance();
     if (endedPending_ && !gc.history.empty()) {
-        const DayRecord& d = gc.history.back();
         ended_.money = moneyShown();
-        logDay(ended_, gc.purse.incomeTotal, gc.purse.expenseTotal, d.happiness);
+        logDay(ended_, gc.purse.incomeTotal, gc.purse.expenseTotal);
         endedPending_ = false;
     }
 }
 
-void Bot::logDay(const DayTally& tally, int income, int expense, const std::vector<std::pair<std::string, float>>&) {
+void Bot::logDay(const DayTally& tally, int income, int expense) {
     ++daysLogged_;
     if (!log_) return;
     for (const auto& [scene, s] : tally.stations) {

@@ -77,8 +77,7 @@ private:
     // The shop types the strategy would lease, best first.
     std::vector<int> wantedTypes() const;
     void watchDay();
-    void logDay(const DayTally& tally, int income, int expense,
-                const std::vector<std::pair<std::string, float>>& happiness);
+    void logDay(const DayTally& tally, int income, int expense);
 
     Strategy strategy_;
     std::ofstream log_;
