@@ -244,7 +244,7 @@ void Bot::watchDay() {
                 s.fare = st.moneyPerCus_;
             }
         }
-        // Stations seen stranding passengers but not open (none) are left out.
+        // The peak counts were kept for every record: a station not open yet has no line.
         for (auto it = ended_.stations.begin(); it != ended_.stations.end();)
             it = GlobalGC::openingDay(it->first) > gc.daysPlayed - 1 ? ended_.stations.erase(it) : std::next(it);
         endedPending_ = true;
