@@ -194,6 +194,7 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     runToMidnight();
     r.population = 40;
     r.strandedCount = 7;
+    r.today = {12, 80, 35};
     gc().purse.incomeTotal = 300;
     gc().purse.expenseTotal = 100;
     Button& a = button("UIScene", "GoNextDay", "SOut");
@@ -202,6 +203,7 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     b.action(b);  // a second click in the same frame
     EXPECT_EQ(r.population, 0);
     EXPECT_EQ(r.strandedCount, 0u);
+    EXPECT_EQ(r.today.trains + r.today.riders + r.today.visits, 0);
     EXPECT_EQ(gc().purse.incomeTotal, 0);
     EXPECT_EQ(gc().purse.expenseTotal, 0);
     EXPECT_EQ(newDayCalls, int(stationTable().records().size()));
