@@ -101,25 +101,31 @@ void startUnlockCutScene(int daysPlayed, Button& tick) {
     unlockCutScene() = e.info().handle;
     if (e.has<Sprite>()) e.get<Sprite>().colour.a = 0.0f;
     fade(e, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
-    Entity* picture =
+    UnlockCutSceneBehaviour* behaviour =
         e.has<ScriptComponent>() && e.get<ScriptComponent>().scripts.count(UnlockCutSceneBehaviour::kScriptName)
-            ? e.get<ScriptComponent>().GetScript<UnlockCutSceneBehaviour>().picture()
+            ? &e.get<ScriptComponent>().GetScript<UnlockCutSceneBehaviour>()
             : nullptr;
-    if (!picture) {
-        console::line("Station-unlock cut-scene: \"", kArchetype, "\" has no picture in its \"Panel\"");
-    } else {
-        if (picture->has<Sprite>()) {
-            Sprite& s = picture->get<Sprite>();
-            s.setAnimation(std::string(unlock->picture));
-            s.colour.a = 0.0f;
-        }
-        if (picture->has<FontComponent>()) {
-            auto& texts = picture->get<FontComponent>().records;
-            if (!texts.empty()) texts.front().text = unlock->name;
-            if (texts.size() > 1) std::next(texts.begin())->text = unlock->line;
-        }
-        fade(*picture, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
+    Entity* picture = behaviour ? behaviour->picture() : nullptr;
+    // A cut scene that could not be clicked away, or would show nothing,
+    // would hold the evening for good.
+    if (!behaviour || !picture || !picture->has<Sprite>() || !e.has<Button>() || !e.has<BoxCollider>()) {
+        console::line("Station-unlock cut-scene after day ", daysPlayed, ": \"", kArchetype,
+                      "\" lacks its script, its button or its picture in \"Panel\"; the next day starts");
+        destroyWithChildren(e);
+        unlockCutScene() = EntityHandle();
+        return endTheEvening(tick);
     }
+    if (picture->has<Sprite>()) {
+        Sprite& s = picture->get<Sprite>();
+        s.setAnimation(std::string(unlock->picture));
+        s.colour.a = 0.0f;
+    }
+    if (picture->has<FontComponent>()) {
+        auto& texts = picture->get<FontComponent>().records;
+        if (!texts.empty()) texts.front().text = unlock->name;
+        if (texts.size() > 1) std::next(texts.begin())->text = unlock->line;
+    }
+    fade(*picture, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
     stopVoice();
     if (SoundManager* sound = Service<SoundManager>::get())
         sound->playSound(std::string(unlock->voice), SoundGroup::Voice);

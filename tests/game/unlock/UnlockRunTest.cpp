@@ -5,10 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "support/GameRun.h"
 #include "support/PngRead.h"
 
 namespace {
+// Leases that cost nothing: an expired lease stays chosen at its full price,
+// and a tick the purse cannot pay would end the run's evenings early.
+void freeLeases(const GameFolder& game) {
+    const std::string leases = game.readFile("Data/GlobalGC/Lease.json");
+    game.writeFile("Data/GlobalGC/Lease.json",
+                   std::regex_replace(leases, std::regex("\"Cost_([0-9]+)\" *: *[0-9]+"), "\"Cost_$1\": 0"));
+}
+
 constexpr float kResultX = 14, kResultY = -16.5f;  // the result screen's button
 constexpr float kTickX = 45.5f, kTickY = -17.8f;   // the lease panel's tick, once risen
 
@@ -29,6 +39,7 @@ int sceneCount(const Json::Value& stats, const std::string& scene, const std::st
 TEST(UnlockRun, TheThirdEveningShowsPinewellAndAClickLeadsIntoTheFourthDayWithItOpen) {
     GameFolder game;
     game.smallWindow();
+    freeLeases(game);
     const std::string shot = game.path() + "/unlock.png";
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "3720", "--seed", "5",
                             "--no-random-incidents", "--screenshot", "3660", shot},
