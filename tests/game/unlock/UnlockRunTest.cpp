@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/GameRun.h"
 #include "support/PngRead.h"
 
@@ -14,9 +12,13 @@ namespace {
 // Leases that cost nothing: an expired lease stays chosen at its full price,
 // and a tick the purse cannot pay would end the run's evenings early.
 void freeLeases(const GameFolder& game) {
-    const std::string leases = game.readFile("Data/GlobalGC/Lease.json");
-    game.writeFile("Data/GlobalGC/Lease.json",
-                   std::regex_replace(leases, std::regex("\"Cost_([0-9]+)\" *: *[0-9]+"), "\"Cost_$1\": 0"));
+    std::string leases = game.readFile("Data/GlobalGC/Lease.json");
+    for (std::size_t at = leases.find("\"Cost_"); at != std::string::npos; at = leases.find("\"Cost_", at + 1)) {
+        const std::size_t value = leases.find_first_of("0123456789", leases.find(':', at));
+        const std::size_t end = leases.find_first_not_of("0123456789", value);
+        leases.replace(value, end - value, "0");
+    }
+    game.writeFile("Data/GlobalGC/Lease.json", leases);
 }
 
 constexpr float kResultX = 14, kResultY = -16.5f;  // the result screen's button
