@@ -38,6 +38,7 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
+#include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
@@ -246,6 +247,23 @@ void enterShopTables() {
     }
 }
 
+// The evenings that open a station end with its cut scene.
+void enterUnlockTables() {
+    ScriptRegistry::instance().enter(UnlockCutSceneBehaviour::kScriptName, &makeScript<UnlockCutSceneBehaviour>);
+    buttonActionTable().enter("EndUnlockCutScene", unlockactions::endUnlockCutScene);
+    LeasePanelHooks& hooks = leasePanelHooks();
+    hooks.stationUnlockCutScene = startUnlockCutScene;
+    hooks.cutSceneShowing = [] { return alive(unlockCutScene()); };
+    // The cut scene goes with the game level.
+    if (LevelHooks* game = levelHookTable().find("L1")) {
+        auto free = game->onFree;
+        game->onFree = [free](Level& l) {
+            if (free) free(l);
+            unlockCutScene() = EntityHandle();
+        };
+    }
+}
+
 // The bought events by their place in the controller's table.
 constexpr int kPanicButtonEvent = 2;
 
@@ -385,6 +403,7 @@ void enterGameTables() {
     enterReports();
     joinControllerAndStations();
     enterShopTables();
+    enterUnlockTables();
     enterEventTables();
     enterSaveTables();
 }

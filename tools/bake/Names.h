@@ -11,9 +11,9 @@ inline constexpr auto kBackgroundNames = std::to_array<std::string_view>(
     {"LevelBG", "CMSBG", "NDPBG", "StartScreen", "ExteriorBackground", "CutScene", "CutScene2", "CutScene3", "EndDayBG",
      "KestrelLogo", "Sc3BGClean", "NDPSC3", "HalvardLogo"});
 
-// Every sound the game plays by name, without ".wav". The last two are the
-// names our data gives the interface click and a train's running sound, which
-// the game leaves to its data.
+// Every sound the game plays by name, without ".wav". "UIClick" and
+// "TrainRunning" are the names our data gives the interface click and a
+// train's running sound, which the game leaves to its data.
 inline constexpr auto kSoundNames = std::to_array<std::string_view>(
     {"ZiruzoZovoMenuMusic", "ZiruzoZovoBGM",    "BGM_Afternoon",    "BGM_Night",      "BGM_NDP",
      "BGM_Festival",        "Crowd1",           "SFX_Construction", "Helicopter",     "Notification",
@@ -25,7 +25,7 @@ inline constexpr auto kSoundNames = std::to_array<std::string_view>(
      "Tutorial_13",         "Tutorial_14",      "Tutorial_15",      "Tutorial_16",    "Tutorial_18",
      "Tutorial_19",         "Tutorial_20",      "Tutorial_21",      "Tutorial_22",    "Tutorial_24",
      "Tutorial_25",         "Tutorial_26",      "Tutorial_27",      "Tutorial_28",    "UIClick",
-     "TrainRunning"});
+     "TrainRunning",        "Unlock_Pinewell",  "Unlock_LegSide"});
 
 template <size_t N>
 bool isOneOf(const std::array<std::string_view, N>& names, std::string_view name) {

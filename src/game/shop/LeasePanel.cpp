@@ -224,8 +224,10 @@ namespace shopactions {
 void checkSpawnLease(Button& button) {
     ui::claimClick();
     GlobalGC& gc = GlobalGC::instance();
-    // One panel a day's end: a second click while it is up changes nothing.
+    // One panel a day's end: a second click while it is up, or while the
+    // new station's cut scene covers the card, changes nothing.
     if (!gc.clock.dayEnd_ || alive(openLeasePanel())) return;
+    if (leasePanelHooks().cutSceneShowing && leasePanelHooks().cutSceneShowing()) return;
     // The day is counted only when there is a panel to show it.
     if (!ObjectFactory::instance().archetypes.count("LeasePanel"))
         return actions::report("CheckSpawnLease", button, "there is no \"LeasePanel\" archetype");

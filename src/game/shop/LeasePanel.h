@@ -21,6 +21,9 @@ struct Lease;
 // next day to it; unset, those days end as every other.
 struct LeasePanelHooks {
     std::function<void(int daysPlayed, Button& tick)> stationUnlockCutScene;
+    // True while that cut scene is on the screen: the result card's button
+    // under it raises no second panel.
+    std::function<bool()> cutSceneShowing;
 };
 LeasePanelHooks& leasePanelHooks();
 // Whether the day just played ends with the station-unlock cut scene.

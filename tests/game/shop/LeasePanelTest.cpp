@@ -150,6 +150,7 @@ TEST(LeasePanel, TheSunkPanelGoesWithItsButtonsAndTheNextDayBeginsUnlessTheCutSc
         gc.clock.dayEnd_ = true;
         gc.daysPlayed = 3;
         int handedOver = 0;
+        leasePanelHooks() = LeasePanelHooks();
         if (cutScene) leasePanelHooks().stationUnlockCutScene = [&](int, Button&) { ++handedOver; };
         Panel p(w, {1});
         const EntityHandle panel = p.panel->info().handle, button = p.buttons[0]->info().handle;
