@@ -34,6 +34,10 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
+#include "game/tutorial/TutorialActions.h"
+#include "game/tutorial/TutorialLevel.h"
+#include "game/tutorial/TutorialState.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "level/Level.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
@@ -70,7 +74,14 @@ void enterBusinessTables() {
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("ChangeScene", gameactions::changeScene);
     a.enter("GoNextDay", gameactions::goNextDay);
-    a.enter("RemoveCutScene", gameactions::removeCutScene);
+    // In the tutorial the cut-scene's button takes the cut-scene away and
+    // nothing else: no day starts there.
+    a.enter("RemoveCutScene", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::removeCutScene(b);
+        else
+            gameactions::removeCutScene(b);
+    });
     levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
 
     LevelHooks game;
@@ -170,10 +181,24 @@ void enterScripts() {
 void enterActions() {
     NameTable<ButtonAction>& t = buttonActionTable();
     t.enter("AddTrain", actions::addTrain);
-    t.enter("RepairTrain", actions::repairTrain);
+    t.enter("RepairTrain", [](Button& b) {
+        const bool tutorial = inTutorial();
+        actions::repairTrain(b);
+        if (tutorial) tutorialActions::repaired();
+    });
     t.enter("IncreaseFare", actions::increaseFare);
-    t.enter("DecreaseFare", actions::decreaseFare);
-    t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+    t.enter("DecreaseFare", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::decreaseFare(b);
+        else
+            actions::decreaseFare(b);
+    });
+    t.enter("IncreaseTrainCap", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::increaseTrainCap(b);
+        else
+            actions::increaseTrainCap(b);
+    });
     t.enter("ToggleEventLog", eventlog::toggleEventLog);
     t.enter("CloseUI", eventlog::closeUI);
     t.enter("GoToSceneUI", eventlog::goToSceneUI);
@@ -298,6 +323,18 @@ void joinControllerAndStations() {
         };
     }
 }
+
+// The tutorial level "LT": its hooks, its scenes' records, its steps and
+// its actions.
+void enterTutorial() {
+    enterTutorialTables();
+    NameTable<ButtonAction>& a = buttonActionTable();
+    a.enter("ChangeSpeech", tutorialSteps::changeSpeech);
+    a.enter("CloseLeaseTut", tutorialActions::closeLeaseTut);
+    buildTutorialHooks().highlight = [](const std::string& element) {
+        if (inTutorial()) tutorialActions::buildShop(element);
+    };
+}
 }  // namespace
 
 void enterGameTables() {
@@ -311,6 +348,7 @@ void enterGameTables() {
     joinControllerAndStations();
     enterShopTables();
     enterEventTables();
+    enterTutorial();
 }
 
 void loadGameTuning() {

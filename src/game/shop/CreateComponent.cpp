@@ -6,6 +6,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
+#include "game/shop/ShopBuilding.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -34,6 +35,7 @@ void CreateComponent::update() {
 
     if (!gc.clock.dayEnd_ && mouse && !mouse->held() && enabled && leased && touched && ui::clickWaiting()) {
         ui::claimClick();
+        if (buildTutorialHooks().picked) buildTutorialHooks().picked(owner());
         if (affordable) {
             const EntityHandle& self = owner().info().handle;
             const bool prototype = self.scene && self.scene->name == "Scene_Default";

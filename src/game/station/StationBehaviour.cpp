@@ -122,10 +122,12 @@ void StationBehaviour::init() {
         for (const EntityHandle& h : r.stations) listed = listed || h.id == id;
         if (!listed) r.stations.push_back(owner().info().handle);
     }
+    currentTrain_ = EntityHandle();
+    // A prototype never spawns: it draws nothing from the game's random numbers.
+    if (level_ == LevelKind::Prototype) return;
     resetSpawnTimer(Spawn::Passenger);
     resetSpawnTimer(Spawn::Train);
     resetSpawnTimer(Spawn::Vehicle);
-    currentTrain_ = EntityHandle();
 }
 
 void StationBehaviour::update() {
@@ -152,6 +154,7 @@ void StationBehaviour::update() {
     if (GraphicsClass* g = Service<GraphicsClass>::get())
         if (TextDetails* text = g->findText("Station"))
             text->text = std::to_string(trainCapacity_) + " / " + std::to_string(stationMaxTrainCap_);
+    if (level_ == LevelKind::Tutorial && stationHooks().tutorialFrame) stationHooks().tutorialFrame(owner());
 }
 
 void StationBehaviour::resetSpawnTimer(Spawn kind) {
