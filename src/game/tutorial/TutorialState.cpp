@@ -89,14 +89,19 @@ void setTutorialStep(int step) {
     if (Entity* b = bubble(); b && b->has<Sprite>()) b->get<Sprite>().currFrameIndex = step;
 }
 
-void playBubble() {
+void playBubble(const std::string& animation) {
     Entity* b = bubble();
     if (!b || !b->has<Sprite>()) return;
     // The bubble holds the frame of its step: its picture changes only when
     // the step does.
     Sprite& s = b->get<Sprite>();
+    // The counter is the tutorial's and stays as it is, even should the
+    // picture have fewer frames than the tutorial has steps (the data check
+    // refuses such a bubble).
+    const int32_t step = s.currFrameIndex;
     s.isPlaying = false;
-    s.setAnimation("SpeechBubble");
+    s.setAnimation(animation);
+    s.currFrameIndex = step;
 }
 
 void setBubbleClickable(bool on) {

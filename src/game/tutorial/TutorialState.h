@@ -68,8 +68,8 @@ Entity* bubble();
 // The step counter (the bubble's frame), -1 without a bubble.
 int tutorialStep();
 void setTutorialStep(int step);
-// "SpeechBubble" played on the bubble from the frame it stands at.
-void playBubble();
+// `animation` played on the bubble at the frame of the step it stands at.
+void playBubble(const std::string& animation = "SpeechBubble");
 void setBubbleClickable(bool on);
 void showGuideAndBubble(bool on);
 void guideMood(const std::string& animation);

@@ -93,10 +93,7 @@ void changeSpeech(Button& button) {
     // The last step has been taken: the level is on its way out.
     if (step < 0 || step >= kTutorialSteps - 1) return;
     setTutorialStep(step + 1);
-    if (Entity* b = bubble(); b && b->has<Sprite>()) {
-        b->get<Sprite>().isPlaying = false;
-        b->get<Sprite>().setAnimation(button.buttondata_.empty() ? "SpeechBubble" : button.buttondata_);
-    }
+    playBubble(button.buttondata_.empty() ? "SpeechBubble" : button.buttondata_);
     enterStep(step + 1, &button);
 }
 
