@@ -4,6 +4,7 @@
 
 #include "core/Reports.h"
 #include "ecs/ComponentRegistry.h"
+#include "ecs/EntityInfo.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -334,6 +335,17 @@ void enterTutorial() {
     buildTutorialHooks().highlight = [](const std::string& element) {
         if (inTutorial()) tutorialActions::buildShop(element);
     };
+    statsSections().enter("tutorial", [](Json::Value& stats) {
+        if (!inTutorial()) return;
+        Json::Value t;
+        t["step"] = tutorialStep();
+        const EntityHandle& h = tutorial().highlighted;
+        t["highlighted"] = alive(h) ? h.entity->info().archetypeName : "";
+        t["dim"] = tutorialDim();
+        t["hour"] = tutorial().clock.hour;
+        t["minute"] = tutorial().clock.minute;
+        stats["tutorial"] = t;
+    });
 }
 }  // namespace
 

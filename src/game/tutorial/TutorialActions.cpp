@@ -110,7 +110,7 @@ void closeLeaseTut(Button& button) {
     if (Entity* parent = actions::parentOf(button.owner())) {
         if (parent->has<ParentComponent>()) parent->get<ParentComponent>().destroyChildren();
         const EntityHandle& h = parent->info().handle;
-        if (h.scene && parent != entityOf(tutorial().leasePanel)) h.scene->queueDestroy(h);
+        if (h.scene) h.scene->queueDestroy(h);
     }
     if (Entity* panel = entityOf(tutorial().leasePanel)) {
         Transform& t = panel->get<Transform>();
@@ -139,6 +139,8 @@ void decreaseFare(Button& button) {
     showBackground(false);
     setTutorialStep(16);
     playBubble();
+    // The morning's first train: once it is in, the guide asks for a shop.
+    st->spawnTrain();
 }
 
 void repaired() {
