@@ -2,8 +2,8 @@
 
 #include "game/station/Navigation.h"
 #include "game/station/StairsBehaviour.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // Stairs placed by hand: (x, y) of the flight's centre, half size 2 x 2.5.
@@ -32,8 +32,7 @@ struct Floors {
 }  // namespace
 
 TEST(Navigation, RoutesOverFixtureFloors) {
-    // Floor keys truncate toward zero: y -15 is floor -2, y -9 floor -1, y 0
-    // floor 0 (which reaches down to -1.75).
+    // Floor keys round down: y -15 is floor -3, y -9 floor -2, y 0 floor -1.
     struct Case {
         const char* name;
         std::vector<std::pair<float, float>> stairs;
@@ -50,7 +49,7 @@ TEST(Navigation, RoutesOverFixtureFloors) {
          {{22.25f, -15.25f}}},
         {"no stairs", {}, {0, -15, 0, 0}, {0, -9, 0, 0}, {}},
         {"nothing on the destination floor", {{20, -12.5f}}, {0, -15, 0, 0}, {0, 20, 0, 0}, {}},
-        // Stairs from floor -2 up and from floor 0 up, nothing joins floor -1 to 0.
+        // Stairs from floor -3 up and a flight on floor -1: nothing joins floor -2 to -1.
         {"a gap between floors", {{20, -12.5f}, {20, 3.5f}}, {0, -15, 0, 0}, {0, 1, 0, 0}, {}},
         {"three floors",
          {{20, -12.5f}, {-20, -3.5f}},
@@ -74,6 +73,15 @@ TEST(Navigation, RoutesOverFixtureFloors) {
         ASSERT_NE(r, nullptr) << c.name;
         EXPECT_EQ(*r, c.route) << c.name;
     }
+}
+
+TEST(Navigation, EveryFloorOfAStationHasAKeyOfItsOwn) {
+    // The walking heights of the stations: the platform, the concourse, the
+    // three shop rows and the street, 9 units apart. The concourse and the
+    // first row once shared a key, and passengers walked through the floor.
+    const std::pair<float, int> floors[] = {{19.55f, 1},   {7.85f, 0},    {-1.67f, -1},
+                                            {-10.65f, -2}, {-19.65f, -3}, {-28.15f, -4}};
+    for (auto [y, key] : floors) EXPECT_EQ(floorKey(y), key) << y;
 }
 
 TEST(Navigation, TwelveStairsGiveEveryPairARoute) {

@@ -2,6 +2,7 @@
 
 #include "game/StationWorld.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteSheet.h"
 #include "ui/Button.h"
 
 namespace {
@@ -122,4 +123,19 @@ TEST(Train, TheOutsideTrainTestsOneStopAFrameAndLeaves) {
         }
     }
     EXPECT_LT(steps, 60 * 30) << "it left the view";
+}
+
+TEST(Train, EachLineRunsItsOwnLiveryWhereTheSheetHasOne) {
+    StationWorld w;
+    w.quiet();
+    const std::string archetypes = ObjectFactory::instance().archetypes.at("Train").entity->get<Sprite>().currAnimation;
+    w.station().spawnTrain();
+    EXPECT_EQ(train(w).owner().get<Sprite>().currAnimation, archetypes);  // no "TrainFixture" on the sheet
+    w.stationEntity().info().handle.scene->queueDestroy(train(w).owner().info().handle);
+    w.frame();
+
+    SpriteSheetRegistry::instance().addWholeTexture(0, "TrainFixture");
+    w.station().spawnTrain();
+    EXPECT_EQ(train(w).owner().get<Sprite>().currAnimation, "TrainFixture");
+    SpriteSheetRegistry::instance().clear();
 }

@@ -5,6 +5,7 @@
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
 #include "game/shop/EconomyComponent.h"
+#include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
@@ -90,9 +91,12 @@ void BlockBehaviour::init() {
         // An empty name is a unit covered by the wide shop listed before it.
         Entity* p = name.empty() ? nullptr : makePlot(name);
         if (!p && !name.empty()) console::line("Block: no archetype \"", name, "\" for a plot; the plot stays empty");
-        // A shop the row starts with stands open for passengers like a built one.
-        if (p && p->has<EconomyComponent>() && shopType(p->get<EconomyComponent>().shopid_))
+        // A shop the row starts with stands open for passengers like a built
+        // one, with its shutter and information panel.
+        if (p && p->has<EconomyComponent>() && shopType(p->get<EconomyComponent>().shopid_)) {
             p->get<EconomyComponent>().listed = true;
+            fitShop(*p);
+        }
         plots.push_back(p ? p->info().handle : EntityHandle::none());
     }
     // Each plot knows its place before its own init (stairs register where they stand).

@@ -38,6 +38,17 @@ Entity* attach(Entity& parent, const std::string& archetype, const std::string& 
 }
 }  // namespace
 
+void fitShop(Entity& shop) {
+    // The shutter hangs over the shop; a click on the shop opens its
+    // information panel, whose display covers the shop's front.
+    if (Entity* shutter = attach(shop, "Shutter", "Shutter"))
+        shutter->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
+    if (Entity* display = attach(shop, "ShopDisplay", "DisplayComponent")) {
+        display->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
+        attach(*display, "ShopInfo", "DisplayComponent");
+    }
+}
+
 Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& archetype) {
     if (!rowEntity.has<BlockBehaviour>()) return nullptr;
     BlockBehaviour& row = rowEntity.get<BlockBehaviour>();
@@ -59,14 +70,7 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
     EconomyComponent& economy = shop.get<EconomyComponent>();
     economy.listed = true;
     economy.leased = LeaseManager::instance().isLeased(economy.shopid_);
-    // The shutter hangs over the shop; a click on the shop opens its
-    // information panel, whose display covers the shop's front.
-    if (Entity* shutter = attach(shop, "Shutter", "Shutter"))
-        shutter->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
-    if (Entity* display = attach(shop, "ShopDisplay", "DisplayComponent")) {
-        display->get<RelativeTransform>().relsca = shop.get<Transform>().sca;
-        attach(*display, "ShopInfo", "DisplayComponent");
-    }
+    fitShop(shop);
     row.placeShop(first, last, shop);
     shop.initComponents();
     if (const ShopType* type = shopType(economy.shopid_); type && shop.has<Sprite>()) {

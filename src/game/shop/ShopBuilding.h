@@ -35,6 +35,9 @@ void buildCarriedShop(BuiltEvent event);
 // with its station, starts its opening and checks its combos. The shop, or
 // null when nothing was built.
 Entity* buildShop(Entity& row, int first, int last, const std::string& archetype);
+// Hangs a shop's shutter and its information panel under it, before its
+// init: every shop has them, built or standing in its row from the start.
+void fitShop(Entity& shop);
 
 // Starts the sale of `shop`: its combos break and its shutter comes down
 // (a shop without a shutter is sold at once). False when it is being sold.

@@ -12,6 +12,7 @@
 #include "game/station/WalkerAI.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -217,6 +218,11 @@ void StationBehaviour::spawnTrain() {
                 // roll by without their running sound.
                 if (level_ == LevelKind::Menu && train->has<SoundComponent>()) train->remove<SoundComponent>();
                 train->initComponents();
+                // Each line runs its own livery ("TrainPinewell", ...) where
+                // the sheet has one; the archetype's picture otherwise.
+                const std::string livery = "Train" + stationName_;
+                if (train->has<Sprite>() && SpriteSheetRegistry::instance().find(livery))
+                    train->get<Sprite>().setAnimation(livery);
                 if (breakdownPending_) {
                     tb.breakdownMarked = true;
                     breakdownPending_ = false;

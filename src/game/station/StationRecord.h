@@ -8,6 +8,7 @@
 // Every reference a record holds is a checked handle: shops, stations,
 // controllers and vehicles come and go while the record lives.
 
+#include <cmath>
 #include <list>
 #include <map>
 #include <string>
@@ -47,8 +48,12 @@ struct StationNavigation {
     std::vector<std::vector<Vec4>> routes;         // [from * nodes + to]; empty when unconnected
 };
 
-// The floor a height lies on: (y - 7.25) / 9 truncated toward zero.
-inline int floorKey(float y) { return int((y - 7.25f) / 9.0f); }
+// The floor a height lies on: (y - 7.25) / 9 rounded down, so that every
+// floor is 9 units tall. Rounded toward zero, the floor around 7.25 would be
+// twice as tall and take in the shop row below the concourse: passengers
+// then walked through the concourse's floor and climbed from the top of that
+// row's stairs straight onto the platform.
+inline int floorKey(float y) { return int(std::floor((y - 7.25f) / 9.0f)); }
 
 struct StationRecord {
     std::multimap<int, EntityHandle> shops;  // shop type id -> open shop (EconomyComponent)
@@ -59,6 +64,7 @@ struct StationRecord {
     float happiness = 0.5f;       // kept in [0.02, 1]
     EntityHandle controller;      // the scene's LocalGameController
     EntityHandle waitingVehicle;  // the road vehicle waiting for riders
+    int vehicleRiders = 0;        // passengers stopping vehicles have carried off
     std::list<HappinessEffect> effects;
     // What the player has open in this scene: the button that last opened
     // the build menu, the build menu itself and the shop information panel

@@ -6,6 +6,7 @@
 #include "ecs/EntityInfo.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/TrainBehaviour.h"
+#include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/Levels.h"
 #include "ui/Canvas.h"
@@ -45,6 +46,18 @@ void writeStationStats(Json::Value& stats) {
         rec["happiness"] = r.happiness;
         rec["effects"] = Json::UInt(r.effects.size());
         rec["navigationNodes"] = Json::UInt(r.navigation.nodes.size());
+        rec["vehicleRiders"] = r.vehicleRiders;
+        if (alive(r.waitingVehicle) && r.waitingVehicle.entity->has<VehicleBehaviour>()) {
+            const VehicleBehaviour& v = r.waitingVehicle.entity->get<VehicleBehaviour>();
+            Json::Value w;
+            w["capacity"] = v.capacity;
+            w["reserved"] = v.reserved;
+            w["riders"] = v.riders;
+            w["parkedAt"] = v.parkedAt;
+            rec["waitingVehicle"] = w;
+        } else {
+            rec["waitingVehicle"] = Json::nullValue;
+        }
         Json::Value stations(Json::arrayValue);
         for (const EntityHandle& h : r.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;

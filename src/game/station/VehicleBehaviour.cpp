@@ -60,6 +60,7 @@ void VehicleBehaviour::update() {
     if (now() - parkedAt > parkTime && reserved == riders) {
         stops = false;
         r.waitingVehicle = EntityHandle::none();
+        r.vehicleRiders += riders;
         if (vehicleHooks().stoppingVehicleLeft) vehicleHooks().stoppingVehicleLeft(owner());
     }
 }

@@ -59,3 +59,26 @@ TEST(EventsRunTest, AMaintenanceIsRepairedAFireSpreadsAndIsPutOutAndTheBusIsBoug
         }
     EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
 }
+
+TEST(EventsRunTest, ThePanicButtonsBusCarriesTheStrandedPassengersAwayAndLeaves) {
+    // At four times speed the platform of five places fills within the
+    // first minute; the bus bought at frame 64 parks in the street, the
+    // passengers left over walk down the three shop floors and the street
+    // stairs to it, and once it has stood 30 s with everyone aboard who
+    // reserved a place it drives off and the button may be bought again.
+    GameFolder game;
+    game.smallWindow();
+    const std::string input =
+        click(3, -45, -11) + "10 key 0x33 down\n12 key 0x33 up\n" + click(60, -64, 12.5f) + click(64, -36.7f, 12.3f);
+    GameRun run = game.run(
+        {"--level", "L1", "--seed", "5", "--fixed-dt", "0.064", "--frames", "1000", "--no-random-incidents"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value* sce1 = nullptr;
+    for (const Json::Value& s : run.stats["stations"])
+        if (s["scene"].asString() == "Sce1") sce1 = &s;
+    ASSERT_TRUE(sce1) << run.stats;
+    EXPECT_GE((*sce1)["vehicleRiders"].asInt(), 5) << *sce1;
+    EXPECT_TRUE((*sce1)["waitingVehicle"].isNull()) << *sce1;
+    EXPECT_FALSE((*sce1)["passengersByState"].isMember("5")) << *sce1;  // nobody still on the way to it
+    EXPECT_TRUE(run.stats["events"]["boughtEventAvailable"]["panicButton"].asBool());
+}

@@ -10,6 +10,7 @@
 #include "game/station/StationBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/SpriteSheet.h"
+#include "level/Hierarchy.h"
 #include "ui/Button.h"
 
 namespace {
@@ -286,4 +287,19 @@ TEST(Shops, TheReportListsEachStationsShopsAndTheLeases) {
     const std::string before = shopDigest();
     bar->get<EconomyComponent>().Close();
     EXPECT_NE(shopDigest(), before);
+}
+
+TEST(Building, AShopTheRowStartsWithHasItsShutterAndPanelLikeABuiltOne) {
+    ShopWorld w;
+    Entity& row = *ObjectFactory::instance().instantiate("Block", "Sce1", false);
+    row.get<Transform>().trans = {0, -30, 0, 0};
+    row.get<BlockBehaviour>().plotArchetypes = {"FastFoodOP", "emptyshop"};
+    row.initComponents();
+    Entity* shop = row.get<BlockBehaviour>().plot(0);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_NE(shutterOf(*shop), nullptr);
+    ASSERT_TRUE(shop->has<ParentComponent>());
+    const auto* panel = shop->get<ParentComponent>().getChildren("DisplayComponent");
+    EXPECT_TRUE(panel && !panel->empty());
+    EXPECT_EQ(shutterOf(*row.get<BlockBehaviour>().plot(1)), nullptr) << "an empty plot has none";
 }
