@@ -123,12 +123,10 @@ void StationBehaviour::init() {
         for (const EntityHandle& h : r.stations) listed = listed || h.id == id;
         if (!listed) r.stations.push_back(owner().info().handle);
     }
-    currentTrain_ = EntityHandle();
-    // A prototype never spawns: it draws nothing from the game's random numbers.
-    if (level_ == LevelKind::Prototype) return;
     resetSpawnTimer(Spawn::Passenger);
     resetSpawnTimer(Spawn::Train);
     resetSpawnTimer(Spawn::Vehicle);
+    currentTrain_ = EntityHandle();
 }
 
 void StationBehaviour::update() {

@@ -14,7 +14,7 @@ namespace {
 struct Point {
     float x, y;
 };
-constexpr Point kBubble{-36, -18.5f};
+constexpr Point kBubble{-28, -17.5f};
 constexpr Point kLeaveCutScene{64, -33};
 constexpr Point kOutStation{-45, -11};
 constexpr Point kStation{0, 24};
