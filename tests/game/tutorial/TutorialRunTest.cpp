@@ -108,3 +108,37 @@ TEST(TutorialRun, ThePlayerIsWalkedFromTheIntroIntoTheGameAndOnlyWhatIsPointedAt
               std::string::npos)
         << folder.readFile("user/config/tunnelrush/settings.json");
 }
+
+// The first run: "Play" starts the tutorial until the player's settings say
+// it is done (or the configuration turns it off); "Tutorial" always does.
+TEST(TutorialRun, PlayStartsTheTutorialUntilThePlayerHasBeenThroughIt) {
+    const Point kPlay{-44, 0}, kTutorial{-22, 0};
+    const std::string done = R"({"tunnelrushSettings": 1, "tutorialDone": true})";
+    struct Case {
+        const char* what;
+        std::string settings;  // "" = none: the very first start
+        bool tutorialOff;      // "Tutorial_" false in the configuration
+        Point button;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"the very first start", "", false, kPlay, "LT"},
+        {"once the tutorial is done", done, false, kPlay, "L1"},
+        {"the tutorial button after it", done, false, kTutorial, "LT"},
+        {"the tutorial turned off", "", true, kPlay, "L1"},
+    };
+    for (const Case& c : cases) {
+        GameFolder folder;
+        if (!c.settings.empty()) folder.writeFile("user/config/tunnelrush/settings.json", c.settings);
+        if (c.tutorialOff) {
+            std::string config = folder.readFile("Data/Engine/Config.json");
+            const std::size_t at = config.find("\"Tutorial_\"");
+            ASSERT_NE(at, std::string::npos) << config;
+            config.replace(config.find("true", at), 4, "false");
+            folder.writeFile("Data/Engine/Config.json", config);
+        }
+        const GameRun run = folder.run({"--level", "LM", "--frames", "40", "--fixed-dt", "0.05"}, at(5, c.button));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.stats["currentLevel"].asString(), c.level) << c.what;
+    }
+}
