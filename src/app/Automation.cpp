@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Bot.h"
 #include "app/Engine.h"
 #include "app/StateHash.h"
 #include "app/Window.h"
@@ -18,6 +19,7 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/GameChecks.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
 #include "game/events/Festivals.h"
@@ -213,6 +215,25 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             statsPath = callersPath(argv[++i]);
         } else if (flag == "--no-draw") {
             noDraw = true;
+        } else if (flag == "--bot") {
+            if (!need(i, 1)) return false;
+            Bot::Strategy strategy;
+            botStrategy = argv[++i];
+            if (!Bot::parseStrategy(botStrategy, strategy))
+                return error = "--bot takes passive, sensible or greedy", false;
+        } else if (flag == "--bot-log") {
+            if (!need(i, 1)) return false;
+            botLogPath = callersPath(argv[++i]);
+        } else if (flag == "--bot-script") {
+            if (!need(i, 1)) return false;
+            botScriptPath = callersPath(argv[++i]);
+        } else if (flag == "--bot-days") {
+            if (!need(i, 1)) return false;
+            if (!parseInt(argv[++i], n) || n < 1 || n > 100000)
+                return error = "--bot-days takes a number of days", false;
+            botDays = int(n);
+        } else if (flag == "--check-invariants") {
+            checkInvariants = true;
         } else if (flag == "--frame-times") {
             frameTimes = true;
         } else {
@@ -223,8 +244,52 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
     }
     if (noDraw && (!screenshots.empty() || !loadingScreenshots.empty()))
         return error = "--screenshot and --loading-screenshot need the picture that --no-draw leaves out", false;
+    if ((!botLogPath.empty() || !botScriptPath.empty() || botDays > 0) && botStrategy.empty())
+        return error = "--bot-log, --bot-script and --bot-days go with --bot", false;
+    if (!botStrategy.empty()) {
+        Bot::Strategy strategy = Bot::Strategy::Passive;
+        Bot::parseStrategy(botStrategy, strategy);
+        bot_ = std::make_unique<Bot>(strategy, botLogPath, botDays, hasSeed ? std::to_string(seed) : "");
+    }
     if (hasSeed) seedRandom(seed);
     return true;
+}
+
+// Here, where the bot is a whole type.
+Automation::Automation() = default;
+Automation::~Automation() = default;
+
+void Automation::finish() {
+    if (!bot_) return;
+    bot_->finish();
+    if (botScriptPath.empty()) return;
+    std::ofstream out(botScriptPath, std::ios::binary | std::ios::trunc);
+    out << "# the clicks of --bot " << botStrategy << "\n";
+    for (const ScriptedEvent& e : botEvents_) {
+        out << e.frame << ' ';
+        switch (e.kind) {
+            case ScriptedEvent::Kind::Move:
+                out << "move " << e.x << ' ' << e.y;
+                break;
+            case ScriptedEvent::Kind::LeftDown:
+                out << "ldown";
+                break;
+            case ScriptedEvent::Kind::LeftUp:
+                out << "lup";
+                break;
+            case ScriptedEvent::Kind::RightDown:
+                out << "rdown";
+                break;
+            case ScriptedEvent::Kind::Quit:
+                out << "quit";
+                break;
+            default:
+                out << "# not scripted";
+                break;
+        }
+        out << '\n';
+    }
+    if (!out) console::line("--bot-script: could not write ", botScriptPath);
 }
 
 void Automation::applyConfigOverrides(Engine& engine) const {
@@ -265,6 +330,17 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
     startIncidents();
     startFestivals();
+    if (bot_) {
+        // The bot's clicks join the scripted events of this frame and the
+        // next ones, and take their road.
+        const std::size_t before = events.size();
+        bot_->step(frame, events);
+        if (events.size() != before) {
+            botEvents_.insert(botEvents_.end(), events.begin() + std::ptrdiff_t(before), events.end());
+            std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_), events.end(),
+                             [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+        }
+    }
     for (const auto& [soundFrame, name] : sounds)
         if (soundFrame == frame && engine.sound) engine.sound->playSound(name, SoundGroup::Interface);
     for (const ScriptedNotice& n : notices)
@@ -315,8 +391,32 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     }
 }
 
+namespace {
+uint64_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+}  // namespace
+
 void Automation::afterFrame(int64_t frame) {
     if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash());
+    if (!checkInvariants || failed()) return;
+    const Level* level = Levels::instance().currentLevel;
+    if (!level || level->name() != "L1") return;
+    ++invariantChecks;
+    const GlobalGC& gc = GlobalGC::instance();
+    if (dayMarks.empty() || dayMarks.back().day != gc.daysPlayed) {
+        uint64_t onDemand = 0;
+        if (SoundManager* sound = Engine::instance().sound) sound->system().heldBytes(&onDemand);
+        dayMarks.push_back({gc.daysPlayed, frame, residentBytes(), onDemand});
+    }
+    brokenInvariant = gamechecks::firstBroken();
+    if (failed()) {
+        console::line("invariant broken at frame ", frame, ", day ", gc.daysPlayed + 1, ": ", brokenInvariant);
+        platform::postMessage({platform::MessageKind::Quit, 0, 0});
+    }
 }
 
 bool Automation::scriptedCursor(int pixelX, int pixelY, float& x, float& y) const {
@@ -530,6 +630,23 @@ bool Automation::writeStats(const Engine& engine) const {
         }
         s["stateHashes"] = hashes;
     }
+    if (checkInvariants) {
+        Json::Value c;
+        c["checks"] = Json::Int64(invariantChecks);
+        c["broken"] = brokenInvariant;
+        Json::Value days(Json::arrayValue);
+        for (const DayMark& d : dayMarks) {
+            Json::Value v;
+            v["day"] = d.day + 1;
+            v["frame"] = Json::Int64(d.frame);
+            v["residentBytes"] = Json::UInt64(d.residentBytes);
+            v["musicBytes"] = Json::UInt64(d.musicBytes);
+            days.append(v);
+        }
+        c["days"] = days;
+        s["invariants"] = c;
+    }
+    if (bot_) s["botDays"] = bot_->daysLogged();
     // What the interface and the game add of their own.
     for (const auto& [name, section] : statsSections().entries())
         if (section) section(s);

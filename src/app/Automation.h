@@ -16,15 +16,24 @@
 // (the same for festival K, 1 .. 4, as if the day had brought it),
 // --no-draw (the same run without a window or a picture: the loading
 // frames, the camera and every frame's simulation as drawn, so the digests
-// agree with a drawn run; nothing is rendered or uploaded). With none of them
-// the game runs exactly as a player starts it.
+// agree with a drawn run; nothing is rendered or uploaded), --bot STRATEGY
+// (passive, sensible or greedy: the autoplay player of app/Bot.h clicks
+// through the game level), --bot-log PATH (its CSV line per day and
+// station), --bot-days N (the run ends once N days have ended and the next
+// has begun), --bot-script PATH (the bot's clicks written out as an --input
+// script), --check-invariants (after every frame the game's invariants are
+// checked; the first broken one ends the run with one line naming it and
+// exit code 3; the stats gain the frame and resident memory at each new
+// day). With none of them the game runs exactly as a player starts it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 
+class Bot;
 class Engine;
 
 // One line of an --input script. Frames count from 0, the first pass of the
@@ -101,7 +110,30 @@ public:
     std::vector<std::pair<int64_t, uint64_t>> stateHashes;  // frame, digest
     std::vector<ScriptedEvent> events;
 
+    std::string botStrategy;
+    std::string botLogPath;
+    std::string botScriptPath;
+    int botDays = 0;
+    bool checkInvariants = false;
+    // The first broken invariant, empty while all hold.
+    std::string brokenInvariant;
+    int64_t invariantChecks = 0;
+    struct DayMark {
+        int day = 0;  // days played when the day began
+        int64_t frame = 0;
+        uint64_t residentBytes = 0;
+        uint64_t musicBytes = 0;  // the sounds loaded on first play and kept (the period and festival music)
+    };
+    std::vector<DayMark> dayMarks;
+    bool failed() const { return !brokenInvariant.empty(); }
+    // The bot's last day and its script, at the end of the run.
+    void finish();
+    Automation();
+    ~Automation();
+
 private:
+    std::unique_ptr<Bot> bot_;
+    std::vector<ScriptedEvent> botEvents_;  // what the bot clicked, for --bot-script
     // The --incident requests whose time has come.
     void startIncidents();
     void startFestivals();

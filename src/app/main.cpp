@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine.run();
+    automation.finish();
     engine.shutdown();
-    return 0;
+    return automation.failed() ? 3 : 0;
 }

@@ -116,6 +116,9 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--incident", "7"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "2@soon"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "@5"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
+        {{"--bot", "lazy"}, "", "--bot takes passive, sensible or greedy"},
+        {{"--bot-log", "bot.csv"}, "", "--bot-log, --bot-script and --bot-days go with --bot"},
+        {{"--bot", "greedy", "--bot-days", "0"}, "", "--bot-days takes a number of days"},
     };
     for (const Case& c : cases) {
         GameRun run = game.run(c.flags, c.input);

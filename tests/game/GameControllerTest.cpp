@@ -9,6 +9,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
 #include "support/GameWorld.h"
 #include "support/ScratchFolder.h"
@@ -123,6 +124,26 @@ TEST_F(GameLevel, ADayRunsToMidnightThroughItsMusicAndEndsWithTheCutSceneAndTheR
     EXPECT_EQ(gc().clock.minutes_, minute);
 }
 
+TEST_F(GameLevel, TheResultCardReportsOnlyTheStationsThatWereOpen) {
+    // A station in each scene, named after it; the second opens after two days played.
+    gc().stationHooks.stationName = [](Entity& e) { return e.info().handle.scene->name; };
+    for (const char* scene : {"Sce1", "Sce2"}) {
+        Entity& station = createEntity(scene, false, "TestStation").get();
+        stationTable().lookup({"L1", scene}).stations.push_back(station.info().handle);
+    }
+    auto lines = [&] { return std::next(gc().winScreen.entity->get<FontComponent>().records.begin(), 3)->text; };
+    for (int day = 1; day <= 2; ++day) {
+        runToMidnight();
+        ASSERT_TRUE(gc().clock.dayEnd_);
+        frame();
+        EXPECT_NE(lines().find("Sce1"), std::string::npos) << day;
+        EXPECT_EQ(lines().find("Sce2") != std::string::npos, day >= GlobalGC::openingDay("Sce2")) << lines();
+        Button& next = button("UIScene", "GoNextDay", "SOut");
+        next.action(next);
+        frame();
+    }
+}
+
 TEST_F(GameLevel, SevenDaysReachSundayAndWrapToMondayWithOnePairOfHands) {
     std::vector<int> weekdays;
     for (int day = 0; day < 7; ++day) {
@@ -173,6 +194,7 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     runToMidnight();
     r.population = 40;
     r.strandedCount = 7;
+    r.today = {12, 80, 35};
     gc().purse.incomeTotal = 300;
     gc().purse.expenseTotal = 100;
     Button& a = button("UIScene", "GoNextDay", "SOut");
@@ -181,6 +203,7 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     b.action(b);  // a second click in the same frame
     EXPECT_EQ(r.population, 0);
     EXPECT_EQ(r.strandedCount, 0u);
+    EXPECT_EQ(r.today.trains + r.today.riders + r.today.visits, 0);
     EXPECT_EQ(gc().purse.incomeTotal, 0);
     EXPECT_EQ(gc().purse.expenseTotal, 0);
     EXPECT_EQ(newDayCalls, int(stationTable().records().size()));

@@ -34,6 +34,8 @@ TEST(Train, CollectsTheFareAndItsEffectAtAboveAndBelowTheBaseFare) {
         EXPECT_EQ(w.money, 1000 + 3 * c.fare);
         EXPECT_EQ(w.record().population, 0);
         EXPECT_EQ(w.station().trainCurr_, 0);
+        EXPECT_EQ(w.record().today.trains, 1) << "the day's report counts the train";
+        EXPECT_EQ(w.record().today.riders, 3);
         ASSERT_EQ(w.record().effects.size(), 1u);
         EXPECT_FLOAT_EQ(w.record().effects.front().value, c.effect) << c.fare;
         ASSERT_EQ(w.all("MoneyFeedback").size(), 1u);

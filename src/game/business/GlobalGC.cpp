@@ -349,6 +349,7 @@ void GlobalGC::NextDay() {
         // Every counter the day's passengers held goes with them.
         record.population = 0;
         record.strandedCount = 0;
+        record.today = {};
     }
     clock.dayEnd_ = false;
     // What came in or went out after midnight still counts for the day that ended.

@@ -382,7 +382,10 @@ void WinScreenBehaviour::update() {
         std::string lines;
         Level* level = owner().info().handle.level;
         for (auto& [key, record] : stationTable().records()) {
-            if (!level || key.first != level->name() || !level->hasScene(key.second)) continue;
+            // A station not yet open has had no day to report on.
+            if (!level || key.first != level->name() || !level->hasScene(key.second) ||
+                gc.daysPlayed < GlobalGC::openingDay(key.second))
+                continue;
             std::string name;
             for (const EntityHandle& s : record.stations)
                 if (alive(s) && gc.stationHooks.stationName) {

@@ -32,6 +32,7 @@ void EconomyComponent::sale() {
     const int amount = saleAmount();
     if (closed || !AddMoney(amount)) return;
     takings += amount;
+    if (StationRecord* record = stationTable().find(StationTable::keyOf(owner()))) ++record->today.visits;
     const EntityHandle& self = owner().info().handle;
     ObjectFactory& factory = ObjectFactory::instance();
     if (!self.scene || !factory.archetypes.count("MoneyFeedback")) return;

@@ -66,6 +66,14 @@ struct StationRecord {
     EntityHandle waitingVehicle;  // the road vehicle waiting for riders
     int vehicleRiders = 0;        // passengers stopping vehicles have carried off
     std::list<HappinessEffect> effects;
+    // What the day has brought so far, for the day's report: the trains that
+    // collected, the riders they took and the completed shop visits. Zeroed
+    // when the next day starts.
+    struct DayCounts {
+        int trains = 0;
+        int riders = 0;
+        int visits = 0;
+    } today;
     // What the player has open in this scene: the button that last opened
     // the build menu, the build menu itself and the shop information panel
     // (each none when closed).

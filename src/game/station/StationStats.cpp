@@ -46,6 +46,9 @@ void writeStationStats(Json::Value& stats) {
         rec["happiness"] = r.happiness;
         rec["effects"] = Json::UInt(r.effects.size());
         rec["navigationNodes"] = Json::UInt(r.navigation.nodes.size());
+        rec["trainsToday"] = r.today.trains;
+        rec["ridersToday"] = r.today.riders;
+        rec["visitsToday"] = r.today.visits;
         rec["vehicleRiders"] = r.vehicleRiders;
         if (alive(r.waitingVehicle) && r.waitingVehicle.entity->has<VehicleBehaviour>()) {
             const VehicleBehaviour& v = r.waitingVehicle.entity->get<VehicleBehaviour>();

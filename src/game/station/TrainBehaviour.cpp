@@ -155,6 +155,10 @@ void TrainBehaviour::collect() {
         if (!menu && sceneVisible(owner())) announce("Announcment_14");
         StationRecord& r = st->record();
         r.population -= st->trainCurr_;
+        if (!menu) {
+            ++r.today.trains;
+            r.today.riders += st->trainCurr_;
+        }
         const int takings = st->moneyPerCus_ * st->trainCurr_;
         if (takings != 0 && !menu) {
             station::addMoney(takings);
