@@ -285,7 +285,7 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
 
 bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     if (button("ConfirmLease")) return leaseDecision(frame, events);
-    for (const char* next : {"CheckSpawnLease", "RemoveCutScene", "GoNextDay"})
+    for (const char* next : {"CheckSpawnLease", "EndUnlockCutScene", "RemoveCutScene", "GoNextDay"})
         if (clickEntity(frame, button(next), events)) {
             // The lease panel takes a moment to rise into view.
             busyUntil_ = frame + 4 * kSettle;

@@ -61,6 +61,14 @@ void Engine::drop(T*& member) {
     member = nullptr;
 }
 
+void Engine::tutorialFinished() {
+    tutorial = false;
+    if (!settings) return;
+    UserSettings now = settings->current();
+    now.tutorialDone = true;
+    settings->keep(now);
+}
+
 bool Engine::initialise() {
     enterAllTables();
 
@@ -109,6 +117,7 @@ bool Engine::initialise() {
     sound->setMusicVolume(kept.musicVolume);
     sound->setEffectVolume(kept.effectVolume);
     fullScreen = kept.fullScreen;
+    tutorial = tutorial && !kept.tutorialDone;
     hotkeys::keyMap() = hotkeys::loadKeyMap(configFolder.empty() ? std::string() : configFolder + "/keys.json");
 
     // The window and its OpenGL context. A run without drawing keeps the

@@ -77,7 +77,15 @@ public:
     int32_t screenHeight = 768;
     std::string defaultState = "default";
     std::string defaultLevelName;
+    // The tutorial is still before the player: the configuration allows it
+    // ("Tutorial_") and the player's settings do not say it is done. While
+    // it is set, "Play" on the main menu starts the tutorial; its last step
+    // clears it and keeps that in the settings.
     bool tutorial = true;
+    // The level "Play" starts: "LT" while the tutorial is before the player, else "L1".
+    std::string playLevel() const { return tutorial ? "LT" : "L1"; }
+    // The tutorial's last step was taken.
+    void tutorialFinished();
 
     // Test and benchmark hooks (--frames, --input, ...); null when the game
     // runs as a player starts it.

@@ -1,5 +1,6 @@
 #include "app/Tables.h"
 
+#include "app/Engine.h"
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
@@ -8,6 +9,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/GameTables.h"
+#include "game/tutorial/TutorialActions.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -17,6 +19,7 @@
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "script/TestScript.h"
+#include "ui/ButtonActions.h"
 #include "ui/UiTables.h"
 
 namespace {
@@ -53,6 +56,21 @@ void enterEngineTables() {
 }
 }  // namespace
 
+namespace {
+// The main menu's "Play": the tutorial first, until the player has been
+// through it once; the game from then on. The menu's "Tutorial" button
+// always starts the tutorial ("ChangeLevel" "LT").
+void enterFirstRun() {
+    buttonActionTable().enter("Play", [](Button& button) {
+        const std::string kept = button.buttondata_;
+        button.buttondata_ = Engine::instance().playLevel();
+        actions::changeLevel(button);
+        button.buttondata_ = kept;
+    });
+    tutorialHooks().finished = [] { Engine::instance().tutorialFinished(); };
+}
+}  // namespace
+
 void enterAllTables() {
     static bool entered = false;
     if (entered) return;
@@ -60,4 +78,5 @@ void enterAllTables() {
     enterEngineTables();
     enterUiTables();
     enterGameTables();
+    enterFirstRun();
 }

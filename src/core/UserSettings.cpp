@@ -52,6 +52,11 @@ const UserSettings& SettingsFile::load(const UserSettings& defaults) {
         read.fullScreen = full.asBool();
     else if (!full.isNull())
         wrong += std::string(wrong.empty() ? "" : ", ") + "fullScreen_";
+    const Json::Value& done = json::member(document, "tutorialDone");
+    if (done.isBool())
+        read.tutorialDone = done.asBool();
+    else if (!done.isNull())
+        wrong += std::string(wrong.empty() ? "" : ", ") + "tutorialDone";
     if (!wrong.empty())
         console::line("Settings: ", path_, ": ", wrong, " out of range or of the wrong type; default kept");
     current_ = read;
@@ -69,6 +74,7 @@ bool SettingsFile::keep(const UserSettings& now) {
     document["musicVolume_"] = json::floatValue(now.musicVolume);
     document["effectVolume_"] = json::floatValue(now.effectVolume);
     document["fullScreen_"] = now.fullScreen;
+    document["tutorialDone"] = now.tutorialDone;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
     std::string why;

@@ -5,7 +5,12 @@
 // at start-up over the game's defaults and written, crash-safely, whenever
 // one of them changes.
 //
-//     {"tunnelrushSettings": 1, "musicVolume_": 0.7, "effectVolume_": 0.7, "fullScreen_": false}
+//     {"tunnelrushSettings": 1, "musicVolume_": 0.7, "effectVolume_": 0.7, "fullScreen_": false,
+//      "tutorialDone": false}
+//
+// "tutorialDone" is set once the player has been through the tutorial: until
+// then "Play" on the main menu starts the tutorial. A file without it (from
+// before it existed) reads as not done.
 //
 // A file that is broken, not ours, or from a newer game gives one console
 // line and the defaults. A broken or foreign file is replaced only once the
@@ -17,6 +22,7 @@ struct UserSettings {
     float musicVolume = 0.7f;
     float effectVolume = 0.7f;
     bool fullScreen = false;
+    bool tutorialDone = false;
     bool operator==(const UserSettings&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
+#include "ecs/EntityInfo.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -39,6 +40,10 @@
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "game/unlock/UnlockCutScene.h"
+#include "game/tutorial/TutorialActions.h"
+#include "game/tutorial/TutorialLevel.h"
+#include "game/tutorial/TutorialState.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "level/Level.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
@@ -75,7 +80,14 @@ void enterBusinessTables() {
     NameTable<ButtonAction>& a = buttonActionTable();
     a.enter("ChangeScene", gameactions::changeScene);
     a.enter("GoNextDay", gameactions::goNextDay);
-    a.enter("RemoveCutScene", gameactions::removeCutScene);
+    // In the tutorial the cut-scene's button takes the cut-scene away and
+    // nothing else: no day starts there.
+    a.enter("RemoveCutScene", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::removeCutScene(b);
+        else
+            gameactions::removeCutScene(b);
+    });
     levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
 
     LevelHooks game;
@@ -184,10 +196,24 @@ void enterScripts() {
 void enterActions() {
     NameTable<ButtonAction>& t = buttonActionTable();
     t.enter("AddTrain", actions::addTrain);
-    t.enter("RepairTrain", actions::repairTrain);
+    t.enter("RepairTrain", [](Button& b) {
+        const bool tutorial = inTutorial();
+        actions::repairTrain(b);
+        if (tutorial) tutorialActions::repaired();
+    });
     t.enter("IncreaseFare", actions::increaseFare);
-    t.enter("DecreaseFare", actions::decreaseFare);
-    t.enter("IncreaseTrainCap", actions::increaseTrainCap);
+    t.enter("DecreaseFare", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::decreaseFare(b);
+        else
+            actions::decreaseFare(b);
+    });
+    t.enter("IncreaseTrainCap", [](Button& b) {
+        if (inTutorial())
+            tutorialActions::increaseTrainCap(b);
+        else
+            actions::increaseTrainCap(b);
+    });
     t.enter("ToggleEventLog", eventlog::toggleEventLog);
     t.enter("CloseUI", eventlog::closeUI);
     t.enter("GoToSceneUI", eventlog::goToSceneUI);
@@ -391,6 +417,29 @@ void enterSaveTables() {
         };
     }
 }
+
+// The tutorial level "LT": its hooks, its scenes' records, its steps and
+// its actions.
+void enterTutorial() {
+    enterTutorialTables();
+    NameTable<ButtonAction>& a = buttonActionTable();
+    a.enter("ChangeSpeech", tutorialSteps::changeSpeech);
+    a.enter("CloseLeaseTut", tutorialActions::closeLeaseTut);
+    buildTutorialHooks().highlight = [](const std::string& element) {
+        if (inTutorial()) tutorialActions::buildShop(element);
+    };
+    statsSections().enter("tutorial", [](Json::Value& stats) {
+        if (!inTutorial()) return;
+        Json::Value t;
+        t["step"] = tutorialStep();
+        const EntityHandle& h = tutorial().highlighted;
+        t["highlighted"] = alive(h) ? h.entity->info().archetypeName : "";
+        t["dim"] = tutorialDim();
+        t["hour"] = tutorial().clock.hour;
+        t["minute"] = tutorial().clock.minute;
+        stats["tutorial"] = t;
+    });
+}
 }  // namespace
 
 void enterGameTables() {
@@ -406,6 +455,7 @@ void enterGameTables() {
     enterUnlockTables();
     enterEventTables();
     enterSaveTables();
+    enterTutorial();
 }
 
 void loadGameTuning() {

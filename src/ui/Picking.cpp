@@ -114,10 +114,15 @@ void cursorMessage(platform::MessageKind kind, Vec3 position) {
     }
 }
 
+DropHook& dropHook() {
+    static DropHook hook = nullptr;
+    return hook;
+}
+
 void dropHeldEntity() {
     MouseBehaviour* behaviour = mouseBehaviour();
     if (!behaviour) return;
-    // The tutorial's own steps for a dropped tutorial entity come here.
+    if (Entity* held = behaviour->held(); held && dropHook()) dropHook()(*held);
     queueCarried(*behaviour);
 }
 

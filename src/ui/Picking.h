@@ -41,6 +41,10 @@ void cursorMessage(platform::MessageKind kind, Vec3 position);
 // The right-button drop: the held entity and its whole subtree are queued
 // for destruction and the cursor carries nothing.
 void dropHeldEntity();
+// Told of an entity a right click is about to drop (the tutorial's steps
+// for its own entities); unset: nothing.
+using DropHook = void (*)(Entity& held);
+DropHook& dropHook();
 // The same when the game takes the carry away (a zoom, a level or scene
 // change).
 void dropCarried();

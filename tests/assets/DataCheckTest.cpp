@@ -157,3 +157,27 @@ TEST(DataCheck, TheLayerFileOrdersEveryLayerTheCodeNames) {
     EXPECT_LT(order("Objects"), order("UIDisplay"));
     EXPECT_LT(order("UIMenuDisplay2"), order("Pause"));
 }
+
+// The guide's bubble counts the tutorial's steps with its frame: a bubble
+// with fewer frames than steps would wrap the tutorial back to its start.
+TEST(DataCheck, ABubbleWithFewerFramesThanTheTutorialHasStepsIsRefused) {
+    ScratchFolder scratch;
+    for (int frames : {31, 32}) {
+        const std::string base = "bubble" + std::to_string(frames) + "/";
+        scratch.write(base + "Data/Archetypes/thing.json", R"({"Archetype": [{"archetypename": "thing"}]})");
+        Json::Value sheet;
+        for (int i = 1; i <= frames; ++i) {
+            Json::Value frame;
+            frame["filename"] = "SpeechBubble%" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            sheet["frames"].append(frame);
+        }
+        scratch.write(base + "Assets/Spritesheet.json", json::write(sheet));
+        const auto problems = datacheck::checkGameFolder(scratch.path() / ("bubble" + std::to_string(frames))).problems;
+        if (frames < 32) {
+            ASSERT_EQ(problems.size(), 1u) << joined(problems);
+            EXPECT_NE(problems[0].find("\"SpeechBubble\" has 31 frames"), std::string::npos) << problems[0];
+        } else {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+        }
+    }
+}

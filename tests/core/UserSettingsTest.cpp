@@ -55,7 +55,13 @@ TEST(UserSettingsTest, AGoodFileIsReadAndEveryBadOneGivesOneLineAndTheDefaults) 
     good.fullScreen = true;
     UserSettings partly = defaults();
     partly.effectVolume = 0.5f;
+    UserSettings done = defaults();
+    done.tutorialDone = true;
     const Case cases[] = {
+        // A file from before the tutorial was kept reads as "not done": that
+        // player is offered the tutorial once.
+        {"the tutorial done", R"({"tunnelrushSettings": 1, "tutorialDone": true})", done, 0},
+        {"the tutorial flag of the wrong type", R"({"tunnelrushSettings": 1, "tutorialDone": 1})", defaults(), 1},
         {"good", R"({"tunnelrushSettings": 1, "musicVolume_": 0.2, "effectVolume_": 1, "fullScreen_": true})", good, 0},
         {"only some keys", R"({"tunnelrushSettings": 1, "effectVolume_": 0.5})", partly, 0},
         {"one value bad, the rest read",
@@ -98,6 +104,7 @@ TEST(UserSettingsTest, AChangeIsWrittenAndReadBackAndABadFileWaitsForOne) {
     UserSettings louder = defaults();
     louder.musicVolume = 0.9f;
     louder.fullScreen = true;
+    louder.tutorialDone = true;
     EXPECT_TRUE(file.keep(louder));
     SettingsFile again(path);
     EXPECT_EQ(load(again).settings, louder);

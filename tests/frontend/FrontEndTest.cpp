@@ -299,6 +299,8 @@ TEST(FrontEnd, EscapeInTheMenuEndsTheRun) {
 // scene: Escape pauses and resumes them, and so does the resume button.
 TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
     GameFolder folder;
+    // A player who has been through the tutorial: "Play" leads into the game.
+    folder.writeFile("user/config/tunnelrush/settings.json", R"({"tunnelrushSettings": 1, "tutorialDone": true})");
     const Point kResume{0, 7};
     const Point kToMenu{0, -10}, kToMenuYes{-5.5f, 0.5f};
     struct Case {
@@ -412,6 +414,8 @@ class OneClickOneThing : public testing::TestWithParam<Opener> {};
 TEST_P(OneClickOneThing, TheClickThatOpensAPanelDoesNothingElse) {
     const Opener& o = GetParam();
     GameFolder folder;
+    // A player who has been through the tutorial: "Play" leads into the game.
+    folder.writeFile("user/config/tunnelrush/settings.json", R"({"tunnelrushSettings": 1, "tutorialDone": true})");
     Script s;
     if (o.paused) s.click(kPlay).wait(10).key(0x1B).wait(5);
     const float halfX = grownScale(o.scaleX) * o.ratioX * 0.98f, halfY = grownScale(o.scaleY) * o.ratioY * 0.98f;
@@ -428,7 +432,7 @@ TEST_P(OneClickOneThing, TheClickThatOpensAPanelDoesNothingElse) {
     EXPECT_EQ(run.stats["frames"].asInt(), s.frame() + 2) << "the game ran on";
     EXPECT_EQ(run.stats["currentLevel"].asString(), o.paused ? "L1" : "LM");
     std::map<std::string, int> expected = {{o.action, clicks}, {o.closer, clicks}};
-    if (o.paused) expected["ChangeLevel"] = 1;  // the way in
+    if (o.paused) expected["Play"] = 1;  // the way in
     std::map<std::string, int> ran;
     for (const std::string& name : run.stats["actionsRun"].getMemberNames())
         ran[name] = run.stats["actionsRun"][name].asInt();

@@ -1,10 +1,12 @@
 #include "check/DataCheck.h"
 
+#include <map>
 #include <set>
 
 #include "core/Files.h"
 #include "core/JsonRead.h"
 #include "ecs/ComponentRegistry.h"
+#include "game/tutorial/TutorialState.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
 
@@ -41,7 +43,16 @@ public:
                 json::readString(frame, "filename", name);
                 if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
                 pictures_.insert(current);
+                ++frameCounts_[current];
             }
+            // The guide's bubble shows one frame per tutorial step, and its
+            // frame is the step counter: a shorter animation would wrap the
+            // counter back to the intro.
+            auto bubble = frameCounts_.find(kBubble);
+            if (bubble != frameCounts_.end() && bubble->second < kTutorialSteps)
+                result_.problems.push_back(sheetFile.string() + ": \"" + kBubble + "\" has " +
+                                           std::to_string(bubble->second) + " frames; the tutorial has " +
+                                           std::to_string(kTutorialSteps) + " steps and needs one frame for each");
         } else {
             result_.problems.push_back(sheetFile.string() + ": the sprite sheet's description cannot be read");
         }
@@ -109,7 +120,9 @@ private:
     }
 
     fs::path data_;
+    static constexpr const char* kBubble = "SpeechBubble";
     std::set<std::string> archetypes_, fonts_, sounds_, pictures_, layers_;
+    std::map<std::string, int> frameCounts_;
     bool hasLayers_ = false;
     Result result_;
 };

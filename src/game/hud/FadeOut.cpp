@@ -20,6 +20,11 @@ bool& tutorialDim() {
     return dim;
 }
 
+HudTutorialHooks& hudTutorialHooks() {
+    static HudTutorialHooks hooks;
+    return hooks;
+}
+
 float FadeOutBehaviour::alpha() const { return owner().has<Sprite>() ? owner().get<Sprite>().colour.a : 0.0f; }
 
 void FadeOutBehaviour::setAlpha(float a) {
@@ -114,9 +119,7 @@ void FadeOutBehaviour::updateTutorial(double d) {
         if (a < 1.0f) setAlpha(a + step * 0.5f);
         return;
     }
-    // Still to come with the tutorial: at step 13, once clear, the guide and
-    // its bubble are shown again and playSound("Tutorial_11") is called once
-    // (tutorialLinePlayed).
+    if (a <= 0.0f && hudTutorialHooks().overlayClear) hudTutorialHooks().overlayClear(*this);
     if (fadePending) {
         if (a < 1.0f)
             setAlpha(a + step);
@@ -171,8 +174,7 @@ void performSceneChange(const PendingSceneChange& change) {
         // The day's news is built at the game's first scene change, when the interface stands.
         GlobalGC::instance().eventLog.build(*level);
     }
-    // Still to come with the tutorial: in "LT" the tutorial's next step is
-    // called here when it stands at step 0 or 3.
+    if (level->name() == "LT" && hudTutorialHooks().sceneChanged) hudTutorialHooks().sceneChanged(change.target);
     Scene* target = level->sceneNamed(change.target);
     if (!target) {
         console::line("Scene change to \"", change.target, "\": no such scene in level \"", level->name(),

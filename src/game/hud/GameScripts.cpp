@@ -3,7 +3,9 @@
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/hud/Widgets.h"
 #include "graphics/Sprite.h"
+#include "level/Level.h"
 
 namespace {
 // Colours are read as the lenient vectors of the files: {"r", "g", "b", "a"}
@@ -45,8 +47,13 @@ Colour TransitionToNight::colourAt(int hour, float d) const {
 }
 
 void TransitionToNight::Update() {
-    // Still to come with the tutorial: in "LT" the tint is worked out here
-    // from the tutorial clock's hours_ and daylight instead.
+    if (!owner().has<Sprite>()) return;
+    const Level* level = owner().info().handle.level;
+    if (level && level->name() == "LT") {
+        const HudTutorialHooks& t = hudTutorialHooks();
+        owner().get<Sprite>().colour = colourAt(t.hour ? t.hour() : 22, t.daylight ? t.daylight() : 0.0f);
+        return;
+    }
     const DayClock& clock = GlobalGC::instance().clock;
-    if (owner().has<Sprite>()) owner().get<Sprite>().colour = colourAt(clock.hours_, clock.daylight);
+    owner().get<Sprite>().colour = colourAt(clock.hours_, clock.daylight);
 }

@@ -114,9 +114,10 @@ void UIBarBehaviour::update() {
             text.find("UIStationName");
             return;
         }
-        // Still to come with the tutorial: while "Tut1" is on view, the
-        // tutorial station's stationName_ is shown here.
-        text.get()->text = "";
+        Level* l = owner().info().handle.level;
+        Scene* station = l ? l->sceneNamed("Tut1") : nullptr;
+        const bool onView = station && station->visible && hudTutorialHooks().stationName;
+        text.get()->text = onView ? hudTutorialHooks().stationName() : std::string();
         return;
     }
     if (!text)
@@ -255,9 +256,7 @@ void HappinessBarBehaviour::update() {
 
 namespace {
 int lampHour(Entity& e) {
-    // Still to come with the tutorial: in "LT" the tutorial clock's hours_
-    // is returned here instead.
-    (void)e;
+    if (levelNameOf(e) == "LT") return hudTutorialHooks().hour ? hudTutorialHooks().hour() : 22;
     return controller().clock.hours_;
 }
 }  // namespace

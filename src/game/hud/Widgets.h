@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <string>
 
 #include "core/FieldList.h"
@@ -166,6 +167,17 @@ private:
 
 // The tutorial's dimming, set and cleared by its steps.
 bool& tutorialDim();
+
+// What the interface asks of the tutorial while "LT" runs; each unset
+// answer is the plain one beside it.
+struct HudTutorialHooks {
+    std::function<int()> hour;                                    // the tutorial clock's hour; unset: 22
+    std::function<float()> daylight;                              // its daylight; unset: 0
+    std::function<std::string()> stationName;                     // the tutorial station's name; unset: ""
+    std::function<void(FadeOutBehaviour& overlay)> overlayClear;  // the overlay is clear again
+    std::function<void(const std::string& target)> sceneChanged;  // a scene change has run
+};
+HudTutorialHooks& hudTutorialHooks();
 
 // The end-of-day screen. Its entity's first five texts are, in order: the
 // day's income, expenses, profit, the stations' lines and the days played.

@@ -7,6 +7,7 @@
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
+#include "game/shop/ShopBuilding.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -58,6 +59,7 @@ void CreateComponent::update() {
 
     if (!gc.clock.dayEnd_ && mouse && !mouse->held() && enabled && leased && touched && ui::clickWaiting()) {
         ui::claimClick();
+        if (buildTutorialHooks().picked) buildTutorialHooks().picked(owner());
         if (affordable && room) {
             const bool prototype = self.scene && self.scene->name == "Scene_Default";
             Entity& carried = *factory.instantiate(objectname, self.scene ? self.scene->name : "", prototype);

@@ -81,7 +81,7 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
         s.setAnimation(std::string(bought ? type->openingAnimation : type->openAnimation));
     }
     addCombos(shop, first);
-    if (bought && buildTutorialHooks().built) buildTutorialHooks().built(archetype);
+    if (bought && buildTutorialHooks().built) buildTutorialHooks().built(archetype, first);
     return &shop;
 }
 
@@ -89,6 +89,8 @@ void buildCarriedShop(BuiltEvent event) {
     MouseBehaviour* mouse = ui::mouseBehaviour();
     Entity* carried = mouse ? mouse->held() : nullptr;
     if (!carried || !alive(event.row)) return;
+    BuildTutorialHooks& tutorial = buildTutorialHooks();
+    if (tutorial.allowed && !tutorial.allowed(*event.row.entity, event.first, carried->info().archetypeName)) return;
     if (!buildShop(*event.row.entity, event.first, event.last, carried->info().archetypeName)) return;
     // The picture on the cursor has become the shop.
     destroyWithChildren(*carried);

@@ -13,11 +13,15 @@
 class Button;
 class Entity;
 
-// What the tutorial hears of building (its steps come with the tutorial):
-// a shop of `archetype` was built; "BuildShop" asks to highlight `element`.
+// What the tutorial hears of building: a shop of `archetype` was built at
+// plot `first`; "BuildShop" asks to highlight `element`; a build button
+// put a shop on the cursor; and whether a carried shop may go down over
+// `first` of `row` at all (unset: anywhere it fits).
 struct BuildTutorialHooks {
-    std::function<void(const std::string& archetype)> built;
+    std::function<void(const std::string& archetype, int first)> built;
     std::function<void(const std::string& element)> highlight;
+    std::function<void(Entity& buildButton)> picked;
+    std::function<bool(Entity& row, int first, const std::string& archetype)> allowed;
 };
 BuildTutorialHooks& buildTutorialHooks();
 

@@ -62,6 +62,14 @@ bool ShutterBehaviour::requestSale() {
     return true;
 }
 
+void ShutterBehaviour::comeDown() {
+    Entity* s = shop();
+    if (!s || down) return;
+    s->get<EconomyComponent>().closed = true;
+    roll(owner(), shutterAnimation(s->get<EconomyComponent>().size()));
+    down = true;
+}
+
 void ShutterBehaviour::liftAfterRepair() {
     if (!maintenanceClosing && !down) return;
     if (sellRequested) return;  // a sale's shutter stays down until it completes

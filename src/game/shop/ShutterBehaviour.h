@@ -29,6 +29,8 @@ public:
     // A repaired shop opens at once: a maintenance shutter rolls back up
     // without waiting for the night.
     void liftAfterRepair();
+    // Comes down over the shop and stays down: the shop closes.
+    void comeDown();
 
     void init();
     void update();

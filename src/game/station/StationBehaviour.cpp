@@ -153,6 +153,7 @@ void StationBehaviour::update() {
     if (GraphicsClass* g = Service<GraphicsClass>::get())
         if (TextDetails* text = g->findText("Station"))
             text->text = std::to_string(trainCapacity_) + " / " + std::to_string(stationMaxTrainCap_);
+    if (level_ == LevelKind::Tutorial && stationHooks().tutorialFrame) stationHooks().tutorialFrame(owner());
 }
 
 void StationBehaviour::resetSpawnTimer(Spawn kind) {

@@ -37,6 +37,9 @@ struct StationHooks {
     std::function<void(StationRecord& record, int notice)> notifyController;
     // A broken train was repaired: the breakdown event is free again.
     std::function<void(StationRecord& record)> breakdownRepaired;
+    // The tutorial station's frame, after its own (the tutorial's steps
+    // that wait on the station); unset: nothing.
+    std::function<void(Entity& station)> tutorialFrame;
 };
 
 // The shop side of a visit, on the shop entity (its EconomyComponent).
