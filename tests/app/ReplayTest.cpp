@@ -172,7 +172,8 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
     // Monday: speed 4, the first station, the lease panel's vending machine,
     // dart bar and gym. Tuesday: the vending machine on plot 2, the gym on
     // 3..5 beside it (a combo), the dart bar on 7..8; at its end the vending
-    // machine's lease is dropped, which closes it. Wednesday runs to its end.
+    // machine's lease is dropped, which closes it. Wednesday runs to its end,
+    // and the evening that opens Pinewell is clicked on.
     const std::string input =
         click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f) +
         click(1212, -8, 9) + click(1216, 24, 9) + click(1220, 24, -7) + click(1226, 45.5f, -17.8f) +
@@ -180,9 +181,9 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
         click(1309, -45, 4) + click(1315, 8.4f, -29.4f) + click(1319, 27, -24.3f) + move(1323, -26, 4) +
         click(1327, -27, 4) + click(1333, 8.4f, -25.5f) + click(1337, 18, -24.3f) + move(1341, 8, 4) +
         click(1345, 9, 4) + click(1355, 48, -37.2f) + click(2400, 14, -16.5f) + click(2412, -8, 9) +
-        click(2420, 45.5f, -17.8f) + click(3600, 14, -16.5f) + click(3616, 45.5f, -17.8f);
+        click(2420, 45.5f, -17.8f) + click(3600, 14, -16.5f) + click(3616, 45.5f, -17.8f) + click(3680, 0, 0);
     const std::vector<std::string> flags = {"--fixed-dt", "0.064", "--seed", "5", "--no-random-incidents", "--no-draw"};
-    std::vector<std::string> straightFlags = {"--level", "L1", "--frames", "3640"};
+    std::vector<std::string> straightFlags = {"--level", "L1", "--frames", "3720"};
     straightFlags.insert(straightFlags.end(), flags.begin(), flags.end());
     GameRun played = straight.run(straightFlags, input);
     ASSERT_EQ(played.exitCode, 0) << played.output;
