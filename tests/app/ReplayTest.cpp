@@ -2,7 +2,6 @@
 // frame, as the state digests of --hash-every show.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "support/GameRun.h"
@@ -125,25 +124,6 @@ TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
 }
 
 namespace {
-void replaceAll(std::string& text, const std::string& pattern, const std::string& with) {
-    text = std::regex_replace(text, std::regex(pattern), with);
-}
-
-// Prices a first day's takings can pay, so that the first days build shops.
-void cheapShops(const GameFolder& game) {
-    std::string leases = game.readFile("Data/GlobalGC/Lease.json");
-    for (auto [key, value] :
-         {std::pair<const char*, const char*>{"Cost_7", "20"}, {"Duration_7", "1"}, {"Cost_5", "30"}, {"Cost_4", "40"}})
-        replaceAll(leases, std::string("\"") + key + "\" *: *[0-9]+", std::string("\"") + key + "\": " + value);
-    game.writeFile("Data/GlobalGC/Lease.json", leases);
-    for (auto [shop, cost] : {std::pair<const char*, const char*>{"GymOP", "80"}, {"BarOP", "50"}}) {
-        const std::string path = std::string("Data/Archetypes/") + shop + ".json";
-        std::string text = game.readFile(path);
-        replaceAll(text, "\"cost_\" *: *[0-9.]+", std::string("\"cost_\": ") + cost);
-        game.writeFile(path, text);
-    }
-}
-
 const Json::Value* morningOf(const Json::Value& stats, int day) {
     for (const Json::Value& m : stats["mornings"])
         if (m["day"].asInt() == day) return &m["parts"];
@@ -167,7 +147,7 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
     GameFolder straight, continued;
     for (const GameFolder* g : {&straight, &continued}) {
         g->smallWindow();
-        cheapShops(*g);
+        g->cheapShops();
     }
     // Monday: speed 4, the first station, the lease panel's vending machine,
     // dart bar and gym. Tuesday: the vending machine on plot 2, the gym on

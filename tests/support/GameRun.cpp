@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "core/JsonRead.h"
 #include "support/Files.h"
@@ -61,6 +62,23 @@ GameRun GameFolder::run(const std::vector<std::string>& flags, const std::string
     std::string stats;
     if (files::readWhole(statsPath, stats)) json::parseText(stats, result.stats, json::ParseReport::Silent);
     return result;
+}
+
+void GameFolder::cheapShops() const {
+    auto replaceAll = [](std::string& text, const std::string& pattern, const std::string& with) {
+        text = std::regex_replace(text, std::regex(pattern), with);
+    };
+    std::string leases = readFile("Data/GlobalGC/Lease.json");
+    for (auto [key, value] :
+         {std::pair<const char*, const char*>{"Cost_7", "20"}, {"Duration_7", "1"}, {"Cost_5", "30"}, {"Cost_4", "40"}})
+        replaceAll(leases, std::string("\"") + key + "\" *: *[0-9]+", std::string("\"") + key + "\": " + value);
+    writeFile("Data/GlobalGC/Lease.json", leases);
+    for (auto [shop, cost] : {std::pair<const char*, const char*>{"GymOP", "80"}, {"BarOP", "50"}}) {
+        const std::string path = std::string("Data/Archetypes/") + shop + ".json";
+        std::string text = readFile(path);
+        replaceAll(text, "\"cost_\" *: *[0-9.]+", std::string("\"cost_\": ") + cost);
+        writeFile(path, text);
+    }
 }
 
 void GameFolder::smallWindow() const {

@@ -37,6 +37,11 @@ public:
     // The window at 320 x 180: a thousand frames of software drawing at full
     // size take minutes.
     void smallWindow() const;
+    // Prices a first day's takings can pay, so that the first days build
+    // shops: the vending machine's lease costs 20 and runs one day (the
+    // second day's panel offers it again), the gym's and the dart bar's
+    // leases 40 and 30, the gym 80 and the dart bar 50 to build.
+    void cheapShops() const;
 
 private:
     ScratchFolder scratch_;

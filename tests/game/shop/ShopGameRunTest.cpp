@@ -6,37 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "support/GameRun.h"
 
 namespace {
-void replaceAll(std::string& text, const std::string& pattern, const std::string& with) {
-    text = std::regex_replace(text, std::regex(pattern), with);
-}
-
-// A small window, and prices a first day's takings can pay: the vending
-// machine's lease runs one day only, so that the second day's panel offers
-// it again.
-void prepare(const GameFolder& game) {
-    std::string config = game.readFile("Data/Engine/Config.json");
-    replaceAll(config, "\"screenWidth_\" *: *[0-9]+", "\"screenWidth_\": 320");
-    replaceAll(config, "\"screenHeight_\" *: *[0-9]+", "\"screenHeight_\": 180");
-    game.writeFile("Data/Engine/Config.json", config);
-    std::string leases = game.readFile("Data/GlobalGC/Lease.json");
-    for (auto [key, value] :
-         {std::pair<const char*, const char*>{"Cost_7", "20"}, {"Duration_7", "1"}, {"Cost_5", "30"}, {"Cost_4", "40"}})
-        replaceAll(leases, std::string("\"") + key + "\" *: *[0-9]+", std::string("\"") + key + "\": " + value);
-    game.writeFile("Data/GlobalGC/Lease.json", leases);
-    for (auto [shop, cost] : {std::pair<const char*, const char*>{"GymOP", "80"}, {"BarOP", "50"}}) {
-        const std::string path = std::string("Data/Archetypes/") + shop + ".json";
-        std::string text = game.readFile(path);
-        replaceAll(text, "\"cost_\" *: *[0-9.]+", std::string("\"cost_\": ") + cost);
-        game.writeFile(path, text);
-    }
-}
-
 const Json::Value* shopOfType(const Json::Value& shops, int type) {
     for (const Json::Value& s : shops)
         if (s["type"].asInt() == type) return &s;
@@ -46,7 +20,8 @@ const Json::Value* shopOfType(const Json::Value& shops, int type) {
 
 TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
     GameFolder game;
-    prepare(game);
+    game.smallWindow();
+    game.cheapShops();
     // The lease panel stands at (0, 2): its cards 16 apart from (-40, 9),
     // the tick at (45.5, -17.8). The build menu opens at (35, -25.5): tabs at
     // x 8.4, tiles from x 18 every 9. Plot i of the top row is at x 9i - 63.
