@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "core/FrameTimer.h"
-#include "core/Random.h"
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
@@ -39,11 +38,11 @@
 #include "game/station/TrainBehaviour.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
-#include "game/unlock/UnlockCutScene.h"
 #include "game/tutorial/TutorialActions.h"
 #include "game/tutorial/TutorialLevel.h"
 #include "game/tutorial/TutorialState.h"
 #include "game/tutorial/TutorialSteps.h"
+#include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
@@ -132,18 +131,7 @@ void enterBusinessReports() {
             stations.append(s);
         }
         g["stations"] = stations;
-        Json::Value history(Json::arrayValue);
-        for (const DayRecord& d : gc.history) {
-            Json::Value day;
-            day["day"] = d.day;
-            day["income"] = d.income;
-            day["expense"] = d.expense;
-            Json::Value happiness(Json::objectValue);
-            for (const auto& [scene, h] : d.happiness) happiness[scene] = double(h);
-            day["happiness"] = happiness;
-            history.append(day);
-        }
-        g["history"] = history;
+        g["history"] = historyJson(gc.history);
         stats["game"] = g;
     });
     digestParts().enter("game", [] {
@@ -357,46 +345,12 @@ void joinControllerAndStations() {
         };
     }
 }
-// Each morning's digest, part by part as the state digest has them, so that
-// a continued game can be held against the same game played straight on.
-struct MorningDigest {
-    int day = 0;
-    Json::Value parts{Json::objectValue};
-};
-std::vector<MorningDigest>& mornings() {
-    static std::vector<MorningDigest> list;
-    return list;
-}
-
-void recordMorning() {
-    MorningDigest m;
-    m.day = GlobalGC::instance().daysPlayed + 1;
-    for (const auto& [name, part] : digestParts().entries())
-        if (part) m.parts[name] = part();
-    // The generator's state is long: its digest stands for it.
-    std::ostringstream generator;
-    generator << randomGenerator();
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : generator.str()) hash = (hash ^ c) * 0x100000001b3ull;
-    m.parts["random"] = std::to_string(hash);
-    mornings().push_back(std::move(m));
-}
-
 // The saved game: written as each day of a game settles, offered by the
 // main menu's "Continue", put back by the game level's first frame.
 void enterSaveTables() {
     GlobalGC::instance().daySettled = savegame::saveSettledDay;
-    GlobalGC::instance().dayBegun = recordMorning;
-    statsSections().enter("mornings", [](Json::Value& stats) {
-        Json::Value list(Json::arrayValue);
-        for (const MorningDigest& m : mornings()) {
-            Json::Value v;
-            v["day"] = m.day;
-            v["parts"] = m.parts;
-            list.append(v);
-        }
-        stats["mornings"] = list;
-    });
+    GlobalGC::instance().dayBegun = savegame::recordMorning;
+    statsSections().enter("mornings", savegame::writeMornings);
     buttonActionTable().enter("ContinueGame", savegame::continueGame);
     // Both menus, the first one and the one the pause's "Main Menu" leads to.
     for (const char* name : {"LM", "LM2"}) {

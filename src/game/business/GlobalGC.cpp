@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/FrameTimer.h"
+#include "core/JsonRead.h"
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
@@ -495,4 +496,19 @@ void GlobalGC::CrowdSound() {
         sound->crowdChannel().setPaused(false);
         sound->trainChannel().setPaused(false);
     }
+}
+
+Json::Value historyJson(const std::vector<DayRecord>& days) {
+    Json::Value history(Json::arrayValue);
+    for (const DayRecord& d : days) {
+        Json::Value day;
+        day["day"] = d.day;
+        day["income"] = d.income;
+        day["expense"] = d.expense;
+        Json::Value happiness(Json::objectValue);
+        for (const auto& [scene, h] : d.happiness) happiness[scene] = json::floatValue(h);
+        day["happiness"] = happiness;
+        history.append(day);
+    }
+    return history;
 }

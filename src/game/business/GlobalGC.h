@@ -10,6 +10,8 @@
 // where the controller's day must reach into them it calls the station
 // hooks below, which their wiring sets. A hook that is not set does nothing.
 
+#include <json/json.h>
+
 #include <array>
 #include <deque>
 #include <functional>
@@ -53,6 +55,10 @@ struct DayRecord {
     int expense = 0;
     std::vector<std::pair<std::string, float>> happiness;
 };
+// The days as JSON, as the save keeps them and the report shows them:
+// [{"day", "income", "expense", "happiness": {scene: h}}], each float in its
+// shortest exact text.
+Json::Value historyJson(const std::vector<DayRecord>& days);
 
 // One status line of the day, as posted.
 struct StatusMessage {

@@ -1,6 +1,10 @@
 #include "game/save/SaveFlow.h"
 
+#include <sstream>
+
 #include "core/Console.h"
+#include "core/Random.h"
+#include "core/Reports.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "game/save/SaveGame.h"
@@ -57,3 +61,42 @@ void continueChosenSave(Level& game) {
 }
 
 }  // namespace savegame
+
+// Each morning's digest, part by part as the state digest has them, so that
+// a continued game can be held against the same game played straight on.
+namespace {
+struct MorningDigest {
+    int day = 0;
+    Json::Value parts{Json::objectValue};
+};
+std::vector<MorningDigest>& mornings() {
+    static std::vector<MorningDigest> list;
+    return list;
+}
+
+}  // namespace
+
+void savegame::recordMorning() {
+    MorningDigest m;
+    m.day = GlobalGC::instance().daysPlayed + 1;
+    for (const auto& [name, part] : digestParts().entries())
+        if (part) m.parts[name] = part();
+    // The generator's state is long: its digest stands for it.
+    std::ostringstream generator;
+    generator << randomGenerator();
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : generator.str()) hash = (hash ^ c) * 0x100000001b3ull;
+    m.parts["random"] = std::to_string(hash);
+    mornings().push_back(std::move(m));
+}
+
+void savegame::writeMornings(Json::Value& stats) {
+    Json::Value list(Json::arrayValue);
+    for (const MorningDigest& m : mornings()) {
+        Json::Value v;
+        v["day"] = m.day;
+        v["parts"] = m.parts;
+        list.append(v);
+    }
+    stats["mornings"] = list;
+}

@@ -4,6 +4,8 @@
 // save can be continued) and its action, and the game level's first frame
 // that puts the chosen save back.
 
+#include <json/json.h>
+
 class Button;
 class Level;
 
@@ -18,5 +20,10 @@ void offerContinue(Level& menu);
 void continueGame(Button& button);
 // The game level's first frame: the save "Continue" chose is put back.
 void continueChosenSave(Level& game);
+
+// Each morning's state digest, part by part, for the report's "mornings":
+// a continued game is held against the same game played straight on.
+void recordMorning();
+void writeMornings(Json::Value& stats);
 
 }  // namespace savegame

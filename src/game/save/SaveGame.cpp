@@ -301,18 +301,7 @@ Json::Value capture(const GlobalGC& gc) {
     save["money"] = json::floatValue(gc.purse.money);
     save["daysPlayed"] = gc.daysPlayed;
     save["weekday"] = gc.clock.dayCounter_;
-    Json::Value history(Json::arrayValue);
-    for (const DayRecord& d : gc.history) {
-        Json::Value day;
-        day["day"] = d.day;
-        day["income"] = d.income;
-        day["expense"] = d.expense;
-        Json::Value happiness(Json::objectValue);
-        for (const auto& [scene, h] : d.happiness) happiness[scene] = json::floatValue(h);
-        day["happiness"] = happiness;
-        history.append(day);
-    }
-    save["history"] = history;
+    save["history"] = historyJson(gc.history);
 
     Json::Value stations(Json::arrayValue);
     Json::Value shops(Json::arrayValue);
