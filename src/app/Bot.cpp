@@ -285,7 +285,9 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
 
 bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     if (button("ConfirmLease")) return leaseDecision(frame, events);
-    for (const char* next : {"CheckSpawnLease", "EndUnlockCutScene", "RemoveCutScene", "GoNextDay"})
+    // The topmost first: a cut scene covers the result card, whose button
+    // stays on view under it but does nothing until the scene is gone.
+    for (const char* next : {"EndUnlockCutScene", "RemoveCutScene", "CheckSpawnLease", "GoNextDay"})
         if (clickEntity(frame, button(next), events)) {
             // The lease panel takes a moment to rise into view.
             busyUntil_ = frame + 4 * kSettle;

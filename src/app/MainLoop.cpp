@@ -61,7 +61,7 @@ bool Engine::runFrame() {
     }
     if (automation && drawing) automation->afterDraw(frameCount, *this);
 
-    if (sound) sound->update();
+    if (sound) sound->update(timer->frameTime);
     if (drawing) window->native().swapBuffers();
 
     // Frame and game time.

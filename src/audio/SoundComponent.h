@@ -2,7 +2,9 @@
 // An entity's own sound, such as a train's arrival or a building site: the
 // track, how loud and whether it loops. The sound manager starts it paused
 // (playComponentSound) and the owner's behaviour unpauses it when it is due.
-// Destroying the component leaves a playing sound to end by itself.
+// When its entity goes, a one-shot sound is left to end by itself; a looping
+// one (a train's running) stops, or it would play on for ever with nobody to
+// stop it.
 
 #include <string>
 
@@ -18,6 +20,10 @@ public:
     float vol_ = 1.0f;       // times the effect volume
     bool loop_ = false;
     mixer::Channel channel;  // the one last started for it; none at first
+
+    void exit() {
+        if (loop_) channel.stop();
+    }
 
     // The settings only: a copy has not started a sound yet.
     static constexpr auto kFields =

@@ -15,6 +15,11 @@ void SoundManager::useOfflineOutput(int sampleRate) {
     offlineRate_ = sampleRate;
 }
 
+void SoundManager::useFrameClock(int sampleRate) {
+    useOfflineOutput(sampleRate);
+    frameClock_ = true;
+}
+
 void SoundManager::addFileName(const std::string& name) { fileNames_.push_back(name); }
 
 void SoundManager::loadAllSounds() {
@@ -194,7 +199,20 @@ const char* soundGroupName(SoundGroup group) {
     return "";
 }
 
-void SoundManager::update() { system_.update(); }
+void SoundManager::update(double lastFrameSeconds) {
+    if (frameClock_ && lastFrameSeconds > 0.0) {
+        pendingFrames_ += lastFrameSeconds * double(offlineRate_);
+        auto frames = int(pendingFrames_);
+        pendingFrames_ -= double(frames);
+        constexpr int kChunk = 1024;
+        scratch_.resize(2 * kChunk);
+        for (int n; frames > 0; frames -= n) {
+            n = std::min(frames, kChunk);
+            system_.render(scratch_.data(), n);
+        }
+    }
+    system_.update();
+}
 
 void SoundManager::release() {
     for (mixer::ChannelGroup& g : groups_) g.release();

@@ -44,6 +44,11 @@ public:
     // Before loadAllSounds: mix on demand through system().render() at this
     // rate instead of opening the audio device. Tests hear the game this way.
     void useOfflineOutput(int sampleRate);
+    // Before loadAllSounds: no audio device either, but the mixer keeps the
+    // frames' time: each update mixes (and lets go of) as much sound as the
+    // frame before lasted. A run faster than real time then hears its sounds
+    // end, fade and loop in step with the game instead of piling up.
+    void useFrameClock(int sampleRate);
 
     // The asset listing hands over each WAV file name of Assets/Music/.
     void addFileName(const std::string& name);
@@ -93,8 +98,9 @@ public:
     bool musicPaused() const;
     bool groupPaused(SoundGroup group) const;
 
-    // Once per frame.
-    void update();
+    // Once per frame; `lastFrameSeconds` is how long the frame before
+    // lasted, which only the frame clock uses.
+    void update(double lastFrameSeconds = 0.0);
     // At shutdown: the groups, then every sound, then the mixer.
     void release();
 
@@ -132,5 +138,8 @@ private:
     float effectVolume_ = 0.7f;
     bool loaded_ = false;
     bool offline_ = false;
+    bool frameClock_ = false;
+    double pendingFrames_ = 0.0;
+    std::vector<float> scratch_;
     int offlineRate_ = 48000;
 };

@@ -157,4 +157,8 @@ TEST(AutomationRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn
     EXPECT_GT(blind.stats["textures"].asInt(), 1);
     EXPECT_GE(blind.stats["loadingFrames"].asInt(), blind.stats["textures"].asInt());
     EXPECT_EQ(blind.stats["drawCalls"].asInt(), 0);
+    // Its sound keeps the frames' time, not a device's: 0.02 s of sound
+    // (960 samples at 48 kHz) a frame, however fast the frames run.
+    EXPECT_FALSE(blind.stats["sound"]["device"].asBool());
+    EXPECT_EQ(blind.stats["sound"]["dspClock"].asUInt64(), 3u * 960u) << blind.stats["sound"];
 }

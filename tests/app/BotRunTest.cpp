@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/GameRun.h"
@@ -77,6 +78,20 @@ TEST(BotRun, EachStrategyPlaysADayThroughTheMouseAndReportsIt) {
                 << actions;
         }
     }
+}
+
+TEST(BotRun, TheBotPlaysOnThroughTheEveningThatOpensTheSecondStation) {
+    GameFolder game;
+    std::vector<std::string> flags = withBot(game, "sensible");
+    flags[std::size_t(std::find(flags.begin(), flags.end(), "--frames") - flags.begin()) + 1] = "20000";
+    flags[std::size_t(std::find(flags.begin(), flags.end(), "--bot-days") - flags.begin()) + 1] = "4";
+    GameRun run = game.run(flags);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.stats["botDays"].asInt(), 4) << run.stats["actionsRun"];
+    EXPECT_EQ(run.stats["actionsRun"]["EndUnlockCutScene"].asInt(), 1) << run.stats["actionsRun"];
+    EXPECT_NE(game.readFile("bot.csv").find("sensible,11,4,Sce2,"), std::string::npos)
+        << "day 4 reports the new station too:\n"
+        << game.readFile("bot.csv");
 }
 
 TEST(BotRun, TheBotsClicksReplayTheSameGameWithoutIt) {

@@ -130,3 +130,31 @@ TEST(SoundComponentTest, ATrackNameWithoutItsExtensionNeverPlaysWhilePlaySoundFi
     sound.system().render(out.data(), 1);
     EXPECT_NEAR(out[0], 0.5f * 0.5f * 0.7f, 1e-6);
 }
+
+TEST(SoundComponentTest, WhenItsEntityGoesALoopStopsAndAOneShotPlaysToItsEnd) {
+    ScratchFolder folder;
+    writeFile("Assets/Music/Running.wav", constantStereo(8000, 100, 100, 100));
+    SoundManager sound;
+    sound.useOfflineOutput(8000);
+    Service<SoundManager>::install(&sound);
+    sound.loadAllSounds();
+    Service<SoundManager>::install(nullptr);
+
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "one-shot");
+        mixer::Channel started;
+        {
+            Entity train;
+            SoundComponent& s = train.add<SoundComponent>();
+            s.trackName_ = "Running.wav";
+            s.loop_ = loop;
+            sound.playComponentSound(s);
+            s.channel.setPaused(false);
+            started = s.channel;
+        }
+        bool playing = false;
+        started.isPlaying(playing);
+        EXPECT_EQ(playing, !loop);
+        started.stop();
+    }
+}
