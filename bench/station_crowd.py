@@ -14,7 +14,10 @@ passengers are the ones measured: their median, 95th percentile and worst.
 The machine's load average is printed beside them, as other work on the
 machine lengthens the frames.
 
-    bench/station_crowd.py [--game build/game] [--crowd 1000] [--frames 200] [--drawn 1]
+    bench/station_crowd.py [--game build/game] [--crowd 1000] [--frames 200] [--drawn 1] [--no-draw]
+
+`--no-draw` runs the same crowd without a window or a picture: the
+simulation's own cost a frame.
 
 Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...), with
 LIBGL_ALWAYS_SOFTWARE=1 for the software renderer.
@@ -55,13 +58,13 @@ def make_folder(game, drawn):
     return folder
 
 
-def run(exe, folder, frames):
+def run(exe, folder, frames, blind):
     # The player's folders inside the scratch folder: a settings file of
     # whoever runs the bench (full screen, say) must not change the figures.
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "user", "config"),
                XDG_DATA_HOME=os.path.join(folder, "user", "data"), XDG_STATE_HOME=os.path.join(folder, "user", "state"))
     result = subprocess.run([exe, "--frames", str(frames), "--fixed-dt", "0.0625", "--seed", "5", "--frame-times",
-                             "--stats", "stats.json"], cwd=folder, env=env, stdout=subprocess.PIPE,
+                             "--stats", "stats.json"] + (["--no-draw"] if blind else []), cwd=folder, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0:
         sys.exit("game failed:\n" + result.stdout[-2000:])
@@ -83,19 +86,21 @@ def main():
     parser.add_argument("--crowd", type=int, default=1000)
     parser.add_argument("--frames", type=int, default=200, help="frames measured once the crowd is there")
     parser.add_argument("--drawn", type=int, default=1, choices=(1, 2, 3), help="station scenes drawn")
+    parser.add_argument("--no-draw", action="store_true", help="the simulation alone: the game's --no-draw")
     args = parser.parse_args()
     exe = os.path.join(args.game, "tunnelrush")
     folder = make_folder(args.game, args.drawn)
     try:
         # One passenger a frame per station, after the level's loading frames.
         crowd_frames = args.crowd + 20
-        stats = run(exe, folder, crowd_frames + args.frames)
+        stats = run(exe, folder, crowd_frames + args.frames, args.no_draw)
         measured = stats["frameMs"][crowd_frames:]
         if not measured:
             sys.exit("no frames measured")
         crowd = [st["population"] for st in stats.get("stations", [])]
         load = os.getloadavg()
-        print(f"passengers per station at the end: {crowd}; station scenes drawn: {args.drawn}")
+        drawn = 0 if args.no_draw else args.drawn
+        print(f"passengers per station at the end: {crowd}; station scenes drawn: {drawn}")
         print(f"frames measured: {len(measured)} (frames {crowd_frames}..{crowd_frames + len(measured) - 1})")
         print(f"ms/frame: median {statistics.median(measured):.2f}, 95th percentile {percentile(measured, 0.95):.2f}, "
               f"worst {max(measured):.2f}")
