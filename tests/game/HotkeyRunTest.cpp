@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/JsonRead.h"
 #include "support/GameRun.h"
 
 namespace {
@@ -132,4 +135,32 @@ TEST(HotkeyRunTest, AKeyFileThatCannotBeUsedGivesOneLineAndTheDefaultKeys) {
         EXPECT_DOUBLE_EQ(run.stats["gameSpeed"].asDouble(), 4.0) << "the default 3";
         EXPECT_EQ(game.readFile(file), text);
     }
+}
+
+TEST(HotkeyRunTest, EscapeAtTheLeasePanelShowsThePauseMenuAboveThePanel) {
+    GameFolder game;
+    game.smallWindow();
+    // Speed 4, the first station, the day's end and its card's button: the
+    // lease panel rises; then Escape.
+    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
+                              click(1200, 14, -16.5f) + press(1230, 0x1B);
+    GameRun run = game.run(
+        {"--level", "L1", "--fixed-dt", "0.064", "--frames", "1245", "--seed", "5", "--no-random-incidents"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.stats["paused"].asBool());
+    Json::Value layers;
+    ASSERT_TRUE(json::parseText(game.readFile("Data/Layer/layer.json"), layers));
+    std::map<std::string, int> order;
+    for (const Json::Value& l : layers["Layer"]) order[l["Layername"].asString()] = l["Layerorder"].asInt();
+    int lowestPause = 1 << 30, highestPanel = -1;
+    for (const Json::Value& shown : run.stats["shown"]) {
+        const std::string layer = shown["layer"].asString();
+        ASSERT_TRUE(order.count(layer)) << layer;
+        if (layer.rfind("PauseMenu", 0) == 0) lowestPause = std::min(lowestPause, order[layer]);
+        if (layer.rfind("Lease", 0) == 0 || layer.rfind("StationUnlock", 0) == 0)
+            highestPanel = std::max(highestPanel, order[layer]);
+    }
+    ASSERT_GE(highestPanel, 0) << "the lease panel is up";
+    ASSERT_LT(lowestPause, 1 << 30) << "the pause menu is shown";
+    EXPECT_GT(lowestPause, highestPanel) << "the pause menu is drawn over the panel";
 }
