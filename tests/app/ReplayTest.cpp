@@ -2,6 +2,7 @@
 // frame, as the state digests of --hash-every show.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "support/GameRun.h"
@@ -210,4 +211,13 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
         if (s["name"].asString() == "Sce1" || s["name"].asString() == "Sce2") {
             EXPECT_EQ(s["archetypes"].get("ChangeStation", 0).asInt(), 1) << s["name"];
         }
+    // The rows' stairs stand where they stood: they are plots of their rows
+    // but no shops of the save.
+    auto stairsOf = [](const Json::Value& stats) {
+        std::map<std::string, int> n;
+        for (const Json::Value& s : stats["scenes"]) n[s["name"].asString()] = s["archetypes"].get("StairsOP", 0).asInt();
+        return n;
+    };
+    EXPECT_GT(stairsOf(played.stats)["Sce1"], 0);
+    EXPECT_EQ(stairsOf(again.stats), stairsOf(played.stats));
 }

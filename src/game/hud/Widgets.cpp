@@ -120,10 +120,21 @@ void UIBarBehaviour::update() {
         text.get()->text = onView ? hudTutorialHooks().stationName() : std::string();
         return;
     }
-    if (!text)
+    if (!text) {
         text.find("UIStationName");
-    else
-        text.get()->text = controller().currentStationName();
+    } else {
+        const std::string name = controller().currentStationName();
+        text.get()->text = name;
+        // The roundel before the name wears the line's colour
+        // ("StationIconPinewell", ...) where the sheet has one.
+        Entity* bar = text.holder();
+        if (bar && bar->has<Sprite>()) {
+            const std::string line = "StationIcon" + name;
+            const std::string wanted = !name.empty() && SpriteSheetRegistry::instance().find(line) ? line : "StationIcon";
+            Sprite& icon = bar->get<Sprite>();
+            if (icon.currAnimation != wanted) icon.setAnimation(wanted);
+        }
+    }
 
     const double now = timer().gameTime;
     Level* l = owner().info().handle.level;

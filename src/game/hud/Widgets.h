@@ -26,6 +26,8 @@ public:
     // Looks `nameid` up among the registered texts; false when there is none.
     bool find(const std::string& nameid);
     TextDetails* get() const;
+    // The entity that holds the text, while it lives.
+    Entity* holder() const { return alive(owner_) ? owner_.entity : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
 private:

@@ -463,6 +463,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
 
     // A shop its level file puts in a row stays where the save has the same
     // shop; where the save has none (the player sold it) the plot is to let.
+    // What is no shop (the row's stairs, a plot to let) stays as it is.
     std::vector<bool> standing(saved.shops.size(), false);
     for (const SavedRecord& r : saved.records) {
         Scene* scene = level.sceneNamed(r.scene);
@@ -471,7 +472,8 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
             BlockBehaviour& row = rows[ri]->get<BlockBehaviour>();
             for (int i = 0; i < row.plotCount(); ++i) {
                 Entity* plot = row.plot(i);
-                if (!plot || !plot->has<EconomyComponent>()) continue;
+                if (!plot || !plot->has<EconomyComponent>() || !shopType(plot->get<EconomyComponent>().shopid_))
+                    continue;
                 bool kept = false;
                 for (std::size_t k = 0; k < saved.shops.size() && !kept; ++k) {
                     const SavedShop& s = saved.shops[k];
