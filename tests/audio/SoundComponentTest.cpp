@@ -26,6 +26,13 @@ SoundComponent& addFromJson(Entity& e, const std::string& text) {
     if (wrap) wrap->add(e, &v);
     return e.get<SoundComponent>();
 }
+// Mixing offline at 8 kHz, with the files of Assets/Music/ written so far.
+void loadOffline(SoundManager& sound) {
+    sound.useOfflineOutput(8000);
+    Service<SoundManager>::install(&sound);
+    sound.loadAllSounds();
+    Service<SoundManager>::install(nullptr);
+}
 }  // namespace
 
 TEST(SoundComponentTest, ItsThreeKeysAreReadOnlyWhenTheirTypesFit) {
@@ -55,10 +62,7 @@ TEST(SoundComponentTest, WritingAndCopyingKeepTheThreeSettingsButNotTheChannel) 
     ScratchFolder folder;
     writeFile("Assets/Music/Train.wav", constantStereo(8000, 100, 100, 100));
     SoundManager sound;
-    sound.useOfflineOutput(8000);
-    Service<SoundManager>::install(&sound);
-    sound.loadAllSounds();
-    Service<SoundManager>::install(nullptr);
+    loadOffline(sound);
 
     Entity source;
     SoundComponent& s = source.add<SoundComponent>();
@@ -99,10 +103,7 @@ TEST(SoundComponentTest, ATrackNameWithoutItsExtensionNeverPlaysWhilePlaySoundFi
     ScratchFolder folder;
     writeFile("Assets/Music/SFX_Train.wav", constantStereo(8000, 1000, 16384, 16384));
     SoundManager sound;
-    sound.useOfflineOutput(8000);
-    Service<SoundManager>::install(&sound);
-    sound.loadAllSounds();
-    Service<SoundManager>::install(nullptr);
+    loadOffline(sound);
 
     Entity e;
     SoundComponent& s = e.add<SoundComponent>();
@@ -135,10 +136,7 @@ TEST(SoundComponentTest, WhenItsEntityGoesALoopStopsAndAOneShotPlaysToItsEnd) {
     ScratchFolder folder;
     writeFile("Assets/Music/Running.wav", constantStereo(8000, 100, 100, 100));
     SoundManager sound;
-    sound.useOfflineOutput(8000);
-    Service<SoundManager>::install(&sound);
-    sound.loadAllSounds();
-    Service<SoundManager>::install(nullptr);
+    loadOffline(sound);
 
     for (bool loop : {true, false}) {
         SCOPED_TRACE(loop ? "looping" : "one-shot");
