@@ -1,6 +1,9 @@
 #include "game/eventlog/NoticeTexts.h"
 
 namespace {
+// A card's title runs straight into the station's name (or the grant's sum),
+// so a title that does not end on a line break ends on a space.
+//
 // The card title of kind 5 announces the capacity upgrade while its ticker
 // lines talk of a cheaper fare: the passengers only notice the roomier train
 // as a better deal, and the news reads them as they say it.
@@ -20,8 +23,8 @@ const NoticeText kTexts[] = {
      "Power Trip occured at",
      {"Wahhhhhh, It's all dark in here!", "So slow... I wonder if anyone`ever notice this station?",
       "Did I see a maintenance crew`there? Hope they are fast!"}},
-    {"Ceo coming`to", "Ceo at", {"Big boss is here!", "", ""}},
-    {"Upgrade of`train capacity`at", "Trainfare decrease", {"Wow! Discount is` given to all passengers!?", "", ""}},
+    {"Ceo coming`to ", "Ceo at", {"Big boss is here!", "", ""}},
+    {"Upgrade of`train capacity`at ", "Trainfare decrease", {"Wow! Discount is` given to all passengers!?", "", ""}},
     {"Govt. grant`of $",
      "Government grant",
      {"Government is giving `free money? Awesome!", "How I wish this `would happen everyday.", ""}},

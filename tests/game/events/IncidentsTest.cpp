@@ -66,8 +66,8 @@ TEST(Incidents, EachKindRunsUntilItsEndAndMidnightFreesEveryKind) {
         {1, true, "Maintenance`required at`Fixture"},
         {2, true, "Fire at `Fixture"},
         {3, true, "Power Trip`occured at`Fixture"},
-        {4, true, "Ceo coming`toFixture"},
-        {5, false, "Upgrade of`train capacity`atFixture"},
+        {4, true, "Ceo coming`to Fixture"},
+        {5, false, "Upgrade of`train capacity`at Fixture"},
         {6, false, "Govt. grant`of $300"},
     };
     for (const Case& c : cases) {
