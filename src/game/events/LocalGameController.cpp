@@ -142,9 +142,6 @@ void LocalGameController::endOfDay() {
     visitPending = false;
     superstarPending = false;
     specialPassengerBoarded = false;
-    for (const EntityHandle& h : dayEntities)
-        if (alive(h)) h.scene->queueDestroy(h);
-    dayEntities.clear();
     for (int k = 0; k < kEventKinds; ++k) freeKind(k);
     for (int k : {7, 8, 9}) removeEffect(k);
 }
