@@ -803,7 +803,7 @@ Result System::holdOutputAt(uint64_t clock) {
         std::lock_guard<std::mutex> lock(m.mutex);
         if (!m.initialised || !m.device) return Result::NotReady;
         m.held = clock != kNoHold;
-        m.holdAt = clock;
+        m.holdAt = std::max(clock, m.clock);
     }
     m.moved.notify_all();
     return Result::Ok;

@@ -174,7 +174,8 @@ public:
 
     // Device output only (NotReady otherwise): the device mixes up to the
     // clock `clock` and waits there, mid-buffer if need be, until the hold
-    // moves on; kNoHold lets it run free again, and so does close(). A
+    // moves on; a clock already passed holds it where it is (0: now).
+    // kNoHold lets it run free again, and so does close(). A
     // sound started while the device waits at the hold begins exactly at
     // the hold. With a device that takes buffers as fast as they come (SDL's
     // disk driver without its delay) the game's frames then set the pace

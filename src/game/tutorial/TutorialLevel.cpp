@@ -70,6 +70,7 @@ void onInit(Level& level) {
                 break;
             }
     GlobalGC::instance().purse.money = 100;
+    spokenLines().clear();
     stationTable().lookup({"LT", "Tut1"});
     for (IntroTimer& timer : t.intro) timer.start = now;
     t.clock.reset(level, now);

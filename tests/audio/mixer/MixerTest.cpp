@@ -512,9 +512,14 @@ TEST(MixerDeviceTest, AHeldDeviceMixesUpToTheHoldAndSoundsStartExactlyThere) {
         mixer::System system;
         ASSERT_EQ(system.init(64, mixer::Output::Device), Result::Ok);
         ASSERT_TRUE(system.deviceOpen()) << system.deviceError();
-        uint64_t clock = 0;
-        ASSERT_EQ(system.getDSPClock(clock), Result::Ok);
-        start = clock + 100;  // mid-block
+        uint64_t clock = 0, heldAt = 0;
+        ASSERT_EQ(system.holdOutputAt(0), Result::Ok) << "where it is now";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(system.getDSPClock(heldAt), Result::Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        system.getDSPClock(clock);
+        EXPECT_EQ(clock, heldAt);
+        start = heldAt + 100;  // mid-block
         ASSERT_EQ(system.holdOutputAt(start), Result::Ok);
         ASSERT_EQ(system.waitForClock(start, 5.0), Result::Ok);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
