@@ -174,6 +174,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             break;
     }
     c.addEffect(kind);
+    if (boughtEventHook()) boughtEventHook()(c, kind);
     return true;
 }
 

@@ -127,6 +127,11 @@ void LocalGameController::Update() {
     }
 }
 
+std::function<void(LocalGameController&, int)>& boughtEventHook() {
+    static std::function<void(LocalGameController&, int)> hook;
+    return hook;
+}
+
 void LocalGameController::endOfDay() {
     // Every repair under way ends with the day, and the fires go out.
     std::vector<EntityHandle> pending = shopsUnderMaintenance;

@@ -9,6 +9,7 @@
 // the end of the event can take it back.
 
 #include <array>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     // The next day's first update.
     void newDay();
 };
+
+// Told of each event the player buys as it starts at a controller's station
+// (the tutorial's guide talks about it).
+std::function<void(LocalGameController&, int kind)>& boughtEventHook();
 
 // The controller of the scene `entity` stands in, or null.
 LocalGameController* controllerOf(const Entity& entity);

@@ -125,12 +125,12 @@ std::vector<SpokenLine>& spokenLines() {
 namespace {
 // The guide's line stops; `line` (none when empty) starts in its place.
 void speak(const std::string& line) {
-    SoundManager* sound = Service<SoundManager>::get();
-    if (!sound) return;
-    sound->voiceChannel().stop();
-    if (!line.empty()) sound->playSound(line, SoundGroup::Voice);
     uint64_t clock = 0;
-    sound->system().getDSPClock(clock);
+    if (SoundManager* sound = Service<SoundManager>::get()) {
+        sound->voiceChannel().stop();
+        if (!line.empty()) sound->playSound(line, SoundGroup::Voice);
+        sound->system().getDSPClock(clock);
+    }
     spokenLines().push_back({line, clock});
 }
 }  // namespace
