@@ -370,7 +370,11 @@ void eventMenuFrame() {
     Entity* panel = displayChild(*menu);
     if (!panel) return;
     setSubtreeColliders(*panel, false);
-    if (Entity* market = panelChild(*panel, 0)) highlightEntity(*market);
+    // It stays on the panel's own layer: the highlight layer lies under it.
+    if (Entity* market = panelChild(*panel, 0)) {
+        tutorial().highlighted = market->info().handle;
+        setCollider(*market, true);
+    }
 }
 
 void eventBought(int kind) {
