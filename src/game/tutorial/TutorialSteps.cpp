@@ -377,8 +377,7 @@ void eventMenuFrame() {
     }
 }
 
-void eventBought(int kind) {
-    (void)kind;
+void eventBought() {
     say("Tutorial_25");
     if (tutorialStep() != 27) return;
     if (Entity* menu = entityOf(tutorial().eventMenu)) {
@@ -441,7 +440,7 @@ void enterTutorialSteps() {
     build.picked = tutorialSteps::shopPicked;
     build.allowed = tutorialSteps::buildAllowed;
     ui::dropHook() = tutorialSteps::dropped;
-    boughtEventHook() = [](LocalGameController&, int kind) {
-        if (inTutorial()) tutorialSteps::eventBought(kind);
+    boughtEventHook() = [](LocalGameController&, int) {
+        if (inTutorial()) tutorialSteps::eventBought();
     };
 }

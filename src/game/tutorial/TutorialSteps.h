@@ -32,7 +32,7 @@ void dropped(Entity& held);
 void eventMenuFrame();
 // An event was bought in the tutorial: the guide's line on events, and at
 // step 27 the bubble goes on.
-void eventBought(int kind);
+void eventBought();
 }  // namespace tutorialSteps
 
 // Joins the steps to the hooks of the interface, the stations and the shops.
