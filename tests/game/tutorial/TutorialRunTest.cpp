@@ -52,6 +52,14 @@ TEST(TutorialRun, ThePlayerIsWalkedFromTheIntroIntoTheGameAndOnlyWhatIsPointedAt
     EXPECT_EQ(vending, (std::vector<int>{0, 0})) << *shops;
     EXPECT_EQ(fastFood, std::vector<int>{1}) << *shops;
 
+    // The event step: the night market is bought, not the star tried first.
+    const GameRun events = play(folder, tutorialScript(true), 1158);
+    ASSERT_EQ(events.exitCode, 0) << events.output;
+    EXPECT_EQ(events.stats["tutorial"]["step"].asInt(), 27);
+    const Json::Value& available = events.stats["events"]["boughtEventAvailable"];
+    EXPECT_FALSE(available["pasarmalam"].asBool()) << available;
+    EXPECT_TRUE(available["superstar"].asBool()) << available;
+
     // And through to the end: the game takes over.
     const GameRun whole = play(folder, tutorialScript(true), 1260);
     ASSERT_EQ(whole.exitCode, 0) << whole.output;

@@ -28,6 +28,7 @@ constexpr Point kPlot0{-63, -5.9f}, kPlot1{-54, -5.9f}, kPlot3{-36, -5.9f};  // 
 constexpr Point kRepair{-39, 28.3f};  // over the train that breaks down as it comes in
 constexpr Point kEventMenu{-64, 12.5f};
 constexpr Point kNightMarket{-55.8f, 12.3f};  // on the event menu, once it is open
+constexpr Point kSuperstar{-46.3f, 12.3f};
 
 inline std::string at(int frame, Point p) { return click(frame, p.x, p.y); }
 
@@ -54,7 +55,9 @@ inline std::string tutorialScript(bool tries) {
     s += at(940, kBubble) + at(950, kBubble) + at(960, kBubble);       // 22, 23, 24: a train breaks down
     s += at(1110, kBubble) + at(1120, kRepair);                        // 25, 26
     s += at(1130, kBubble);                                            // 27: the event menu is pointed at
-    s += at(1140, kEventMenu) + at(1150, kNightMarket);                // the night market bought
+    s += at(1140, kEventMenu);
+    if (tries) s += at(1144, kSuperstar) + at(1147, kBubble);  // not the event the guide shows
+    s += at(1150, kNightMarket);  // the night market bought
     for (int f = 1160; f <= 1190; f += 10) s += at(f, kBubble);        // 28 .. 31: into the game
     return s;
 }

@@ -295,9 +295,11 @@ TEST(Tutorial, TheEventStepSellsOnlyTheNightMarketAndTheLastStepTakesItsStallsDo
     EXPECT_TRUE(menu->get<Sprite>().visible) << "out of sight until now";
     EXPECT_FALSE(w.clickable(*bubble()));
 
-    // Opened as a click on it opens it (the run through the game clicks it).
+    // Opened as a click on it opens it, every button of it answering (the
+    // run through the game clicks it).
     menu->get<DisplayComponent>().displaystatus_ = true;
-    w.frames(2);
+    setSubtreeColliders(*menu, true);
+    w.frame();
     Entity* panel = displayChild(*menu);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(menu->get<DisplayComponent>().displaystatus_);
