@@ -95,9 +95,9 @@ TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
 // notice scrolls through the news ticker meanwhile, laid out by the font's
 // letters in both.
 TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
-    const std::vector<std::string> flags = {"--level", "L1",       "--frames", "420",          "--fixed-dt",
-                                            "0.05",    "--seed",   "77",       "--hash-every", "20",
-                                            "--notice", "100",     "5",        "Sce1"};
+    const std::vector<std::string> flags = {"--level",  "L1",     "--frames", "420",          "--fixed-dt",
+                                            "0.05",     "--seed", "77",       "--hash-every", "20",
+                                            "--notice", "100",    "5",        "Sce1"};
     GameFolder one(""), other("");
     // Eastmere on view from the start, instead of the outside view.
     for (const GameFolder* folder : {&one, &other}) {

@@ -56,9 +56,9 @@ inline std::string tutorialScript(bool tries) {
     s += at(1110, kBubble) + at(1120, kRepair);                        // 25, 26
     s += at(1130, kBubble);                                            // 27: the event menu is pointed at
     s += at(1140, kEventMenu);
-    if (tries) s += at(1144, kSuperstar) + at(1147, kBubble);  // not the event the guide shows
-    s += at(1150, kNightMarket);  // the night market bought
-    for (int f = 1160; f <= 1190; f += 10) s += at(f, kBubble);        // 28 .. 31: into the game
+    if (tries) s += at(1144, kSuperstar) + at(1147, kBubble);    // not the event the guide shows
+    s += at(1150, kNightMarket);                                 // the night market bought
+    for (int f = 1160; f <= 1190; f += 10) s += at(f, kBubble);  // 28 .. 31: into the game
     return s;
 }
 }  // namespace tutorialscript

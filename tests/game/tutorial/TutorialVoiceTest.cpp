@@ -57,8 +57,8 @@ std::vector<float> lineAtRate(const mixer::PcmSound& line, int rate) {
 }
 
 struct Heard {
-    double gain = 0;      // the recording over the expected, by least squares
-    double residual = 0;  // what is left once that is taken away, over the line's energy
+    double gain = 0;         // the recording over the expected, by least squares
+    double residual = 0;     // what is left once that is taken away, over the line's energy
     int loudestOutside = 0;  // the loudest sample after the line's end, before the next entry
 };
 
@@ -78,7 +78,8 @@ Heard compare(const std::vector<int16_t>& left, uint64_t from, uint64_t to, cons
         rest += d * d;
     }
     h.residual = own > 0 ? rest / (h.gain * h.gain * own) : 1;
-    for (uint64_t n = from + sounding; n < to; ++n) h.loudestOutside = std::max(h.loudestOutside, std::abs(int(left[n])));
+    for (uint64_t n = from + sounding; n < to; ++n)
+        h.loudestOutside = std::max(h.loudestOutside, std::abs(int(left[n])));
     return h;
 }
 }  // namespace
@@ -90,8 +91,8 @@ TEST(TutorialVoice, EachStepsLineSoundsFromItsFrameUntilTheNextLineCutsIt) {
     const std::string recording = game.path() + "/voice.raw";
     EnvVar file("SDL_DISKAUDIOFILE", recording);
     EnvVar noDelay("SDL_DISKAUDIODELAY", "0");  // as fast as the frames come, not at real-time pace
-    const GameRun run = game.run({"--level", "LT", "--frames", std::to_string(kFrames), "--fixed-dt", "0.05",
-                                  "--seed", "7", "--no-random-incidents", "--no-draw", "--audio-lockstep"},
+    const GameRun run = game.run({"--level", "LT", "--frames", std::to_string(kFrames), "--fixed-dt", "0.05", "--seed",
+                                  "7", "--no-random-incidents", "--no-draw", "--audio-lockstep"},
                                  tutorialscript::tutorialScript(false));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.stats["currentLevel"].asString(), "L1") << "the tutorial was played through";
@@ -106,11 +107,10 @@ TEST(TutorialVoice, EachStepsLineSoundsFromItsFrameUntilTheNextLineCutsIt) {
     // _NEW_1, _NEW_2) are not among them: step 9 hides the bubble, and the
     // lease panel's tick goes straight on to step 13.
     const std::vector<std::string> expected = {
-        "Tutorial_1",     "Tutorial_2",  "Tutorial_3",  "Tutorial_4",     "Tutorial_5",  "Tutorial_6",
-        "Tutorial_7",     "Tutorial_7_1", "Tutorial_8", "Tutorial_9",     "Tutorial_11", "Tutorial_12",
-        "Tutorial_13",    "Tutorial_NEW_3", "Tutorial_14", "Tutorial_15", "Tutorial_16", "Tutorial_18",
-        "Tutorial_19",    "Tutorial_20", "Tutorial_21", "Tutorial_22",    "Tutorial_24", "Tutorial_25",
-        "Tutorial_26",    "Tutorial_27", "Tutorial_28"};
+        "Tutorial_1",   "Tutorial_2",  "Tutorial_3",  "Tutorial_4",  "Tutorial_5",  "Tutorial_6",  "Tutorial_7",
+        "Tutorial_7_1", "Tutorial_8",  "Tutorial_9",  "Tutorial_11", "Tutorial_12", "Tutorial_13", "Tutorial_NEW_3",
+        "Tutorial_14",  "Tutorial_15", "Tutorial_16", "Tutorial_18", "Tutorial_19", "Tutorial_20", "Tutorial_21",
+        "Tutorial_22",  "Tutorial_24", "Tutorial_25", "Tutorial_26", "Tutorial_27", "Tutorial_28"};
     const Json::Value& spoken = run.stats["tutorialVoice"];
     std::vector<std::string> said;
     for (const Json::Value& l : spoken)
