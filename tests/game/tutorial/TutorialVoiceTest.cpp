@@ -126,11 +126,19 @@ TEST(TutorialVoice, EachStepsLineSoundsFromItsFrameUntilTheNextLineCutsIt) {
     ASSERT_GE(left.size(), start + perFrame * (kFrames - 1)) << left.size();
     const uint64_t end = start + perFrame * (kFrames - 1);
 
-    // Silence until the first line: nothing else sounds here.
-    ASSERT_FALSE(spoken.empty());
+    // The line of step 1 comes with the press on the bubble (frame 131 of the
+    // script), the last stop with the press that ends the tutorial (frame
+    // 1191); silence until the first line: nothing else sounds here.
+    ASSERT_GE(spoken.size(), 2u);
     const uint64_t first = spoken[0]["clock"].asUInt64();
     ASSERT_GE(first, start);
-    EXPECT_EQ(*std::max_element(left.begin() + std::ptrdiff_t(start), left.begin() + std::ptrdiff_t(first)), 0);
+    EXPECT_EQ(spoken[1]["line"].asString(), "Tutorial_2");
+    EXPECT_EQ(spoken[1]["clock"].asUInt64(), start + 131 * perFrame);
+    EXPECT_EQ(spoken[spoken.size() - 1]["line"].asString(), "");
+    EXPECT_EQ(spoken[spoken.size() - 1]["clock"].asUInt64(), start + 1191 * perFrame);
+    int loudest = 0;
+    for (uint64_t n = start; n < first; ++n) loudest = std::max(loudest, std::abs(int(left[n])));
+    EXPECT_EQ(loudest, 0);
 
     const double volume = sound["effectVolume"].asDouble();
     for (Json::ArrayIndex i = 0; i < spoken.size(); ++i) {
@@ -146,9 +154,9 @@ TEST(TutorialVoice, EachStepsLineSoundsFromItsFrameUntilTheNextLineCutsIt) {
         ASSERT_LE(to, left.size());
         if (name.empty()) {
             // A stop: silence until the next line.
-            int loudest = 0;
-            for (uint64_t n = from; n < to; ++n) loudest = std::max(loudest, std::abs(int(left[n])));
-            EXPECT_EQ(loudest, 0);
+            int after = 0;
+            for (uint64_t n = from; n < to; ++n) after = std::max(after, std::abs(int(left[n])));
+            EXPECT_EQ(after, 0);
             continue;
         }
         mixer::PcmSound pcm;
