@@ -201,6 +201,8 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!need(i, 1)) return false;
             if (!parseNumber(argv[++i], d) || d < 0) return error = "--audio-seconds takes seconds", false;
             audioSeconds = d;
+        } else if (flag == "--audio-lockstep") {
+            audioLockstep = true;
         } else if (flag == "--loading-screenshot") {
             if (!need(i, 2)) return false;
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--loading-screenshot takes K PATH", false;
@@ -242,6 +244,7 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         }
         active_ = true;
     }
+    if (audioLockstep && fixedDt <= 0) return error = "--audio-lockstep goes with a --fixed-dt above 0", false;
     if (noDraw && (!screenshots.empty() || !loadingScreenshots.empty()))
         return error = "--screenshot and --loading-screenshot need the picture that --no-draw leaves out", false;
     if ((!botLogPath.empty() || !botScriptPath.empty() || botDays > 0) && botStrategy.empty())
@@ -328,6 +331,7 @@ void Automation::startFestivals() {
 
 void Automation::feedFrame(int64_t frame, Engine& engine) {
     using platform::MessageKind;
+    if (frame == 0 && audioLockstep && engine.sound) holdSoundToFrame(0, engine);
     startIncidents();
     startFestivals();
     if (bot_) {
@@ -400,7 +404,36 @@ uint64_t residentBytes() {
 }
 }  // namespace
 
+void Automation::holdSoundToFrame(int64_t frame, Engine& engine) {
+    mixer::System& system = engine.sound->system();
+    if (frame == 0) {
+        // Held where it stands: frame 0's sounds start at this clock.
+        uint64_t clock = 0;
+        if (system.holdOutputAt(0) != mixer::Result::Ok || system.getDSPClock(clock) != mixer::Result::Ok) {
+            console::line("--audio-lockstep: no audio device to hold; the sound is not in step with the frames");
+            audioLockstep = false;
+            return;
+        }
+        lockstepStart_ = int64_t(clock);
+        return;
+    }
+    if (lockstepStart_ < 0) return;
+    int rate = 0;
+    system.getSoftwareFormat(rate);
+    // Counted from frame 0 each time, so that rounding never adds up.
+    const uint64_t target = uint64_t(lockstepStart_) + uint64_t(std::llround(double(frame) * fixedDt * double(rate)));
+    system.holdOutputAt(target);
+    if (system.waitForClock(target, 10.0) != mixer::Result::Ok) {
+        console::line("--audio-lockstep: the sound device stopped taking buffers at frame ", frame,
+                      "; the sound runs free from here");
+        system.holdOutputAt(mixer::System::kNoHold);
+        lockstepStart_ = -1;
+    }
+}
+
 void Automation::afterFrame(int64_t frame) {
+    // The output up to the next frame's start, before that frame plays anything.
+    if (audioLockstep && Engine::instance().sound) holdSoundToFrame(frame + 1, Engine::instance());
     if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash());
     if (!checkInvariants || failed()) return;
     const Level* level = Levels::instance().currentLevel;
@@ -602,6 +635,7 @@ bool Automation::writeStats(const Engine& engine) const {
         system.getDSPClock(clock);
         sound["sampleRate"] = rate;
         sound["dspClock"] = Json::UInt64(clock);
+        if (lockstepStart_ >= 0) sound["lockstepStart"] = Json::Int64(lockstepStart_);
         sound["playingChannels"] = system.playingChannels();
         sound["musicVolume"] = engine.sound->musicVolume();
         sound["effectVolume"] = engine.sound->effectVolume();

@@ -8,6 +8,11 @@
 // way the interface plays its sounds), --audio-seconds S (with --frames, the
 // run also goes on until the mixer has put out S seconds of sound, so that a
 // recording of it holds what was played however fast the frames run),
+// --audio-lockstep (with --fixed-dt: the sound device is held to the frames,
+// each frame letting exactly fixed-dt seconds of output through, so that a
+// sound started in frame F begins at output frame start + F x fixed-dt x
+// rate, rounded, where start is the stats' sound.lockstepStart; with SDL's
+// disk driver and SDL_DISKAUDIODELAY=0 the run is not slowed to real time),
 // --hash-every N (the stats gain the state digest of every N-th frame, from
 // frame 0: two runs with the same seed, fixed step and input agree),
 // --incident K[@S] (repeatable: starts random incident K, 0 .. 6, at the
@@ -76,6 +81,7 @@ public:
     int64_t frames = -1;
     double fixedDt = -1.0;
     double audioSeconds = -1.0;
+    bool audioLockstep = false;
     bool hasSeed = false;
     uint32_t seed = 0;
     std::string level;
@@ -138,6 +144,10 @@ private:
     void startIncidents();
     void startFestivals();
     bool active_ = false;
+    // --audio-lockstep: the output clock at frame 0; -1 before frame 0 or
+    // once the device has stopped taking buffers.
+    int64_t lockstepStart_ = -1;
+    void holdSoundToFrame(int64_t frame, Engine& engine);
     std::size_t nextEvent_ = 0;
     int lastPixelX_ = 0, lastPixelY_ = 0;
     bool moved_ = false;

@@ -144,6 +144,9 @@ bool Engine::initialise() {
     if (drawing) {
         if (!graphics->initialise(window->context(), &window->native())) return false;
         TextRenderer::instance().initialiseText();
+    } else if (noDraw) {
+        // Text is laid out by its letters' widths whether or not it is drawn.
+        TextRenderer::instance().loadFontMetrics();
     }
 
     make(timer);

@@ -393,6 +393,17 @@ void enterTutorial() {
         t["minute"] = tutorial().clock.minute;
         stats["tutorial"] = t;
     });
+    statsSections().enter("tutorialVoice", [](Json::Value& stats) {
+        if (spokenLines().empty()) return;
+        Json::Value lines(Json::arrayValue);
+        for (const SpokenLine& l : spokenLines()) {
+            Json::Value one;
+            one["line"] = l.line;
+            one["clock"] = Json::UInt64(l.clock);
+            lines.append(one);
+        }
+        stats["tutorialVoice"] = lines;
+    });
 }
 }  // namespace
 

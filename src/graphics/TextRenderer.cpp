@@ -41,7 +41,13 @@ void TextRenderer::initialiseText() {
     for (const std::string& path : paths) loadFont(path);
 }
 
-void TextRenderer::loadFont(const std::string& path) {
+void TextRenderer::loadFontMetrics() {
+    listAssets("Data/Font/*.ttf");
+    const std::vector<std::string> paths = fontPaths;
+    for (const std::string& path : paths) loadFont(path, false);
+}
+
+void TextRenderer::loadFont(const std::string& path, bool upload) {
     auto known = std::find_if(fontPaths.begin(), fontPaths.end(),
                               [&](const std::string& p) { return p.find(path) != std::string::npos; });
     if (known == fontPaths.end()) {
@@ -61,7 +67,7 @@ void TextRenderer::loadFont(const std::string& path) {
         return;
     }
     FT_Set_Pixel_Sizes(face, 0, kPixelSize);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (upload) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     // Render every glyph first, then place them on shelves in one texture.
     struct Rendered {
@@ -90,6 +96,15 @@ void TextRenderer::loadFont(const std::string& path) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+
+    std::string::size_type slash = path.find_last_of('/');
+    std::string key = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!upload) {
+        Font font;
+        for (const auto& [code, r] : rendered) font.characters[code] = r.glyph;
+        fonts.try_emplace(key, std::move(font));
+        return;
+    }
 
     int penX = kPadding, penY = kPadding, shelf = 0;
     for (auto& [code, r] : rendered) {
@@ -143,8 +158,6 @@ void TextRenderer::loadFont(const std::string& path) {
     gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl::glBindVertexArray(0);
 
-    std::string::size_type slash = path.find_last_of('/');
-    std::string key = slash == std::string::npos ? path : path.substr(slash + 1);
     fonts.try_emplace(key, std::move(font));
 }
 

@@ -36,7 +36,12 @@ public:
 
     // Builds the font program, lists Data/Font/*.ttf and loads every font.
     void initialiseText();
-    void loadFont(const std::string& path);
+    // A run without a window: every font's letters are measured as a drawn
+    // run measures them (the game lays out text by them: the news ticker),
+    // with no texture and no OpenGL call.
+    void loadFontMetrics();
+    // `upload` false: the letters' sizes and advances only.
+    void loadFont(const std::string& path, bool upload = true);
 
     // `viewProjection` is transpose(view x projection) of the camera to draw
     // through; (x, y) is the first line's pen position on the plane z = 0.

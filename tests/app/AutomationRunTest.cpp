@@ -119,6 +119,8 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--bot", "lazy"}, "", "--bot takes passive, sensible or greedy"},
         {{"--bot-log", "bot.csv"}, "", "--bot-log, --bot-script and --bot-days go with --bot"},
         {{"--bot", "greedy", "--bot-days", "0"}, "", "--bot-days takes a number of days"},
+        {{"--audio-lockstep", "--frames", "5"}, "", "--audio-lockstep goes with a --fixed-dt above 0"},
+        {{"--audio-lockstep", "--fixed-dt", "0"}, "", "--audio-lockstep goes with a --fixed-dt above 0"},
     };
     for (const Case& c : cases) {
         GameRun run = game.run(c.flags, c.input);

@@ -92,10 +92,13 @@ TEST(ReplayTest, TheDigestFollowsTheGeneratorAndTheEntities) {
 
 // The living station: passengers spawn, walk, climb and queue and a train
 // arrives, collects and leaves within the run; two runs agree frame for frame,
-// the second without drawing (which must change nothing but the picture).
+// the second without drawing (which must change nothing but the picture). A
+// notice scrolls through the news ticker meanwhile, laid out by the font's
+// letters in both.
 TEST(ReplayTest, TheStationsReplayWithPassengersAndTrains) {
-    const std::vector<std::string> flags = {"--level", "L1",     "--frames", "420",          "--fixed-dt",
-                                            "0.05",    "--seed", "77",       "--hash-every", "20"};
+    const std::vector<std::string> flags = {"--level",  "L1",     "--frames", "420",          "--fixed-dt",
+                                            "0.05",     "--seed", "77",       "--hash-every", "20",
+                                            "--notice", "100",    "5",        "Sce1"};
     GameFolder one(""), other("");
     // Eastmere on view from the start, instead of the outside view.
     for (const GameFolder* folder : {&one, &other}) {

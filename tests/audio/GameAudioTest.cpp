@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio/AudioTestSupport.h"
+#include "support/EnvVar.h"
 #include "support/Files.h"
 #include "support/GameRun.h"
 
@@ -15,26 +16,6 @@ namespace fs = std::filesystem;
 using namespace audiotest;
 
 namespace {
-
-// Sets an environment variable for the test's lifetime; the game inherits it.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 int countLines(const std::string& text, const std::string& part) {
     std::istringstream lines(text);

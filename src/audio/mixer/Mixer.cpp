@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -241,6 +243,13 @@ struct System::Impl {
     std::vector<float> sourceBuffer;  // a channel's frames converted to the output format
     double onDemandSeconds = System::kOnDemandSeconds;
 
+    // The device's hold: while `held`, the callback mixes no further than
+    // `holdAt` and waits there. `moved` is told whenever the clock or the
+    // hold changes.
+    bool held = false;
+    uint64_t holdAt = 0;
+    std::condition_variable moved;
+
     // The silent clock used when no device could be opened.
     std::chrono::steady_clock::time_point lastUpdate;
     double pendingFrames = 0.0;
@@ -369,10 +378,18 @@ struct System::Impl {
         Impl& m = *static_cast<Impl*>(user);
         int16_t* out = reinterpret_cast<int16_t*>(stream);
         int frames = length / int(2 * sizeof(int16_t));
-        std::lock_guard<std::mutex> lock(m.mutex);
+        std::unique_lock<std::mutex> lock(m.mutex);
         while (frames > 0) {
+            // Held: the buffer is filled up to the hold, then the rest waits
+            // for the game to move the hold on (or let go of it).
+            if (m.held && m.clock >= m.holdAt) {
+                m.moved.wait(lock, [&m] { return !m.held || m.clock < m.holdAt; });
+                continue;
+            }
             int n = std::min(frames, kBlockFrames);
+            if (m.held) n = int(std::min<uint64_t>(uint64_t(n), m.holdAt - m.clock));
             m.mixBlock(m.mixBuffer.data(), n);
+            m.moved.notify_all();
             for (int i = 0; i < 2 * n; ++i)
                 out[i] =
                     int16_t(std::clamp(std::nearbyint(m.mixBuffer[std::size_t(i)] * 32768.0f), -32768.0f, 32767.0f));
@@ -498,7 +515,10 @@ Result System::close() {
         std::lock_guard<std::mutex> lock(m.mutex);
         if (!m.initialised) return Result::NotReady;
         device = m.device;
+        // A held device thread is let go, or closing would wait on it forever.
+        m.held = false;
     }
+    m.moved.notify_all();
     if (device) SDL_CloseAudioDevice(device);
     if (m.audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::vector<SoundSlot> sounds;
@@ -775,6 +795,28 @@ Result System::render(float* out, int frames) {
     if (m.output != Output::Offline) return Result::InvalidParam;
     m.mix(out, frames);
     return Result::Ok;
+}
+
+Result System::holdOutputAt(uint64_t clock) {
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        if (!m.initialised || !m.device) return Result::NotReady;
+        m.held = clock != kNoHold;
+        m.holdAt = std::max(clock, m.clock);
+    }
+    m.moved.notify_all();
+    return Result::Ok;
+}
+
+Result System::waitForClock(uint64_t clock, double timeoutSeconds) {
+    Impl& m = *impl_;
+    std::unique_lock<std::mutex> lock(m.mutex);
+    if (!m.initialised || !m.device) return Result::NotReady;
+    const bool reached = m.moved.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&m, clock] {
+        return !m.initialised || !m.device || m.clock >= clock || (m.held && m.holdAt < clock);
+    });
+    return reached && m.initialised && m.device && m.clock >= clock ? Result::Ok : Result::NotReady;
 }
 
 Result System::getDSPClock(uint64_t& clock) const {

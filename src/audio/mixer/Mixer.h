@@ -13,10 +13,11 @@
 //
 // Threads: every call takes the mixer's one lock for a few operations; the
 // audio device's thread takes the same lock for the time it needs to mix one
-// buffer. No call waits on the device, and the device never waits on anything
-// but those short sections.
+// buffer. No call but waitForClock waits on the device, and the device waits
+// on nothing but those short sections, unless the game holds it (holdOutputAt).
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -170,6 +171,21 @@ public:
 
     Result getDSPClock(uint64_t& clock) const;
     int playingChannels() const;
+
+    // Device output only (NotReady otherwise): the device mixes up to the
+    // clock `clock` and waits there, mid-buffer if need be, until the hold
+    // moves on; a clock already passed holds it where it is (0: now).
+    // kNoHold lets it run free again, and so does close(). A
+    // sound started while the device waits at the hold begins exactly at
+    // the hold. With a device that takes buffers as fast as they come (SDL's
+    // disk driver without its delay) the game's frames then set the pace
+    // of the sound, frame by frame.
+    static constexpr uint64_t kNoHold = std::numeric_limits<uint64_t>::max();
+    Result holdOutputAt(uint64_t clock);
+    // Waits until the device has mixed up to `clock`: Ok once it has;
+    // NotReady without a device, when a hold short of `clock` stops it, or
+    // when `timeoutSeconds` pass first.
+    Result waitForClock(uint64_t clock, double timeoutSeconds);
 
     struct Impl;
 

@@ -109,7 +109,15 @@ void GlobalGC::StartGame(Level& level) {
     hotkeys::showKeyList(level);
 }
 
+void GlobalGC::clearBoughtStalls() {
+    for (const EntityHandle& h : boughtStalls)
+        if (alive(h)) h.scene->queueDestroy(h);
+    boughtStalls.clear();
+}
+
 void GlobalGC::onUnload(Level&) {
+    // The level's entities go with it; their handles go too.
+    boughtStalls.clear();
     stationTable().clear();
     currentStation = EntityHandle();
     currentKey = {};
@@ -333,9 +341,10 @@ void GlobalGC::midnight() {
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.endOfDay) stationHooks.endOfDay(record);
         // The scene's incidents end: repairs finish, fires go out, the
-        // visitor leaves, the market's stalls go.
+        // visitor leaves.
         if (LocalGameController* agent = controllerOf(record)) agent->endOfDay();
     }
+    clearBoughtStalls();
     if (purse.money < 0.0f) purse.money = 0.0f;
     recordDay();
     clock.dayEnd_ = true;

@@ -114,6 +114,12 @@ public:
     double lastRandomEvent = 0.0;
     double nextRandomDelay = 10.0;
 
+    // ---- the bought events' stalls (the night market's), in whatever
+    // station scene they stand; they go at midnight or when the tutorial ends.
+    std::vector<EntityHandle> boughtStalls;
+    // Every stall still standing is queued for destruction; the list empties.
+    void clearBoughtStalls();
+
     StationDayHooks stationHooks;
 
     // The game level's hooks.

@@ -43,7 +43,7 @@ float advanceOf(const Font* font, char c, float scale) {
         auto it = font->characters.find(static_cast<signed char>(c));
         if (it != font->characters.end()) return float(it->second.advance / 64) * glyphScale;
     }
-    // No font loaded (a run without a window): a typical glyph of the 48-pixel font.
+    // No font loaded (a world without Data/Font): a typical glyph of the 48-pixel font.
     return 28.0f * glyphScale;
 }
 

@@ -156,7 +156,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             const char* stalls[] = {"PasarRamy", "PasarDrink", "PasarGame"};
             for (int i = 0; i < 3; ++i)
                 if (Entity* s = make(c, stalls[i], x + 8.0f * float(i), kStreetY + 3.0f, 0.35f))
-                    c.dayEntities.push_back(s->info().handle);
+                    gc.boughtStalls.push_back(s->info().handle);
             break;
         }
         case 8:
@@ -174,6 +174,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             break;
     }
     c.addEffect(kind);
+    if (boughtEventHook()) boughtEventHook()(c, kind);
     return true;
 }
 

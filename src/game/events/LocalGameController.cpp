@@ -127,6 +127,11 @@ void LocalGameController::Update() {
     }
 }
 
+std::function<void(LocalGameController&, int)>& boughtEventHook() {
+    static std::function<void(LocalGameController&, int)> hook;
+    return hook;
+}
+
 void LocalGameController::endOfDay() {
     // Every repair under way ends with the day, and the fires go out.
     std::vector<EntityHandle> pending = shopsUnderMaintenance;
@@ -142,9 +147,6 @@ void LocalGameController::endOfDay() {
     visitPending = false;
     superstarPending = false;
     specialPassengerBoarded = false;
-    for (const EntityHandle& h : dayEntities)
-        if (alive(h)) h.scene->queueDestroy(h);
-    dayEntities.clear();
     for (int k = 0; k < kEventKinds; ++k) freeKind(k);
     for (int k : {7, 8, 9}) removeEffect(k);
 }

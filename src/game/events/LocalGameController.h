@@ -3,11 +3,13 @@
 // controller entity, registered as its record's controller. It knows which
 // kinds of incident run here (at most one random incident at a time), the
 // shops closed for maintenance or by a power trip, the fires, the chief
-// executive's visit, the bought events that stand in the scene, and the
+// executive's visit, the bought events that stand in the scene (their
+// stalls are the game controller's, GlobalGC::boughtStalls), and the
 // happiness effect each running kind added to the station's record, so that
 // the end of the event can take it back.
 
 #include <array>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -46,8 +48,6 @@ public:
     // What the station went through this game, for the reports.
     int firesCaught = 0;
     int repairsFinished = 0;
-    // The night market's stalls: they stand until midnight.
-    std::vector<EntityHandle> dayEntities;
 
     void Serialize(Json::Value& json) override { json["ScriptName"] = name; }
     void Deserialize(const Json::Value&) override {}
@@ -67,12 +67,16 @@ public:
     void removeEffect(int kind);
     // The kind is over here: free again and its effect gone.
     void freeKind(int kind);
-    // Midnight: repairs end, fires go out, the visitor leaves, the
-    // stalls go, and every kind of incident may strike again tomorrow.
+    // Midnight: repairs end, fires go out, the visitor leaves, and every
+    // kind of incident may strike again tomorrow.
     void endOfDay();
     // The next day's first update.
     void newDay();
 };
+
+// Told of each event the player buys as it starts at a controller's station
+// (the tutorial's guide talks about it).
+std::function<void(LocalGameController&, int kind)>& boughtEventHook();
 
 // The controller of the scene `entity` stands in, or null.
 LocalGameController* controllerOf(const Entity& entity);

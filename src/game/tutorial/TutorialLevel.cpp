@@ -69,12 +69,20 @@ void onInit(Level& level) {
                 e.get<Transform>().trans = {0.0f, 0.0f, 1.0f, 0.0f};
                 break;
             }
-    GlobalGC::instance().purse.money = 100;
+    GlobalGC& gc = GlobalGC::instance();
+    gc.purse.money = 100;
+    // The event the guide shows is bought today, whatever a game before
+    // left of its day.
+    gc.boughtEventFree.fill(true);
+    gc.clock.dayEnd_ = false;
+    spokenLines().clear();
     stationTable().lookup({"LT", "Tut1"});
     for (IntroTimer& timer : t.intro) timer.start = now;
     t.clock.reset(level, now);
-    // At the start nothing in the station answers a click.
+    // At the start nothing in the station answers a click, and the event
+    // menu waits out of sight for the step that shows it.
     for (const EntityHandle& h : t.entities) setCollider(h, false);
+    if (Entity* menu = entityOf(t.eventMenu)) setVisible(*menu, false);
     if (TextDetails* c = caption()) {
         c->offset = {-15.0f, 0.0f, 0.0f, 0.0f};
         c->scale = 2.0f;
@@ -168,6 +176,7 @@ void stepFirstTrain(double now) {
 void stepGates() {
     const int f = tutorialStep();
     if (f == 12) setBubbleClickable(false);
+    if (f == 27) tutorialSteps::eventMenuFrame();
     if (f == 24) {
         StationBehaviour* st = tutorialStation();
         if (st && !alive(st->currentTrain_)) {
@@ -213,6 +222,8 @@ void enterTutorialTables() {
             t.highlighted = e.info().handle;
         } else if (name == "Station") {
             t.station = e.info().handle;
+        } else if (name == "EventMenu") {
+            t.eventMenu = e.info().handle;
         }
     });
     enterLevelFileRecord("LT", "CutScene", [](Entity& e) {

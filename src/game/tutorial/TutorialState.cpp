@@ -117,14 +117,27 @@ void guideMood(const std::string& animation) {
     if (Entity* g = guide(); g && g->has<Sprite>()) g->get<Sprite>().setAnimation(animation);
 }
 
-void hush() {
-    if (SoundManager* sound = Service<SoundManager>::get()) sound->voiceChannel().stop();
+std::vector<SpokenLine>& spokenLines() {
+    static std::vector<SpokenLine> lines;
+    return lines;
 }
 
-void say(const std::string& line) {
-    hush();
-    if (SoundManager* sound = Service<SoundManager>::get()) sound->playSound(line, SoundGroup::Voice);
+namespace {
+// The guide's line stops; `line` (none when empty) starts in its place.
+void speak(const std::string& line) {
+    uint64_t clock = 0;
+    if (SoundManager* sound = Service<SoundManager>::get()) {
+        sound->voiceChannel().stop();
+        if (!line.empty()) sound->playSound(line, SoundGroup::Voice);
+        sound->system().getDSPClock(clock);
+    }
+    spokenLines().push_back({line, clock});
 }
+}  // namespace
+
+void hush() { speak(""); }
+
+void say(const std::string& line) { speak(line); }
 
 void showBackground(bool on) {
     if (Entity* b = entityOf(tutorial().background)) setVisible(*b, on);

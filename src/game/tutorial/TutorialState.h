@@ -9,6 +9,7 @@
 // The step counter is the bubble's frame: each click on the bubble moves it
 // on by one, and the bubble's picture for that frame carries the step's text.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct TutorialState {
     EntityHandle outStation;             // the "OutStation" of "SOut" that leads into "Tut1"
     EntityHandle leasePanel;             // the lease panel step 9 brings up
     EntityHandle buildMenu;              // the build menu opened at step 17
+    EntityHandle eventMenu;              // "EventMenu" of "Tut1": the events the player can buy
     EntityHandle overlay;                // "FadeOut" of "UIScene"
     IntroTimer intro[3]{{0.0, 2.0}, {0.0, 4.0}, {0.0, 0.0}};
     TutorialClock clock;
@@ -77,6 +79,16 @@ void guideMood(const std::string& animation);
 void say(const std::string& line);
 // Stops the guide's line.
 void hush();
+
+// What the guide said this tutorial, in order, each with the mixer's clock
+// (output frames, 0 without sound) when it began; a stop without a new
+// line has an empty name. Emptied as the tutorial starts and kept after it ends, so that a
+// run's summary can tell what was heard when.
+struct SpokenLine {
+    std::string line;
+    uint64_t clock = 0;
+};
+std::vector<SpokenLine>& spokenLines();
 // Shows or hides "BackgroundBlack".
 void showBackground(bool on);
 

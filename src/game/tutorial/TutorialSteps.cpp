@@ -4,6 +4,7 @@
 #include "ecs/EntityInfo.h"
 #include "game/business/Economy.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/LocalGameController.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/CreateComponent.h"
@@ -188,6 +189,17 @@ void enterStep(int step, Button* bubbleButton) {
             bubbleOff();
             if (Entity* b = bubble()) setVisible(*b, false);
             break;
+        case 27:
+            // The events the player can buy: the menu is all that answers
+            // until one is bought.
+            guideMood("SMBlinkIcon");
+            bubbleOff();
+            if (Entity* menu = entityOf(t.eventMenu)) {
+                setVisible(*menu, true);
+                if (menu->has<DisplayComponent>()) menu->get<DisplayComponent>().isactive_ = true;
+                highlightEntity(*menu);
+            }
+            break;
         case 28:
             say("Tutorial_26");
             break;
@@ -200,6 +212,7 @@ void enterStep(int step, Button* bubbleButton) {
             break;
         case 31:
             hush();
+            gc.clearBoughtStalls();
             showGuideAndBubble(false);
             if (FadeOutBehaviour* o = entityOf(t.overlay) ? &t.overlay.entity->get<FadeOutBehaviour>() : nullptr)
                 o->pendingSceneChange = {};
@@ -346,6 +359,42 @@ void shopBuilt(const std::string& archetype, int first) {
     }
 }
 
+void eventMenuFrame() {
+    Entity* menu = entityOf(tutorial().eventMenu);
+    if (!menu || !menu->has<DisplayComponent>()) return;
+    DisplayComponent& d = menu->get<DisplayComponent>();
+    if (!d.displaystatus_ || !d.isactive_) return;
+    // Open: it stays open, and of its buttons only the night market's answers.
+    d.isactive_ = false;
+    setCollider(*menu, false);
+    Entity* panel = displayChild(*menu);
+    if (!panel) return;
+    setSubtreeColliders(*panel, false);
+    // It stays on the panel's own layer: the highlight layer lies under it.
+    if (Entity* market = panelChild(*panel, 0)) {
+        tutorial().highlighted = market->info().handle;
+        setCollider(*market, true);
+    }
+}
+
+void eventBought() {
+    say("Tutorial_25");
+    if (tutorialStep() != 27) return;
+    if (Entity* menu = entityOf(tutorial().eventMenu)) {
+        setSubtreeVisible(*menu, false);
+        if (menu->has<DisplayComponent>()) {
+            menu->get<DisplayComponent>().displaystatus_ = false;
+            menu->get<DisplayComponent>().isactive_ = false;
+        }
+        setCollider(*menu, false);
+        setSubtreeColliders(*menu, false);
+        moveToLayer(*menu, "UIDisplay");
+    }
+    tutorial().highlighted = EntityHandle();
+    guideMood("SMHappyIcon");
+    setBubbleClickable(true);
+}
+
 void dropped(Entity& held) {
     const EntityHandle& h = held.info().handle;
     if (!inTutorial() || !h.scene || h.scene->name != "Tut1") return;
@@ -391,4 +440,7 @@ void enterTutorialSteps() {
     build.picked = tutorialSteps::shopPicked;
     build.allowed = tutorialSteps::buildAllowed;
     ui::dropHook() = tutorialSteps::dropped;
+    boughtEventHook() = [](LocalGameController&, int) {
+        if (inTutorial()) tutorialSteps::eventBought();
+    };
 }

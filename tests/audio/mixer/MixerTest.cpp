@@ -494,3 +494,62 @@ TEST(MixerDeviceTest, WithoutAnyDeviceTheClockFollowsRealTime) {
     system.getDSPClock(clock);
     EXPECT_GE(clock, 100u);
 }
+
+// Held, the disk driver (told not to wait between buffers) records exactly
+// what the game let through: a sound started at the hold begins at that very
+// frame of the file however the device's buffers fall, nothing is mixed past
+// the hold, and closing lets a waiting device go.
+TEST(MixerDeviceTest, AHeldDeviceMixesUpToTheHoldAndSoundsStartExactlyThere) {
+    ScratchFolder folder;
+    const std::string recording = (folder.path() / "held.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::vector<int16_t> frames(2 * 300, 1000);
+    const uint64_t kStep = 2400;  // a 20th of a second at 48 kHz: not a whole number of buffers
+    uint64_t start = 0, soundAt = 0;
+    {
+        mixer::System system;
+        ASSERT_EQ(system.init(64, mixer::Output::Device), Result::Ok);
+        ASSERT_TRUE(system.deviceOpen()) << system.deviceError();
+        uint64_t clock = 0, heldAt = 0;
+        ASSERT_EQ(system.holdOutputAt(0), Result::Ok) << "where it is now";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(system.getDSPClock(heldAt), Result::Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        system.getDSPClock(clock);
+        EXPECT_EQ(clock, heldAt);
+        start = heldAt + 100;  // mid-block
+        ASSERT_EQ(system.holdOutputAt(start), Result::Ok);
+        ASSERT_EQ(system.waitForClock(start, 5.0), Result::Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        system.getDSPClock(clock);
+        EXPECT_EQ(clock, start) << "nothing is mixed past the hold";
+        EXPECT_EQ(system.waitForClock(start + 1, 5.0), Result::NotReady) << "the hold stops it short";
+
+        Sound s;
+        ASSERT_EQ(system.createSoundFromFrames(frames.data(), 300, s), Result::Ok);
+        for (int step = 1; step <= 5; ++step) {
+            ASSERT_EQ(system.holdOutputAt(start + kStep * uint64_t(step)), Result::Ok);
+            ASSERT_EQ(system.waitForClock(start + kStep * uint64_t(step), 5.0), Result::Ok) << step;
+            if (step == 3) {
+                Channel c;
+                ASSERT_EQ(system.playSound(s, nullptr, false, c), Result::Ok);
+                soundAt = start + kStep * 3;
+            }
+        }
+        // Still held at the last step; closing must not wait on the device.
+        EXPECT_EQ(system.close(), Result::Ok);
+        EXPECT_EQ(system.holdOutputAt(0), Result::NotReady);
+    }
+    unsetenv("SDL_DISKAUDIODELAY");
+    unsetenv("SDL_DISKAUDIOFILE");
+    const std::vector<uint8_t> bytes = readFileBytes(recording);
+    ASSERT_GE(bytes.size(), 4 * (soundAt + 300));
+    auto left = [&](uint64_t frame) { return int16_t(bytes[4 * frame] | bytes[4 * frame + 1] << 8); };
+    const int16_t heard = 1000;  // at full volume the frames as given
+    EXPECT_EQ(left(soundAt - 1), 0);
+    EXPECT_EQ(left(soundAt), heard);
+    EXPECT_EQ(left(soundAt + 299), heard);
+    EXPECT_EQ(left(soundAt + 300), 0);
+}

@@ -105,10 +105,33 @@ TEST(BoughtEvents, TheMenusButtonBuysItsEventOnceForItsPrice) {
     w.money() = 300.0f;
     ASSERT_TRUE(EventWorld::runButtonAction(b.e->get<Button>()));
     EXPECT_EQ(w.money(), 300.0f);
-    // Midnight takes the stalls down.
-    w.controller().endOfDay();
+    // The game controller keeps the three stalls.
+    GlobalGC& gc = GlobalGC::instance();
+    ASSERT_EQ(gc.boughtStalls.size(), 3u);
+    for (const EntityHandle& h : gc.boughtStalls) EXPECT_TRUE(alive(h));
+    // One goes early and its slot is taken at once by something else: the
+    // list's stale handle must not reach the newcomer.
+    const EntityHandle gone = gc.boughtStalls[0];
+    w.scene().queueDestroy(gone);
     w.frame();
-    EXPECT_TRUE(entitiesOf(w.scene(), "PasarRamy").empty());
+    EXPECT_FALSE(alive(gone));
+    Entity& newcomer = *ObjectFactory::instance().instantiate("PasarRamy", "Sce1", false);
+    newcomer.initComponents();
+    const EntityHandle kept = newcomer.info().handle;
+    ASSERT_EQ(kept.entity, gone.entity) << "the freed slot is the newcomer's";
+    // Midnight takes the stalls down, and only them.
+    gc.clock.hours_ = 23;
+    gc.clock.minutes_ = 59;
+    gc.clock.secondsPerMinute = 0.0;
+    gc.clock.lastTick = -1.0;
+    gc.TickClock();
+    EXPECT_TRUE(gc.clock.dayEnd_);
+    w.frame();
+    EXPECT_TRUE(gc.boughtStalls.empty());
+    EXPECT_TRUE(entitiesOf(w.scene(), "PasarDrink").empty());
+    EXPECT_TRUE(entitiesOf(w.scene(), "PasarGame").empty());
+    EXPECT_TRUE(alive(kept));
+    gc.clock.dayEnd_ = false;
 
     testing::internal::CaptureStdout();
     MenuButton unknown = menuButton(w, "Fireworks", "$5");

@@ -275,3 +275,59 @@ TEST(Tutorial, ADroppedShopSendsThePlayerBackToTheBuildButton) {
     EXPECT_EQ(w.mouse->get<MouseBehaviour>().held(), nullptr);
     EXPECT_FALSE(w.clickable(row(1))) << "the row no longer takes a click";
 }
+
+// Step 27 shows how events are bought: the event menu alone answers, open
+// only its night market does, and buying it brings the guide's line on
+// events and the bubble back. The last step takes the market's stalls down
+// through the game controller's list.
+TEST(Tutorial, TheEventStepSellsOnlyTheNightMarketAndTheLastStepTakesItsStallsDown) {
+    TutorialWorld w;
+    w.skipIntro();
+    ASSERT_TRUE(alive(tutorial().eventMenu));
+    EXPECT_FALSE(tutorial().eventMenu.entity->get<Sprite>().visible);
+    w.money() = 1000.0f;
+    GlobalGC& gc = GlobalGC::instance();
+    setTutorialStep(27);
+    tutorialSteps::enterStep(27, nullptr);
+    Entity* menu = entityOf(tutorial().eventMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(w.clickable(*menu));
+    EXPECT_TRUE(menu->get<Sprite>().visible) << "out of sight until now";
+    EXPECT_FALSE(w.clickable(*bubble()));
+
+    // Opened as a click on it opens it, every button of it answering (the
+    // run through the game clicks it).
+    menu->get<DisplayComponent>().displaystatus_ = true;
+    setSubtreeColliders(*menu, true);
+    w.frame();
+    Entity* panel = displayChild(*menu);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(menu->get<DisplayComponent>().displaystatus_);
+    EXPECT_FALSE(w.clickable(*menu)) << "the open menu stays open";
+    Entity* market = panelChild(*panel, 0);
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(market->get<Button>().buttondata_.rfind("Pasarmalam", 0), 0u);
+    EXPECT_TRUE(w.clickable(*market));
+    for (std::size_t i = 1; i < 4; ++i) {
+        Entity* other = panelChild(*panel, i);
+        ASSERT_NE(other, nullptr) << i;
+        EXPECT_FALSE(w.clickable(*other)) << i;
+    }
+
+    w.click(*market);
+    ASSERT_FALSE(spokenLines().empty());
+    EXPECT_EQ(spokenLines().back().line, "Tutorial_25");
+    EXPECT_EQ(w.money(), 750.0f);
+    ASSERT_EQ(gc.boughtStalls.size(), 3u);
+    const std::vector<EntityHandle> stalls = gc.boughtStalls;
+    EXPECT_EQ(tutorialStep(), 27);
+    EXPECT_TRUE(w.clickable(*bubble()));
+    EXPECT_FALSE(w.clickable(*menu));
+    EXPECT_FALSE(w.clickable(*market));
+
+    setTutorialStep(31);
+    tutorialSteps::enterStep(31, nullptr);
+    w.frame();
+    EXPECT_TRUE(gc.boughtStalls.empty());
+    for (const EntityHandle& h : stalls) EXPECT_FALSE(alive(h));
+}
