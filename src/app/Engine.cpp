@@ -105,8 +105,9 @@ bool Engine::initialise() {
     make(input);
     make(sound);
     // A run without a picture runs faster than real time: its sound keeps
-    // the frames' time rather than a device's.
-    if (automation && automation->noDraw) sound->useFrameClock(48000);
+    // the frames' time rather than a device's (unless the device itself is
+    // to be held to the frames, for a recording).
+    if (automation && automation->noDraw && !automation->audioLockstep) sound->useFrameClock(48000);
 
     // The player's own settings over the defaults (the sound's volumes, the
     // configuration's full screen), before the window takes its mode.
