@@ -163,6 +163,11 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
             if (!parseInt(argv[i + 1], n) || n < 0) return error = "--screenshot takes FRAME PATH", false;
             screenshots.emplace_back(n, callersPath(argv[i + 2]));
             i += 2;
+        } else if (flag == "--stats-at") {
+            if (!need(i, 2)) return false;
+            if (!parseInt(argv[i + 1], n) || n < 0) return error = "--stats-at takes FRAME PATH", false;
+            statsAt.emplace_back(n, callersPath(argv[i + 2]));
+            i += 2;
         } else if (flag == "--notice") {
             if (!need(i, 3)) return false;
             int64_t kind;
@@ -435,6 +440,8 @@ void Automation::afterFrame(int64_t frame) {
     // The output up to the next frame's start, before that frame plays anything.
     if (audioLockstep && Engine::instance().sound) holdSoundToFrame(frame + 1, Engine::instance());
     if (hashEvery > 0 && frame % hashEvery == 0) stateHashes.emplace_back(frame, stateHash());
+    for (const auto& [at, path] : statsAt)
+        if (at == frame) writeStats(Engine::instance(), path);
     if (!checkInvariants || failed()) return;
     const Level* level = Levels::instance().currentLevel;
     if (!level || level->name() != "L1") return;
@@ -558,8 +565,9 @@ Json::Value memoryReport(const Engine& engine) {
 }
 }  // namespace
 
-bool Automation::writeStats(const Engine& engine) const {
-    if (statsPath.empty()) return true;
+bool Automation::writeStats(const Engine& engine) const { return statsPath.empty() || writeStats(engine, statsPath); }
+
+bool Automation::writeStats(const Engine& engine, const std::string& path) const {
     Json::Value s(Json::objectValue);
     s["frames"] = Json::Int64(engine.frameCount);
     if (engine.graphics) {
@@ -684,10 +692,10 @@ bool Automation::writeStats(const Engine& engine) const {
     // What the interface and the game add of their own.
     for (const auto& [name, section] : statsSections().entries())
         if (section) section(s);
-    std::ofstream out(statsPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << json::write(s) << '\n';
     if (!out) {
-        console::line("stats: could not write ", statsPath);
+        console::line("stats: could not write ", path);
         return false;
     }
     return true;

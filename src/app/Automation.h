@@ -3,6 +3,8 @@
 // --frames N, --fixed-dt S, --seed N, --level NAME, --input FILE,
 // --screenshot FRAME PATH (repeatable), --loading-screenshot K PATH
 // (repeatable: the K-th frame of the loading screen), --stats PATH,
+// --stats-at FRAME PATH (repeatable: the same summary as it stands after
+// that frame),
 // --sound FRAME NAME
 // (repeatable: plays the effect NAME in the voice group at that frame, the
 // way the interface plays its sounds), --audio-seconds S (with --frames, the
@@ -74,6 +76,8 @@ public:
     // is taken here.
     void afterFrame(int64_t frame);
     bool writeStats(const Engine& engine) const;
+    // The same summary at any moment, to `path`.
+    bool writeStats(const Engine& engine, const std::string& path) const;
     // The game position of the last scripted move when the cursor is still
     // at its pixel, so that "move X Y" puts the mouse exactly at (X, Y).
     bool scriptedCursor(int pixelX, int pixelY, float& x, float& y) const;
@@ -87,6 +91,8 @@ public:
     std::string level;
     std::string inputPath;
     std::vector<std::pair<int64_t, std::string>> screenshots;
+    // --stats-at FRAME PATH: the --stats summary as it stands after FRAME.
+    std::vector<std::pair<int64_t, std::string>> statsAt;
     std::vector<std::pair<int64_t, std::string>> sounds;
     // --notice FRAME KIND SCENE: the news of an incident at a station scene, as if it had struck.
     struct ScriptedNotice {

@@ -5,7 +5,9 @@
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
+#include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/BoxCollider.h"
@@ -93,6 +95,31 @@ void enterStats() {
             panels.append(p);
         }
         stats["openPanels"] = panels;
+    });
+    // Everything on view a click could reach: each entity with a collider,
+    // shown in a scene being drawn, where it stands and whether its collider
+    // answers now (the tutorial's gate turns them off).
+    statsSections().enter("clickables", [](Json::Value& stats) {
+        Json::Value list(Json::arrayValue);
+        if (Level* level = Levels::instance().currentLevel)
+            for (Scene& scene : level->scenes()) {
+                if (!scene.active || !scene.visible) continue;
+                for (Entity& e : scene.entities) {
+                    if (!e.has<BoxCollider>() || (e.has<Sprite>() && !e.get<Sprite>().visible)) continue;
+                    const Transform& t = e.get<Transform>();
+                    Json::Value c;
+                    c["id"] = e.info().handle.id;
+                    c["archetype"] = e.info().archetypeName;
+                    c["action"] = e.has<Button>() ? e.get<Button>().buttontype_ : "";
+                    c["x"] = t.trans.x;
+                    c["y"] = t.trans.y;
+                    c["sx"] = t.sca.x;
+                    c["sy"] = t.sca.y;
+                    c["active"] = e.get<BoxCollider>().isactive_;
+                    list.append(c);
+                }
+            }
+        stats["clickables"] = list;
     });
     // What the clicks did: each action that ran, and how often.
     statsSections().enter("actionsRun", [](Json::Value& stats) {

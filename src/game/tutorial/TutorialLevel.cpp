@@ -59,16 +59,20 @@ void onLoad(Level&) {
 void onInit(Level& level) {
     TutorialState& t = tutorial();
     const double now = gameNow();
+    bool overlayFound = false;
     if (Scene* ui = level.sceneNamed("UIScene"))
-        for (Entity& e : ui->entities)
-            if (e.info().archetypeName == "FadeOut" && e.has<FadeOutBehaviour>()) {
+        for (Entity& e : ui->entities) {
+            if (e.info().archetypeName == "FadeOut" && e.has<FadeOutBehaviour>() && !overlayFound) {
+                overlayFound = true;
                 t.overlay = e.info().handle;
                 FadeOutBehaviour& f = e.get<FadeOutBehaviour>();
                 f.pendingSceneChange = {};
                 f.tutorialLinePlayed = false;
                 e.get<Transform>().trans = {0.0f, 0.0f, 1.0f, 0.0f};
-                break;
             }
+            // The guide sets the pace: no step asks for another speed.
+            if (e.info().archetypeName == "SpeedButton") setCollider(e, false);
+        }
     GlobalGC& gc = GlobalGC::instance();
     gc.purse.money = 100;
     // The event the guide shows is bought today, whatever a game before
@@ -176,6 +180,12 @@ void stepFirstTrain(double now) {
 void stepGates() {
     const int f = tutorialStep();
     if (f == 12) setBubbleClickable(false);
+    // The broken train's repair button answers only at the step that asks
+    // for it: repaired before, it would leave nothing to repair then, and the
+    // tutorial could not go on.
+    if (StationBehaviour* st = tutorialStation(); st && st->owner().info().handle.scene)
+        for (Entity& e : st->owner().info().handle.scene->entities)
+            if (e.info().archetypeName == "RepairTrain") setCollider(e, f == 25);
     if (f == 27) tutorialSteps::eventMenuFrame();
     if (f == 24) {
         StationBehaviour* st = tutorialStation();

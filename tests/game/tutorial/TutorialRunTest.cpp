@@ -1,11 +1,15 @@
 // The whole tutorial played through the real game, clicking only what each
 // step points at: from the intro to the change to the game. On the way a
 // few other things are clicked at steps that do not allow them, and nothing
-// comes of it.
+// comes of it; and at every step everything else on view is clicked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "core/JsonRead.h"
 
 #include "game/tutorial/TutorialScript.h"
 #include "support/GameRun.h"
@@ -71,6 +75,68 @@ TEST(TutorialRun, ThePlayerIsWalkedFromTheIntroIntoTheGameAndOnlyWhatIsPointedAt
     EXPECT_NE(folder.readFile("user/config/tunnelrush/settings.json").find("\"tutorialDone\" : true"),
               std::string::npos)
         << folder.readFile("user/config/tunnelrush/settings.json");
+}
+
+// At every step, everything else on view that a click could reach is
+// clicked, one after another, before the step's own click: no action runs,
+// no panel opens, the step stays. The state after each step is read from one
+// run of the guided clicks; each step's tries are a run of their own.
+TEST(TutorialRun, AtEveryStepEveryOtherClickableThingDoesNothing) {
+    GameFolder folder;
+    const std::vector<Click> guided = guidedClicks();
+    std::vector<std::string> flags = {"--level", "LT", "--fixed-dt", "0.05", "--seed", "7", "--no-random-incidents",
+                                      "--no-draw", "--frames", "1200"};
+    for (const Click& c : guided)
+        for (const std::string& f : {std::string("--stats-at"), std::to_string(c.frame - 1),
+                                     folder.path() + "/before-" + std::to_string(c.frame) + ".json"})
+            flags.push_back(f);
+    const GameRun guidedRun = folder.run(flags, script(guided));
+    ASSERT_EQ(guidedRun.exitCode, 0) << guidedRun.output;
+
+    int tried = 0;
+    for (std::size_t k = 0; k < guided.size(); ++k) {
+        const Click& step = guided[k];
+        SCOPED_TRACE("before the click at frame " + std::to_string(step.frame));
+        Json::Value before;
+        ASSERT_TRUE(json::parseText(folder.readFile("before-" + std::to_string(step.frame) + ".json"), before));
+        if (before["currentLevel"].asString() != "LT") continue;
+        // Everything but what the step's click lands on, each clicked three
+        // frames after the last, where it stands unless that is on the
+        // step's own target.
+        auto inside = [](Point p, const Json::Value& c) {
+            return std::abs(p.x - c["x"].asFloat()) <= c["sx"].asFloat() &&
+                   std::abs(p.y - c["y"].asFloat()) <= c["sy"].asFloat();
+        };
+        std::vector<Json::Value> targets;
+        for (const Json::Value& c : before["clickables"])
+            if (inside(step.p, c)) targets.push_back(c);
+        std::vector<Click> clicks(guided.begin(), guided.begin() + std::ptrdiff_t(k));
+        int frame = step.frame;
+        for (const Json::Value& c : before["clickables"]) {
+            const Point p{c["x"].asFloat(), c["y"].asFloat()};
+            if (std::any_of(targets.begin(), targets.end(), [&](const Json::Value& t) { return inside(p, t); }))
+                continue;
+            clicks.push_back({frame, p});
+            frame += 3;
+        }
+        tried += int(clicks.size() - k);
+        const GameRun tries = folder.run({"--level", "LT", "--fixed-dt", "0.05", "--seed", "7", "--no-random-incidents",
+                                          "--no-draw", "--frames", std::to_string(frame + 2)},
+                                         script(clicks));
+        ASSERT_EQ(tries.exitCode, 0) << tries.output;
+        // The lease panel of step 9 is the player's to choose on: any card
+        // may be toggled, and its tick refuses until the two the guide asks
+        // for are chosen; the step stays.
+        Json::Value ran = tries.stats["actionsRun"], ranBefore = before["actionsRun"];
+        if (before["tutorial"]["step"].asInt() == 9)
+            for (Json::Value* v : {&ran, &ranBefore})
+                for (const char* own : {"ToggleLease", "CloseLeaseTut"}) v->removeMember(own);
+        EXPECT_EQ(ran, ranBefore) << before["clickables"];
+        EXPECT_EQ(tries.stats["openPanels"], before["openPanels"]);
+        EXPECT_EQ(tries.stats["tutorial"]["step"], before["tutorial"]["step"]);
+        EXPECT_EQ(tries.stats["currentLevel"], before["currentLevel"]);
+    }
+    EXPECT_GT(tried, 100) << "things were tried at every step";
 }
 
 // The first run: "Play" starts the tutorial until the player's settings say

@@ -2,7 +2,9 @@
 // The tutorial played through by its clicks: where its elements stand and
 // the frames at which a player following the guide clicks them.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/GameRun.h"
 
@@ -32,33 +34,61 @@ constexpr Point kSuperstar{-46.3f, 12.3f};
 
 inline std::string at(int frame, Point p) { return click(frame, p.x, p.y); }
 
-// The tutorial's clicks, frame by frame at 20 frames a second; `tries` adds
-// the clicks that must change nothing.
-inline std::string tutorialScript(bool tries) {
+struct Click {
+    int frame;
+    Point p;
+};
+
+// The clicks of a player following the guide, frame by frame at 20 frames
+// a second.
+inline std::vector<Click> guidedClicks() {
+    std::vector<Click> c = {
+        {90, kLeaveCutScene},
+        {130, kBubble}, {140, kBubble}, {150, kBubble},  // steps 1 .. 3
+        {160, kOutStation},                              // into the station: 3
+        {200, kBubble}, {210, kBubble},                  // 4, 5: the station is pointed at
+        {220, kStation}, {230, kTrainCapacity},          // the first train comes; step 6 after it
+        {610, kBubble}, {620, kBubble}, {630, kBubble},  // 7, 8, 9: the lease panel
+        {660, kFastFoodLease}, {670, kVendingLease}, {680, kLeaseTick},  // 13: morning
+        {760, kBubble}, {770, kBubble},                                  // 14, 15: the station again
+        {780, kStation}, {790, kFareDown},                               // 16: a train comes in, then 17
+        {880, kBuildButton}, {890, kVendingTile},                        // 18: a vending machine on the cursor
+        {900, kPlot0},                                                   // 19
+        {910, kBubble}, {920, kFastFoodTile}, {930, kPlot1},             // 20, 21
+        {940, kBubble}, {950, kBubble}, {960, kBubble},                  // 22, 23, 24: a train breaks down
+        {1110, kBubble}, {1120, kRepair},                                // 25, 26
+        {1130, kBubble},                                                 // 27: the event menu is pointed at
+        {1140, kEventMenu},
+        {1150, kNightMarket},  // the night market bought
+    };
+    for (int f = 1160; f <= 1190; f += 10) c.push_back({f, kBubble});  // 28 .. 31: into the game
+    return c;
+}
+
+// Clicks that must change nothing, at steps that do not allow them.
+inline std::vector<Click> strayClicks() {
+    return {
+        {213, kInfoButton}, {215, kBuildButton}, {217, kPlot0}, {218, kBubble},
+        {650, kBubble}, {655, kLeaseTick},  // the tick without the leases
+        {870, kStation}, {873, kInfoButton}, {876, kBubble},
+        {895, kPlot3},                      // not where the guide points
+        {1144, kSuperstar}, {1147, kBubble},  // not the event the guide shows
+    };
+}
+
+// The clicks as an --input script, in frame order.
+inline std::string script(std::vector<Click> clicks) {
+    std::stable_sort(clicks.begin(), clicks.end(), [](const Click& a, const Click& b) { return a.frame < b.frame; });
     std::string s;
-    s += at(90, kLeaveCutScene);
-    s += at(130, kBubble) + at(140, kBubble) + at(150, kBubble);  // steps 1 .. 3
-    s += at(160, kOutStation);                                    // into the station: 3
-    s += at(200, kBubble) + at(210, kBubble);                     // 4, 5: the station is pointed at
-    if (tries) s += at(213, kInfoButton) + at(215, kBuildButton) + at(217, kPlot0) + at(218, kBubble);
-    s += at(220, kStation) + at(230, kTrainCapacity);             // the first train comes; step 6 after it
-    s += at(610, kBubble) + at(620, kBubble) + at(630, kBubble);  // 7, 8, 9: the lease panel
-    if (tries) s += at(650, kBubble) + at(655, kLeaseTick);       // the tick without the leases
-    s += at(660, kFastFoodLease) + at(670, kVendingLease) + at(680, kLeaseTick);  // 13: morning
-    s += at(760, kBubble) + at(770, kBubble);                                     // 14, 15: the station again
-    s += at(780, kStation) + at(790, kFareDown);                                  // 16: a train comes in, then 17
-    if (tries) s += at(870, kStation) + at(873, kInfoButton) + at(876, kBubble);
-    s += at(880, kBuildButton) + at(890, kVendingTile);                // 18: a vending machine on the cursor
-    if (tries) s += at(895, kPlot3);                                   // not where the guide points
-    s += at(900, kPlot0);                                              // 19
-    s += at(910, kBubble) + at(920, kFastFoodTile) + at(930, kPlot1);  // 20, 21
-    s += at(940, kBubble) + at(950, kBubble) + at(960, kBubble);       // 22, 23, 24: a train breaks down
-    s += at(1110, kBubble) + at(1120, kRepair);                        // 25, 26
-    s += at(1130, kBubble);                                            // 27: the event menu is pointed at
-    s += at(1140, kEventMenu);
-    if (tries) s += at(1144, kSuperstar) + at(1147, kBubble);    // not the event the guide shows
-    s += at(1150, kNightMarket);                                 // the night market bought
-    for (int f = 1160; f <= 1190; f += 10) s += at(f, kBubble);  // 28 .. 31: into the game
+    for (const Click& c : clicks) s += at(c.frame, c.p);
     return s;
+}
+
+// The tutorial's clicks; `tries` adds the clicks that must change nothing.
+inline std::string tutorialScript(bool tries) {
+    std::vector<Click> clicks = guidedClicks();
+    if (tries)
+        for (const Click& c : strayClicks()) clicks.push_back(c);
+    return script(clicks);
 }
 }  // namespace tutorialscript
