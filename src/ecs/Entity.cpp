@@ -1,5 +1,6 @@
 #include "ecs/Entity.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -87,6 +88,17 @@ Entity* liveEntity(int32_t id) { return liveTable().find(id); }
 
 std::size_t liveEntityCount() { return liveTable().size(); }
 
+namespace {
+std::size_t opsCount = 0;
+}  // namespace
+
+uint16_t enterComponentOps(const ComponentOps& ops) {
+    if (opsCount == detail::kMaxComponentOps) programError("Entity:: too many component types");
+    detail::componentOpsTable[opsCount] = &ops;
+    detail::componentUpdateTable[opsCount] = ops.update;
+    return uint16_t(opsCount++);
+}
+
 Entity::Entity() {
     add<EntityInfo>();
     liveTable().insert(info().handle.id, this);
@@ -95,98 +107,109 @@ Entity::Entity() {
 Entity::~Entity() {
     // No longer live from here on: the exits that run below already see it
     // as gone when they look at each other.
-    if (components[componentTypeId<EntityInfo>()]) liveTable().erase(info().handle.id);
+    if (has<EntityInfo>()) liveTable().erase(info().handle.id);
     clear(true);
+    freeChain();
 }
 
 EntityInfo& Entity::info() { return get<EntityInfo>(); }
 
-void Entity::append(BaseComponentRef* r) {
-    r->prev = last;
-    r->next = nullptr;
-    if (last)
-        last->next = r;
-    else
-        first = r;
-    last = r;
+void Entity::grow() {
+    // A chain index has to fit the slot table's bytes.
+    if (capacity_ >= 128) programError("Entity:: too many components");
+    const std::size_t capacity = std::size_t(capacity_) * 2;
+    auto* grown = static_cast<ComponentEntry*>(PageHeaderList::instance().allocate(capacity * sizeof(ComponentEntry)));
+    std::copy(chain_, chain_ + size_, grown);
+    freeChain();
+    chain_ = grown;
+    capacity_ = uint8_t(capacity);
 }
 
-void Entity::unlink(BaseComponentRef* r) {
-    if (r->prev)
-        r->prev->next = r->next;
-    else
-        first = r->next;
-    if (r->next)
-        r->next->prev = r->prev;
-    else
-        last = r->prev;
-    r->prev = r->next = nullptr;
+void Entity::freeChain() {
+    if (chain_ != inline_)
+        PageHeaderList::instance().release(chain_, std::size_t(capacity_) * sizeof(ComponentEntry));
+    chain_ = inline_;
+    capacity_ = kInlineEntries;
 }
 
-void Entity::release(BaseComponentRef* r) {
-    if (!r || --r->count > 0) return;
-    unlink(r);
+void Entity::append(const ComponentEntry& e) {
+    if (size_ == capacity_) grow();
+    chain_[size_] = e;
+    ++size_;
+    slots_[e.typeId] = size_;
+}
+
+void Entity::unlinkAt(std::size_t index) {
+    slots_[chain_[index].typeId] = 0;
+    for (std::size_t i = index + 1; i < size_; ++i) {
+        chain_[i - 1] = chain_[i];
+        slots_[chain_[i - 1].typeId] = uint8_t(i);
+    }
+    --size_;
+}
+
+void Entity::release(int typeId) {
+    const uint8_t at = slots_[std::size_t(typeId)];
+    if (!at || --chain_[at - 1].count > 0) return;
+    const ComponentEntry gone = chain_[at - 1];
     // The slot empties before the component goes, so that whatever its
     // destructor releases can never reach it again.
-    components[std::size_t(r->typeId)] = nullptr;
-    r->destroy();
+    unlinkAt(at - 1u);
+    gone.operations().destroy(gone.component);
 }
 
 void Entity::clear(bool includingInfo) {
-    // Always from the current last record: a destroyed component may take a
-    // dependency with it, which unlinks that one too.
-    while (last && last != first) {
-        BaseComponentRef* r = last;
-        unlink(r);
+    // Always from the current last entry: a destroyed component may take a
+    // dependency with it, which leaves the chain too.
+    while (size_ > 1) {
+        const ComponentEntry gone = chain_[size_ - 1];
         // Emptied before exit: a component whose counts are held by what it
         // owns (the scripts of a script component) must not be destroyed a
         // second time when those let go during its exit.
-        components[std::size_t(r->typeId)] = nullptr;
-        r->exit();
-        r->destroy();
+        unlinkAt(size_ - 1u);
+        const ComponentOps& ops = gone.operations();
+        if (ops.exit) ops.exit(gone.component);
+        ops.destroy(gone.component);
     }
-    components.fill(nullptr);
-    if (!first) return;
+    if (size_ == 0) return;
     if (includingInfo) {
-        BaseComponentRef* info = first;
-        first = last = nullptr;
-        info->destroy();
-    } else {
-        components[std::size_t(first->typeId)] = first;
+        const ComponentEntry info = chain_[0];
+        unlinkAt(0);
+        info.operations().destroy(info.component);
     }
 }
 
 void Entity::copyFrom(Entity& source) {
     if (&source == this) return;
     clear(false);
-    if (!source.first) return;
-    for (BaseComponentRef* r = source.first->next; r; r = r->next) {
-        if (BaseComponentRef* present = components[std::size_t(r->typeId)]) {
+    // By index: the source's chain stays as it is, this one grows.
+    for (std::size_t i = 1; i < source.size_; ++i) {
+        const ComponentEntry& r = source.chain_[i];
+        const ComponentOps& ops = r.operations();
+        if (ComponentEntry* present = entry(r.typeId)) {
             // Already here as the dependency of an earlier clone: a chain in
             // add order never does this, but the copy stays whole if one does.
-            present->count += r->count;
-            r->copyTo(*present);
+            present->count += r.count;
+            ops.copyTo(r.component, present->component);
             continue;
         }
-        BaseComponentRef* c = r->clone(*this);
-        components[std::size_t(c->typeId)] = c;
-        append(c);
-        r->copyTo(*c);
+        void* made = ops.make(*this);
+        append(ComponentEntry{made, r.count, r.ops, r.typeId, r.passes});
+        ops.copyTo(r.component, made);
     }
 }
 
 void Entity::writeComponents(Json::Value& array) const {
-    for (BaseComponentRef* r = first; r; r = r->next) {
+    for (std::size_t i = 0; i < size_; ++i) {
         Json::Value v(Json::objectValue);
-        r->write(v);
+        chain_[i].write(v);
         array.append(v);
     }
 }
 
+// By index, the chain read again at each step: an init may add components
+// to its own entity, which may move the chain.
 void Entity::initComponents() {
-    for (BaseComponentRef* r = first; r; r = r->next) r->init();
-}
-
-void Entity::updateComponents() {
-    for (BaseComponentRef* r = first; r; r = r->next) r->update();
+    for (std::size_t i = 0; i < size_; ++i)
+        if (chain_[i].passes & ComponentEntry::kInits) chain_[i].operations().init(chain_[i].component);
 }

@@ -14,7 +14,7 @@ namespace {
 // The chain as (type id, count) pairs, first to last.
 std::vector<std::pair<int, int>> chainOf(const Entity& e) {
     std::vector<std::pair<int, int>> out;
-    for (BaseComponentRef* r = e.first; r; r = r->next) out.emplace_back(r->typeId, r->count);
+    for (const ComponentEntry* r = e.chainBegin(); r != e.chainEnd(); ++r) out.emplace_back(r->typeId, r->count);
     return out;
 }
 
@@ -38,7 +38,7 @@ TEST(EntityTest, AddCountsAndRemoveDestroysOnlyAtZero) {
     EXPECT_EQ(ComponentStore<Transform>::items().size(), before);
     EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
     e.remove<Transform>();  // nothing left to remove: nothing happens
-    EXPECT_EQ(e.first, e.last);
+    EXPECT_EQ(e.componentCount(), 1u);
 }
 
 TEST(EntityTest, DependenciesJoinTheChainBeforeTheirDependents) {
@@ -95,8 +95,7 @@ TEST(EntityTest, ClearExitsLastAddedFirstAndKeepsTheInfoUnlessAsked) {
     lone.clear(false);
     EXPECT_EQ(chainOf(lone), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
     lone.clear(true);
-    EXPECT_EQ(lone.first, nullptr);
-    EXPECT_EQ(lone.last, nullptr);
+    EXPECT_EQ(lone.componentCount(), 0u);
     EXPECT_FALSE(lone.has<EntityInfo>());
 
     Entity e;
