@@ -135,12 +135,17 @@ void Entity::freeChain() {
 void Entity::append(const ComponentEntry& e) {
     if (size_ == capacity_) grow();
     chain_[size_] = e;
+    if (e.passes & ComponentEntry::kUpdates) updaters_ |= uint64_t(1) << size_;
     ++size_;
     slots_[e.typeId] = size_;
 }
 
 void Entity::unlinkAt(std::size_t index) {
     slots_[chain_[index].typeId] = 0;
+    // The positions after index move down by one.
+    const uint64_t below = updaters_ & ((uint64_t(1) << index) - 1);
+    const uint64_t above = index == 63 ? 0 : (updaters_ >> (index + 1)) << index;
+    updaters_ = below | above;
     for (std::size_t i = index + 1; i < size_; ++i) {
         chain_[i - 1] = chain_[i];
         slots_[chain_[i - 1].typeId] = uint8_t(i);

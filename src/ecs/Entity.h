@@ -94,7 +94,7 @@ namespace detail {
 // types never join a chain). A plain array, filled as types are first
 // added: the per-frame passes read it for every component.
 inline constexpr std::size_t kMaxComponentOps = 4096;
-static_assert(kComponentSlotCount < 256, "a type id has to fit a chain entry's byte");
+static_assert(kComponentSlotCount <= 64, "a chain position has to fit the bits of Entity's update mask");
 inline const ComponentOps* componentOpsTable[kMaxComponentOps] = {};
 // The update of each, beside: the update pass reads nothing else.
 inline void (*componentUpdateTable[kMaxComponentOps])(void*) = {};
@@ -152,13 +152,16 @@ public:
     void writeComponents(Json::Value& array) const;
     // Init of every component in chain order.
     void initComponents();
-    // Update of every component in chain order. By index, the chain read
-    // again at each step: an update may add components to its own entity,
-    // which may move the chain.
+    // Update of every component in chain order. By chain position, the chain
+    // read again at each step: an update may add components to its own
+    // entity, which may move the chain.
     void updateComponents() {
-        for (std::size_t i = 0; i < size_; ++i)
-            if (chain_[i].passes & ComponentEntry::kUpdates)
-                detail::componentUpdateTable[chain_[i].ops](chain_[i].component);
+        for (uint64_t left = updaters_; left;) {
+            const unsigned i = unsigned(__builtin_ctzll(left));
+            detail::componentUpdateTable[chain_[i].ops](chain_[i].component);
+            // The chain entries after i that update, as the chain is now.
+            left = i == 63 ? 0 : updaters_ & (~uint64_t(0) << (i + 1));
+        }
     }
 
     // The chain: one entry per component, in the order they were added, the
@@ -188,6 +191,9 @@ private:
     // What a pass over the chain reads comes first, with the first entries
     // in the entity's first cache line.
     ComponentEntry* chain_ = inline_;
+    // Bit i is set when the component at chain position i has an update: the
+    // update pass goes straight to those.
+    uint64_t updaters_ = 0;
     uint8_t size_ = 0;
     uint8_t capacity_ = kInlineEntries;
     ComponentEntry inline_[kInlineEntries];
