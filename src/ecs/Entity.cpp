@@ -88,6 +88,10 @@ Entity* liveEntity(int32_t id) { return liveTable().find(id); }
 
 std::size_t liveEntityCount() { return liveTable().size(); }
 
+// With the two links of its scene's list, an entity fills two cache lines
+// of the pool's 128-byte class (see the layout note in Entity.h).
+static_assert(sizeof(Entity) + 2 * sizeof(void*) <= 128, "an entity outgrew its two cache lines");
+
 namespace {
 std::size_t opsCount = 0;
 }  // namespace
@@ -115,7 +119,7 @@ Entity::~Entity() {
 EntityInfo& Entity::info() { return get<EntityInfo>(); }
 
 void Entity::grow() {
-    // A chain index has to fit the slot table's bytes.
+    // A chain position has to fit the update mask.
     if (capacity_ >= 128) programError("Entity:: too many components");
     const std::size_t capacity = std::size_t(capacity_) * 2;
     auto* grown = static_cast<ComponentEntry*>(PageHeaderList::instance().allocate(capacity * sizeof(ComponentEntry)));
@@ -137,29 +141,26 @@ void Entity::append(const ComponentEntry& e) {
     chain_[size_] = e;
     if (e.passes & ComponentEntry::kUpdates) updaters_ |= uint64_t(1) << size_;
     ++size_;
-    slots_[e.typeId] = size_;
+    present_ |= uint64_t(1) << e.typeId;
 }
 
 void Entity::unlinkAt(std::size_t index) {
-    slots_[chain_[index].typeId] = 0;
+    present_ &= ~(uint64_t(1) << chain_[index].typeId);
     // The positions after index move down by one.
     const uint64_t below = updaters_ & ((uint64_t(1) << index) - 1);
     const uint64_t above = index == 63 ? 0 : (updaters_ >> (index + 1)) << index;
     updaters_ = below | above;
-    for (std::size_t i = index + 1; i < size_; ++i) {
-        chain_[i - 1] = chain_[i];
-        slots_[chain_[i - 1].typeId] = uint8_t(i);
-    }
+    for (std::size_t i = index + 1; i < size_; ++i) chain_[i - 1] = chain_[i];
     --size_;
 }
 
 void Entity::release(int typeId) {
-    const uint8_t at = slots_[std::size_t(typeId)];
-    if (!at || --chain_[at - 1].count > 0) return;
-    const ComponentEntry gone = chain_[at - 1];
-    // The slot empties before the component goes, so that whatever its
-    // destructor releases can never reach it again.
-    unlinkAt(at - 1u);
+    const int at = indexOf(typeId);
+    if (at < 0 || --chain_[at].count > 0) return;
+    const ComponentEntry gone = chain_[at];
+    // The entry leaves the chain before the component goes, so that whatever
+    // its destructor releases can never reach it again.
+    unlinkAt(std::size_t(at));
     gone.operations().destroy(gone.component);
 }
 

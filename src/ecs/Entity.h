@@ -13,8 +13,9 @@
 // its type's store (ecs/ComponentStore.h), at a fixed address until it is
 // destroyed.
 //
-// Typed lookup (has/get/add/remove) is a direct index into the slot table,
-// which names the chain entry of each type present.
+// Whether a type is present is one bit of the entity's presence mask; the
+// entry of a present type is found along the chain, which is short and in
+// the same cache lines as the entity.
 
 #include <json/json.h>
 
@@ -94,7 +95,7 @@ namespace detail {
 // types never join a chain). A plain array, filled as types are first
 // added: the per-frame passes read it for every component.
 inline constexpr std::size_t kMaxComponentOps = 4096;
-static_assert(kComponentSlotCount <= 64, "a chain position has to fit the bits of Entity's update mask");
+static_assert(kComponentSlotCount <= 48, "a type id has to fit the bits of Entity's presence mask");
 inline const ComponentOps* componentOpsTable[kMaxComponentOps] = {};
 // The update of each, beside: the update pass reads nothing else.
 inline void (*componentUpdateTable[kMaxComponentOps])(void*) = {};
@@ -118,14 +119,14 @@ public:
 
     template <class T>
     bool has() const {
-        return slots_[componentTypeId<T>()] != 0;
+        return (present_ >> componentTypeId<T>()) & 1;
     }
     // The entity's T; asking for one it lacks is a programming error.
     template <class T>
     T& get() {
-        const uint8_t at = slots_[componentTypeId<T>()];
-        if (!at) programError("Entity:: Component not found");
-        return *static_cast<T*>(chain_[at - 1].component);
+        const int at = indexOf(componentTypeId<T>());
+        if (at < 0) programError("Entity:: Component not found");
+        return *static_cast<T*>(chain_[at].component);
     }
     // The entity's T, created (dependencies first) when it has none; each
     // call raises the count by one.
@@ -172,14 +173,23 @@ public:
     // The entry of the component of type `typeId`, or null; good until the
     // next component is added or removed.
     ComponentEntry* entry(int typeId) {
-        const uint8_t at = slots_[std::size_t(typeId)];
-        return at ? &chain_[at - 1] : nullptr;
+        const int at = indexOf(typeId);
+        return at < 0 ? nullptr : &chain_[at];
     }
 
 private:
     // Most entities have a handful of components: their chain lives in the
     // entity itself, and only a longer one takes an array from the pool.
-    static constexpr uint8_t kInlineEntries = 6;
+    static constexpr uint8_t kInlineEntries = 5;
+
+    // The chain position of the component of type `typeId`, or -1. The
+    // chain is short and already at hand where the entity is: a look along
+    // it costs less than a table by type would in every entity's size.
+    int indexOf(int typeId) const {
+        if (!((present_ >> typeId) & 1)) return -1;
+        for (unsigned i = 0;; ++i)
+            if (chain_[i].typeId == typeId) return int(i);
+    }
 
     void append(const ComponentEntry& e);
     // Takes the entry at `index` out of the chain and empties its type's slot.
@@ -190,19 +200,23 @@ private:
 
     // What a pass over the chain reads comes first, with the first entries
     // in the entity's first cache line.
+    //
+    // An entity and its list node take two cache lines, so that a pass over
+    // a crowd reads whole lines and nothing of the next entity.
     ComponentEntry* chain_ = inline_;
     // Bit i is set when the component at chain position i has an update: the
     // update pass goes straight to those.
     uint64_t updaters_ = 0;
-    uint8_t size_ = 0;
-    uint8_t capacity_ = kInlineEntries;
-    ComponentEntry inline_[kInlineEntries];
-    // Slot i holds 1 + the chain index of the component of type id i, or 0.
-    std::array<uint8_t, kComponentSlotCount> slots_{};
+    uint64_t present_ : 48 = 0;  // bit t: a component of type id t is here
+    uint64_t size_ : 8 = 0;
+    uint64_t capacity_ : 8 = kInlineEntries;
 
 public:
     // Which destroy request holds this entity (Scene::queueDestroy); 0 for none.
     uint64_t destroyTicket = 0;
+
+private:
+    ComponentEntry inline_[kInlineEntries];
 };
 
 // How game code refers to an entity. Copied freely; compared by id.
@@ -276,9 +290,9 @@ constexpr ComponentPass exitPass() {
 template <class T>
 T& Entity::add() {
     constexpr int id = componentTypeId<T>();
-    if (const uint8_t at = slots_[id]) {
-        ++chain_[at - 1].count;
-        return *static_cast<T*>(chain_[at - 1].component);
+    if (const int at = indexOf(id); at >= 0) {
+        ++chain_[at].count;
+        return *static_cast<T*>(chain_[at].component);
     }
     // Constructing T acquires its dependencies, which join the chain first.
     T* made = ComponentStore<T>::items().emplace(*this);
