@@ -120,38 +120,46 @@ EntityInfo& Entity::info() { return get<EntityInfo>(); }
 
 void Entity::grow() {
     // A chain position has to fit the update mask.
-    if (capacity_ >= 128) programError("Entity:: too many components");
-    const std::size_t capacity = std::size_t(capacity_) * 2;
+    if (capacity() >= 64) programError("Entity:: too many components");
+    const std::size_t capacity = this->capacity() * 2;
     auto* grown = static_cast<ComponentEntry*>(PageHeaderList::instance().allocate(capacity * sizeof(ComponentEntry)));
-    std::copy(chain_, chain_ + size_, grown);
+    std::copy(chain_, chain_ + size(), grown);
     freeChain();
     chain_ = grown;
-    capacity_ = uint8_t(capacity);
+    shape_ = (shape_ & ~(uint64_t(0xff) << kCapacityShift)) | (uint64_t(capacity) << kCapacityShift);
 }
 
 void Entity::freeChain() {
     if (chain_ != inline_)
-        PageHeaderList::instance().release(chain_, std::size_t(capacity_) * sizeof(ComponentEntry));
+        PageHeaderList::instance().release(chain_, capacity() * sizeof(ComponentEntry));
     chain_ = inline_;
-    capacity_ = kInlineEntries;
+    shape_ = (shape_ & ~(uint64_t(0xff) << kCapacityShift)) | (uint64_t(kInlineEntries) << kCapacityShift);
 }
 
-void Entity::append(const ComponentEntry& e) {
-    if (size_ == capacity_) grow();
-    chain_[size_] = e;
-    if (e.passes & ComponentEntry::kUpdates) updaters_ |= uint64_t(1) << size_;
-    ++size_;
-    present_ |= uint64_t(1) << e.typeId;
+// Field by field, and the shape in one write: an entry built elsewhere and
+// copied whole, or a length stored as a byte of the shape, would be read
+// back wider than it was written, which stalls the processor.
+void Entity::append(void* component, int32_t count, uint16_t ops, uint8_t typeId, uint8_t passes) {
+    const std::size_t at = size();
+    if (at == capacity()) grow();
+    ComponentEntry& e = chain_[at];
+    e.component = component;
+    e.count = count;
+    e.ops = ops;
+    e.typeId = typeId;
+    e.passes = passes;
+    if (passes & ComponentEntry::kUpdates) updaters_ |= uint64_t(1) << at;
+    shape_ = (shape_ | (uint64_t(1) << typeId)) + (uint64_t(1) << kSizeShift);
 }
 
 void Entity::unlinkAt(std::size_t index) {
-    present_ &= ~(uint64_t(1) << chain_[index].typeId);
+    const std::size_t size = this->size();
+    shape_ = (shape_ & ~(uint64_t(1) << chain_[index].typeId)) - (uint64_t(1) << kSizeShift);
     // The positions after index move down by one.
     const uint64_t below = updaters_ & ((uint64_t(1) << index) - 1);
     const uint64_t above = index == 63 ? 0 : (updaters_ >> (index + 1)) << index;
     updaters_ = below | above;
-    for (std::size_t i = index + 1; i < size_; ++i) chain_[i - 1] = chain_[i];
-    --size_;
+    for (std::size_t i = index + 1; i < size; ++i) chain_[i - 1] = chain_[i];
 }
 
 void Entity::release(int typeId) {
@@ -167,17 +175,17 @@ void Entity::release(int typeId) {
 void Entity::clear(bool includingInfo) {
     // Always from the current last entry: a destroyed component may take a
     // dependency with it, which leaves the chain too.
-    while (size_ > 1) {
-        const ComponentEntry gone = chain_[size_ - 1];
+    while (size() > 1) {
+        const ComponentEntry gone = chain_[size() - 1];
         // Emptied before exit: a component whose counts are held by what it
         // owns (the scripts of a script component) must not be destroyed a
         // second time when those let go during its exit.
-        unlinkAt(size_ - 1u);
+        unlinkAt(size() - 1);
         const ComponentOps& ops = gone.operations();
         if (ops.exit) ops.exit(gone.component);
         ops.destroy(gone.component);
     }
-    if (size_ == 0) return;
+    if (size() == 0) return;
     if (includingInfo) {
         const ComponentEntry info = chain_[0];
         unlinkAt(0);
@@ -189,7 +197,7 @@ void Entity::copyFrom(Entity& source) {
     if (&source == this) return;
     clear(false);
     // By index: the source's chain stays as it is, this one grows.
-    for (std::size_t i = 1; i < source.size_; ++i) {
+    for (std::size_t i = 1; i < source.size(); ++i) {
         const ComponentEntry& r = source.chain_[i];
         const ComponentOps& ops = r.operations();
         if (ComponentEntry* present = entry(r.typeId)) {
@@ -200,13 +208,13 @@ void Entity::copyFrom(Entity& source) {
             continue;
         }
         void* made = ops.make(*this);
-        append(ComponentEntry{made, r.count, r.ops, r.typeId, r.passes});
+        append(made, r.count, r.ops, r.typeId, r.passes);
         ops.copyTo(r.component, made);
     }
 }
 
 void Entity::writeComponents(Json::Value& array) const {
-    for (std::size_t i = 0; i < size_; ++i) {
+    for (std::size_t i = 0; i < size(); ++i) {
         Json::Value v(Json::objectValue);
         chain_[i].write(v);
         array.append(v);
@@ -216,6 +224,6 @@ void Entity::writeComponents(Json::Value& array) const {
 // By index, the chain read again at each step: an init may add components
 // to its own entity, which may move the chain.
 void Entity::initComponents() {
-    for (std::size_t i = 0; i < size_; ++i)
+    for (std::size_t i = 0; i < size(); ++i)
         if (chain_[i].passes & ComponentEntry::kInits) chain_[i].operations().init(chain_[i].component);
 }

@@ -119,7 +119,7 @@ public:
 
     template <class T>
     bool has() const {
-        return (present_ >> componentTypeId<T>()) & 1;
+        return (shape_ >> componentTypeId<T>()) & 1;
     }
     // The entity's T; asking for one it lacks is a programming error.
     template <class T>
@@ -168,8 +168,8 @@ public:
     // The chain: one entry per component, in the order they were added, the
     // EntityInfo first. Good until the next component is added or removed.
     const ComponentEntry* chainBegin() const { return chain_; }
-    const ComponentEntry* chainEnd() const { return chain_ + size_; }
-    std::size_t componentCount() const { return size_; }
+    const ComponentEntry* chainEnd() const { return chain_ + size(); }
+    std::size_t componentCount() const { return size(); }
     // The entry of the component of type `typeId`, or null; good until the
     // next component is added or removed.
     ComponentEntry* entry(int typeId) {
@@ -186,12 +186,12 @@ private:
     // chain is short and already at hand where the entity is: a look along
     // it costs less than a table by type would in every entity's size.
     int indexOf(int typeId) const {
-        if (!((present_ >> typeId) & 1)) return -1;
+        if (!((shape_ >> typeId) & 1)) return -1;
         for (unsigned i = 0;; ++i)
             if (chain_[i].typeId == typeId) return int(i);
     }
 
-    void append(const ComponentEntry& e);
+    void append(void* component, int32_t count, uint16_t ops, uint8_t typeId, uint8_t passes);
     // Takes the entry at `index` out of the chain and empties its type's slot.
     void unlinkAt(std::size_t index);
     void release(int typeId);
@@ -207,9 +207,13 @@ private:
     // Bit i is set when the component at chain position i has an update: the
     // update pass goes straight to those.
     uint64_t updaters_ = 0;
-    uint64_t present_ : 48 = 0;  // bit t: a component of type id t is here
-    uint64_t size_ : 8 = 0;
-    uint64_t capacity_ : 8 = kInlineEntries;
+    // Bits 0-47: bit t is set when a component of type id t is here; bits
+    // 48-55: the chain's length; bits 56-63: the entries it has room for.
+    // One word, rewritten whole when the chain changes.
+    uint64_t shape_ = uint64_t(kInlineEntries) << kCapacityShift;
+    static constexpr int kSizeShift = 48, kCapacityShift = 56;
+    std::size_t size() const { return std::size_t(shape_ >> kSizeShift) & 0xff; }
+    std::size_t capacity() const { return std::size_t(shape_ >> kCapacityShift); }
 
 public:
     // Which destroy request holds this entity (Scene::queueDestroy); 0 for none.
@@ -299,7 +303,7 @@ T& Entity::add() {
     static const uint16_t ops = enterComponentOps(componentOps<T>());
     constexpr uint8_t passes = uint8_t((detail::kUpdates<T> ? ComponentEntry::kUpdates : 0) |
                                        (detail::kInits<T> ? ComponentEntry::kInits : 0));
-    append(ComponentEntry{made, 1, ops, uint8_t(id), passes});
+    append(made, 1, ops, uint8_t(id), passes);
     return *made;
 }
 
