@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -120,9 +121,10 @@ private:
         Header* nextPage;
     };
 
-    static constexpr std::size_t kSlotBytes = sizeof(T);
-    static constexpr std::size_t kSlotAlign = alignof(T) < alignof(Link) ? alignof(Link) : alignof(T);
     static constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+    static constexpr std::size_t kSlotAlign = alignof(T) < alignof(Link) ? alignof(Link) : alignof(T);
+    // Whole 8-byte granules, so that poisoning a free slot never reaches its neighbour.
+    static constexpr std::size_t kSlotBytes = roundUp(sizeof(T), kSlotAlign);
     // A page holds at least 16 slots: the smallest power of two from 64 KiB up that does.
     static constexpr std::size_t pageBytesFor() {
         std::size_t bytes = 65536;
@@ -176,7 +178,7 @@ private:
         char* page = static_cast<char*>(std::aligned_alloc(kPageBytes, kPageBytes));
         if (!page) programError("ComponentStore:: out of memory");
         auto* header = new (page) Header{pages_};
-        new (page + kLinksAt) Link[kSlotsPerPage]{};
+        std::memset(page + kLinksAt, 0, kSlotsPerPage * sizeof(Link));
         pages_ = header;
         untouched_ = page + kSlotsAt;
         untouchedEnd_ = untouched_ + kSlotsPerPage * kSlotBytes;

@@ -88,8 +88,7 @@ Entity* liveEntity(int32_t id) { return liveTable().find(id); }
 
 std::size_t liveEntityCount() { return liveTable().size(); }
 
-// With the two links of its scene's list, an entity fills two cache lines
-// of the pool's 128-byte class (see the layout note in Entity.h).
+// See the layout note on Entity's members.
 static_assert(sizeof(Entity) + 2 * sizeof(void*) <= 128, "an entity outgrew its two cache lines");
 
 namespace {

@@ -49,7 +49,7 @@ using EntityList = std::list<Entity, PoolAllocator<Entity>>;
 // A type that lists its fields in kFields gets write, read and copyTo made
 // from the list by its Component base (ecs/Component.h).
 struct ComponentOps {
-    int32_t typeId;  // the slot of the type
+    int32_t typeId;  // componentTypeId<T>()
     std::string_view name;
     // "componentname", then every persistent field.
     void (*write)(const void* component, Json::Value& json);
@@ -79,7 +79,7 @@ struct ComponentEntry {
     void* component;
     int32_t count;   // reference count: explicit adds plus dependents
     uint16_t ops;    // index of the type's operations (componentOpsAt)
-    uint8_t typeId;  // the slot of the component's type
+    uint8_t typeId;  // the id of the component's type
     // Which of the per-entity passes the type takes part in, so that a pass
     // skips the others without reading their operations.
     uint8_t passes;
@@ -192,17 +192,16 @@ private:
     }
 
     void append(void* component, int32_t count, uint16_t ops, uint8_t typeId, uint8_t passes);
-    // Takes the entry at `index` out of the chain and empties its type's slot.
+    // Takes the entry at `index` out of the chain and clears its type's bit.
     void unlinkAt(std::size_t index);
     void release(int typeId);
     void grow();
     void freeChain();
 
-    // What a pass over the chain reads comes first, with the first entries
-    // in the entity's first cache line.
-    //
-    // An entity and its list node take two cache lines, so that a pass over
-    // a crowd reads whole lines and nothing of the next entity.
+    // With its scene list's two links an entity takes 128 bytes, two cache
+    // lines of the pool's 128-byte class: a pass over a crowd reads whole
+    // lines of it and nothing of its neighbours. What the passes read comes
+    // first.
     ComponentEntry* chain_ = inline_;
     // Bit i is set when the component at chain position i has an update: the
     // update pass goes straight to those.
@@ -216,7 +215,8 @@ private:
     std::size_t capacity() const { return std::size_t(shape_ >> kCapacityShift); }
 
 public:
-    // Which destroy request holds this entity (Scene::queueDestroy); 0 for none.
+    // The ticket of the destroy queue that took this entity last
+    // (Scene::queueDestroy); 0 for none.
     uint64_t destroyTicket = 0;
 
 private:
