@@ -199,11 +199,11 @@ void Entity::copyFrom(Entity& source) {
     for (std::size_t i = 1; i < source.size(); ++i) {
         const ComponentEntry& r = source.chain_[i];
         const ComponentOps& ops = r.operations();
-        if (ComponentEntry* present = entry(r.typeId)) {
+        if (const int at = indexOf(r.typeId); at >= 0) {
             // Already here as the dependency of an earlier clone: a chain in
             // add order never does this, but the copy stays whole if one does.
-            present->count += r.count;
-            ops.copyTo(r.component, present->component);
+            chain_[at].count += r.count;
+            ops.copyTo(r.component, chain_[at].component);
             continue;
         }
         void* made = ops.make(*this);

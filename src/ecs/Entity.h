@@ -22,8 +22,10 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/PageHeaderList.h"
 #include "ecs/ComponentStore.h"
@@ -165,16 +167,16 @@ public:
         }
     }
 
-    // The chain: one entry per component, in the order they were added, the
-    // EntityInfo first. Good until the next component is added or removed.
-    const ComponentEntry* chainBegin() const { return chain_; }
-    const ComponentEntry* chainEnd() const { return chain_ + size(); }
+    // A copy of the chain: one entry per component, in the order they were
+    // added, the EntityInfo first. The entries move as the chain changes, so
+    // none is handed out in place.
+    std::vector<ComponentEntry> chain() const { return {chain_, chain_ + size()}; }
     std::size_t componentCount() const { return size(); }
-    // The entry of the component of type `typeId`, or null; good until the
-    // next component is added or removed.
-    ComponentEntry* entry(int typeId) {
+    // A copy of the entry of the component of type `typeId`, if it has one.
+    std::optional<ComponentEntry> entry(int typeId) const {
         const int at = indexOf(typeId);
-        return at < 0 ? nullptr : &chain_[at];
+        if (at < 0) return std::nullopt;
+        return chain_[at];
     }
 
 private:

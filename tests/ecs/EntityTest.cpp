@@ -14,7 +14,7 @@ namespace {
 // The chain as (type id, count) pairs, first to last.
 std::vector<std::pair<int, int>> chainOf(const Entity& e) {
     std::vector<std::pair<int, int>> out;
-    for (const ComponentEntry* r = e.chainBegin(); r != e.chainEnd(); ++r) out.emplace_back(r->typeId, r->count);
+    for (const ComponentEntry& r : e.chain()) out.emplace_back(r.typeId, r.count);
     return out;
 }
 

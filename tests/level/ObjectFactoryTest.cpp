@@ -23,7 +23,7 @@ namespace {
 
 std::vector<int> chainIds(const Entity& e) {
     std::vector<int> out;
-    for (const ComponentEntry* r = e.chainBegin(); r != e.chainEnd(); ++r) out.push_back(r->typeId);
+    for (const ComponentEntry& r : e.chain()) out.push_back(r.typeId);
     return out;
 }
 }  // namespace

@@ -61,7 +61,7 @@ std::vector<std::string> namesIn(const ScriptComponent& c) {
     return out;
 }
 
-int countOf(const ComponentEntry* r) { return r ? r->count : 0; }
+int countOf(const std::optional<ComponentEntry>& r) { return r ? r->count : 0; }
 }  // namespace
 
 TEST(ScriptTest, ScriptsRunAndAreWrittenInNameOrder) {
