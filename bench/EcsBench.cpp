@@ -1,9 +1,10 @@
 // Making, updating and destroying 1,000, 10,000 and 100,000 entities of one
 // archetype with five components: an EntityInfo, a Transform and three
 // components with a text and a few numbers each, one of which has a
-// per-frame update. The counter per_entity is the time per entity. Then the same destruction with the entities in families
-// (parents with children linked both ways), and the liveness check that
-// every reference kept across frames goes through.
+// per-frame update; the counter per_entity is the time per entity. Then the
+// same destruction of 10,000 with the entities in families (parents with
+// children linked both ways), and the liveness check that every reference
+// kept across frames goes through.
 
 #include <benchmark/benchmark.h>
 
@@ -133,8 +134,8 @@ World& world() {
 namespace {
 void perEntity(benchmark::State& state, int n) {
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["per_entity"] = benchmark::Counter(double(state.iterations()) * n,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_entity"] =
+        benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 }  // namespace
 

@@ -185,9 +185,9 @@ private:
         COMPONENT_POISON(untouched_, kSlotsPerPage * kSlotBytes);
     }
 
-    T* head_ = nullptr;  // the oldest live component
-    T* tail_ = nullptr;  // the newest
-    T* free_ = nullptr;  // the slot freed last; each free slot's link names the next
+    T* head_ = nullptr;          // the oldest live component
+    T* tail_ = nullptr;          // the newest
+    T* free_ = nullptr;          // the slot freed last; each free slot's link names the next
     char* untouched_ = nullptr;  // the newest page's slots never handed out, from here
     char* untouchedEnd_ = nullptr;
     Header* pages_ = nullptr;  // newest first; kept until exit

@@ -129,8 +129,7 @@ void Entity::grow() {
 }
 
 void Entity::freeChain() {
-    if (chain_ != inline_)
-        PageHeaderList::instance().release(chain_, capacity() * sizeof(ComponentEntry));
+    if (chain_ != inline_) PageHeaderList::instance().release(chain_, capacity() * sizeof(ComponentEntry));
     chain_ = inline_;
     shape_ = (shape_ & ~(uint64_t(0xff) << kCapacityShift)) | (uint64_t(kInlineEntries) << kCapacityShift);
 }

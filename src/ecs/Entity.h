@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "core/PageHeaderList.h"
-#include "ecs/ComponentStore.h"
 #include "core/ProgramError.h"
+#include "ecs/ComponentStore.h"
 #include "ecs/ComponentTypes.h"
 
 class Entity;
@@ -266,9 +266,13 @@ std::size_t liveEntityCount();
 
 namespace detail {
 template <class T>
-inline constexpr bool kUpdates = requires(T& t) { t.update(); };
+inline constexpr bool kUpdates = requires(T& t) {
+    t.update();
+};
 template <class T>
-inline constexpr bool kInits = requires(T& t) { t.init(); };
+inline constexpr bool kInits = requires(T& t) {
+    t.init();
+};
 using ComponentPass = void (*)(void*);
 template <class T>
 constexpr ComponentPass updatePass() {
@@ -308,7 +312,6 @@ T& Entity::add() {
     append(made, 1, ops, uint8_t(id), passes);
     return *made;
 }
-
 
 template <class T>
 const ComponentOps& componentOps() {

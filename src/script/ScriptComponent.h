@@ -37,9 +37,7 @@ public:
             return copy;
         }
         // A new T for `owner` at the end of T's store, in a pooled wrapper.
-        static Concept* make(Entity& owner) {
-            return new Wrapper(ComponentStore<T>::items().emplace(owner));
-        }
+        static Concept* make(Entity& owner) { return new Wrapper(ComponentStore<T>::items().emplace(owner)); }
         // Wrappers live in the pool; deleting one through Concept frees it
         // with its own size.
         static void* operator new(std::size_t n) { return PageHeaderList::instance().allocate(n); }

@@ -1,10 +1,10 @@
-#include "ecs/ComponentStore.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <stdexcept>
 #include <vector>
+
+#include "ecs/ComponentStore.h"
 
 namespace {
 // Large enough that a thousand of them fill several pages.

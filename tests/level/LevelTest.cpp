@@ -7,8 +7,8 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/LiveComponents.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 std::vector<std::string> sceneNames(const Level& level) {

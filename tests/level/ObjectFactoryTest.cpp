@@ -13,9 +13,9 @@
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
-#include "support/ScratchFolder.h"
 #include "support/Files.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 
