@@ -1,9 +1,10 @@
-// Making, updating and destroying 10,000 entities of one archetype with five
-// components: an EntityInfo, a Transform and three components with a text
-// and a few numbers each, one of which has a per-frame update. Figures are
-// per entity. Then the same destruction with the entities in families
-// (parents with children linked both ways), and the liveness check that
-// every reference kept across frames goes through.
+// Making, updating and destroying 1,000, 10,000 and 100,000 entities of one
+// archetype with five components: an EntityInfo, a Transform and three
+// components with a text and a few numbers each, one of which has a
+// per-frame update; the counter per_entity is the time per entity. Then the
+// same destruction of 10,000 with the entities in families (parents with
+// children linked both ways), and the liveness check that every reference
+// kept across frames goes through.
 
 #include <benchmark/benchmark.h>
 
@@ -130,39 +131,50 @@ World& world() {
 
 }  // namespace
 
+namespace {
+void perEntity(benchmark::State& state, int n) {
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["per_entity"] =
+        benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+}  // namespace
+
 static void BM_Instantiate(benchmark::State& state) {
     World& w = world();
+    const int n = int(state.range(0));
     for (auto _ : state) {
-        w.fill();
+        w.fill(n);
         state.PauseTiming();
         w.empty();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    perEntity(state, n);
 }
-BENCHMARK(BM_Instantiate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Instantiate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void BM_Update(benchmark::State& state) {
     World& w = world();
-    w.fill();
+    const int n = int(state.range(0));
+    w.fill(n);
     Level& level = *Levels::instance().currentLevel;
     for (auto _ : state) level.update();
     w.empty();
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    perEntity(state, n);
 }
-BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void BM_Destroy(benchmark::State& state) {
     World& w = world();
+    const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        w.fill();
+        w.fill(n);
         state.ResumeTiming();
         w.empty();
     }
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    perEntity(state, n);
 }
-BENCHMARK(BM_Destroy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Destroy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Families of a parent and nine children; every entity queued on its own,
 // the parents first (their children outlive them within the flush) or the

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Console.h"
 #include "core/ProgramError.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -125,7 +124,6 @@ PageHeaderList::HeaderBlock* PageHeaderList::newHeaderBlock(HeaderBlock* previou
     h->count = 0;
     h->capacity = kEntriesPerHeader;
     h->next = previous;
-    console::line("PageHeaderList ctor");
     return h;
 }
 

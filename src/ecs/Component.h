@@ -5,7 +5,7 @@
 //   public:
 //       static constexpr std::string_view kName = "Sprite";  // its row in ComponentTypes.h
 //       explicit Sprite(Entity& owner) : Component(owner) {}
-//       ... optional write/read/update/init/exit/copyTo, see ComponentRef ...
+//       ... optional write/read/update/init/exit/copyTo, see ComponentOps ...
 //   };
 //
 // Each type in Deps is acquired on the owner, in declared order, before T's

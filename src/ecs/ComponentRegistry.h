@@ -28,7 +28,7 @@ public:
     public:
         void* add(Entity& entity, const Json::Value* json) const override {
             T& component = entity.add<T>();
-            if (json) entity.components[componentTypeId<T>()]->read(*json);
+            if (json) componentOps<T>().read(&component, *json);
             return &component;
         }
         void remove(Entity& entity) const override { entity.remove<T>(); }

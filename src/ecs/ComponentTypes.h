@@ -1,6 +1,6 @@
 #pragma once
-// Every component type of the game, in type-id order. A type's id is the
-// index of its slot in every entity, so this order is fixed for good: a type
+// Every component type of the game, in type-id order. A type's id is its
+// bit in every entity's presence mask, so this order is fixed for good: a type
 // that is built later already has its row here, and joins the name registry
 // with one line in the wiring file of the layer that defines it (for example
 // ui/UiTables.cpp). Nothing else depends on the particular numbers.
@@ -56,7 +56,7 @@ inline constexpr std::array<std::string_view, 39> kComponentTypeNames = {
 
 inline constexpr int kGameComponentTypeCount = int(kComponentTypeNames.size());
 inline constexpr int kFixtureSlotCount = 4;
-// The size of every entity's slot table.
+// How many type ids there are (bits of an entity's presence mask).
 inline constexpr int kComponentSlotCount = kGameComponentTypeCount + kFixtureSlotCount;
 
 constexpr int componentTypeIdOf(std::string_view name) {

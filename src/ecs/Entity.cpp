@@ -1,5 +1,6 @@
 #include "ecs/Entity.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -87,6 +88,20 @@ Entity* liveEntity(int32_t id) { return liveTable().find(id); }
 
 std::size_t liveEntityCount() { return liveTable().size(); }
 
+// See the layout note on Entity's members.
+static_assert(sizeof(Entity) + 2 * sizeof(void*) <= 128, "an entity outgrew its two cache lines");
+
+namespace {
+std::size_t opsCount = 0;
+}  // namespace
+
+uint16_t enterComponentOps(const ComponentOps& ops) {
+    if (opsCount == detail::kMaxComponentOps) programError("Entity:: too many component types");
+    detail::componentOpsTable[opsCount] = &ops;
+    detail::componentUpdateTable[opsCount] = ops.update;
+    return uint16_t(opsCount++);
+}
+
 Entity::Entity() {
     add<EntityInfo>();
     liveTable().insert(info().handle.id, this);
@@ -95,98 +110,118 @@ Entity::Entity() {
 Entity::~Entity() {
     // No longer live from here on: the exits that run below already see it
     // as gone when they look at each other.
-    if (components[componentTypeId<EntityInfo>()]) liveTable().erase(info().handle.id);
+    if (has<EntityInfo>()) liveTable().erase(info().handle.id);
     clear(true);
+    freeChain();
 }
 
 EntityInfo& Entity::info() { return get<EntityInfo>(); }
 
-void Entity::append(BaseComponentRef* r) {
-    r->prev = last;
-    r->next = nullptr;
-    if (last)
-        last->next = r;
-    else
-        first = r;
-    last = r;
+void Entity::grow() {
+    // A chain position has to fit the update mask.
+    if (capacity() >= 64) programError("Entity:: too many components");
+    const std::size_t capacity = this->capacity() * 2;
+    auto* grown = static_cast<ComponentEntry*>(PageHeaderList::instance().allocate(capacity * sizeof(ComponentEntry)));
+    std::copy(chain_, chain_ + size(), grown);
+    freeChain();
+    chain_ = grown;
+    shape_ = (shape_ & ~(uint64_t(0xff) << kCapacityShift)) | (uint64_t(capacity) << kCapacityShift);
 }
 
-void Entity::unlink(BaseComponentRef* r) {
-    if (r->prev)
-        r->prev->next = r->next;
-    else
-        first = r->next;
-    if (r->next)
-        r->next->prev = r->prev;
-    else
-        last = r->prev;
-    r->prev = r->next = nullptr;
+void Entity::freeChain() {
+    if (chain_ != inline_) PageHeaderList::instance().release(chain_, capacity() * sizeof(ComponentEntry));
+    chain_ = inline_;
+    shape_ = (shape_ & ~(uint64_t(0xff) << kCapacityShift)) | (uint64_t(kInlineEntries) << kCapacityShift);
 }
 
-void Entity::release(BaseComponentRef* r) {
-    if (!r || --r->count > 0) return;
-    unlink(r);
-    // The slot empties before the component goes, so that whatever its
-    // destructor releases can never reach it again.
-    components[std::size_t(r->typeId)] = nullptr;
-    r->destroy();
+// Field by field, and the shape in one write: an entry built elsewhere and
+// copied whole, or a length stored as a byte of the shape, would be read
+// back wider than it was written, which stalls the processor.
+void Entity::append(void* component, int32_t count, uint16_t ops, uint8_t typeId, uint8_t passes) {
+    const std::size_t at = size();
+    if (at == capacity()) grow();
+    ComponentEntry& e = chain_[at];
+    e.component = component;
+    e.count = count;
+    e.ops = ops;
+    e.typeId = typeId;
+    e.passes = passes;
+    if (passes & ComponentEntry::kUpdates) updaters_ |= uint64_t(1) << at;
+    shape_ = (shape_ | (uint64_t(1) << typeId)) + (uint64_t(1) << kSizeShift);
+}
+
+void Entity::unlinkAt(std::size_t index) {
+    const std::size_t size = this->size();
+    shape_ = (shape_ & ~(uint64_t(1) << chain_[index].typeId)) - (uint64_t(1) << kSizeShift);
+    // The positions after index move down by one.
+    const uint64_t below = updaters_ & ((uint64_t(1) << index) - 1);
+    const uint64_t above = index == 63 ? 0 : (updaters_ >> (index + 1)) << index;
+    updaters_ = below | above;
+    for (std::size_t i = index + 1; i < size; ++i) chain_[i - 1] = chain_[i];
+}
+
+void Entity::release(int typeId) {
+    const int at = indexOf(typeId);
+    if (at < 0 || --chain_[at].count > 0) return;
+    const ComponentEntry gone = chain_[at];
+    // The entry leaves the chain before the component goes, so that whatever
+    // its destructor releases can never reach it again.
+    unlinkAt(std::size_t(at));
+    gone.operations().destroy(gone.component);
 }
 
 void Entity::clear(bool includingInfo) {
-    // Always from the current last record: a destroyed component may take a
-    // dependency with it, which unlinks that one too.
-    while (last && last != first) {
-        BaseComponentRef* r = last;
-        unlink(r);
+    // Always from the current last entry: a destroyed component may take a
+    // dependency with it, which leaves the chain too.
+    while (size() > 1) {
+        const ComponentEntry gone = chain_[size() - 1];
         // Emptied before exit: a component whose counts are held by what it
         // owns (the scripts of a script component) must not be destroyed a
         // second time when those let go during its exit.
-        components[std::size_t(r->typeId)] = nullptr;
-        r->exit();
-        r->destroy();
+        unlinkAt(size() - 1);
+        const ComponentOps& ops = gone.operations();
+        if (ops.exit) ops.exit(gone.component);
+        ops.destroy(gone.component);
     }
-    components.fill(nullptr);
-    if (!first) return;
+    if (size() == 0) return;
     if (includingInfo) {
-        BaseComponentRef* info = first;
-        first = last = nullptr;
-        info->destroy();
-    } else {
-        components[std::size_t(first->typeId)] = first;
+        const ComponentEntry info = chain_[0];
+        unlinkAt(0);
+        info.operations().destroy(info.component);
     }
 }
 
 void Entity::copyFrom(Entity& source) {
     if (&source == this) return;
     clear(false);
-    if (!source.first) return;
-    for (BaseComponentRef* r = source.first->next; r; r = r->next) {
-        if (BaseComponentRef* present = components[std::size_t(r->typeId)]) {
+    // By index: the source's chain stays as it is, this one grows.
+    for (std::size_t i = 1; i < source.size(); ++i) {
+        const ComponentEntry& r = source.chain_[i];
+        const ComponentOps& ops = r.operations();
+        if (const int at = indexOf(r.typeId); at >= 0) {
             // Already here as the dependency of an earlier clone: a chain in
             // add order never does this, but the copy stays whole if one does.
-            present->count += r->count;
-            r->copyTo(*present);
+            chain_[at].count += r.count;
+            ops.copyTo(r.component, chain_[at].component);
             continue;
         }
-        BaseComponentRef* c = r->clone(*this);
-        components[std::size_t(c->typeId)] = c;
-        append(c);
-        r->copyTo(*c);
+        void* made = ops.make(*this);
+        append(made, r.count, r.ops, r.typeId, r.passes);
+        ops.copyTo(r.component, made);
     }
 }
 
 void Entity::writeComponents(Json::Value& array) const {
-    for (BaseComponentRef* r = first; r; r = r->next) {
+    for (std::size_t i = 0; i < size(); ++i) {
         Json::Value v(Json::objectValue);
-        r->write(v);
+        chain_[i].write(v);
         array.append(v);
     }
 }
 
+// By index, the chain read again at each step: an init may add components
+// to its own entity, which may move the chain.
 void Entity::initComponents() {
-    for (BaseComponentRef* r = first; r; r = r->next) r->init();
-}
-
-void Entity::updateComponents() {
-    for (BaseComponentRef* r = first; r; r = r->next) r->update();
+    for (std::size_t i = 0; i < size(); ++i)
+        if (chain_[i].passes & ComponentEntry::kInits) chain_[i].operations().init(chain_[i].component);
 }

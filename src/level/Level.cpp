@@ -1,5 +1,7 @@
 #include "level/Level.h"
 
+#include <algorithm>
+
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/PageHeaderList.h"
@@ -33,18 +35,36 @@ void Scene::update() {
     for (Entity& e : entities) e.updateComponents();
 }
 
+namespace {
+// Tickets are never reused, whichever scene takes them: an entity's ticket
+// names one scene's queue between two flushes and nothing else.
+uint64_t ticketCounter = 0;
+}  // namespace
+
+Scene::Scene(std::string sceneName, Level* owner) : name(std::move(sceneName)), level(owner) { renewTicket(); }
+
+void Scene::renewTicket() { ticket_ = ++ticketCounter; }
+
+bool Scene::queuedHere(int32_t id) const {
+    return std::any_of(destroyQueue.begin(), destroyQueue.end(), [id](const EntityHandle& h) { return h.id == id; });
+}
+
+// The entity remembers the queue that last took it. Only an entity queued in
+// two scenes (or whose scene's level is not flushed) carries a ticket of
+// another queue; then the queue itself is searched.
 void Scene::queueDestroy(const EntityHandle& handle) {
-    if (!queuedIds_.insert(handle.id).second) return;
+    if (!alive(handle)) return;
+    Entity& e = *handle.entity;
+    if (e.destroyTicket == ticket_) return;
+    if (e.destroyTicket != 0 && queuedHere(handle.id)) return;
+    e.destroyTicket = ticket_;
     destroyQueue.push_back(handle);
 }
 
-void Scene::forget(const std::unordered_set<int32_t>& gone) {
-    if (destroyQueue.empty()) return;
-    std::erase_if(destroyQueue, [this, &gone](const EntityHandle& h) {
-        if (gone.count(h.id) == 0) return false;
-        queuedIds_.erase(h.id);
-        return true;
-    });
+bool Scene::leaving(int32_t id) const {
+    const Entity* e = liveEntity(id);
+    if (!e || e->destroyTicket == 0) return false;
+    return e->destroyTicket == ticket_ || queuedHere(id);
 }
 
 // ---------------------------------------------------------------- Level
@@ -100,32 +120,34 @@ void Level::unload() {
 }
 
 void Level::flushDestroyed() {
-    // Every entity this flush destroys, kept until it ends: an exit may queue
-    // again an entity that went before it or goes later in the same batch,
-    // and such a request must not outlive the flush, or the next one would
-    // find a stale handle whose memory the pool has given to somebody else.
-    // An entity queued in two scenes' queues still goes once.
-    std::unordered_set<int32_t> gone;
+    // An exit may queue again an entity that went before it or goes later in
+    // the same batch; such a request must not outlive the flush, or the next
+    // one would find a stale handle whose memory the pool has given to
+    // somebody else. An entity queued in two scenes' queues still goes once:
+    // the second request finds it gone.
+    bool destroyed = false;
     for (Scene& scene : scenes_) {
         if (scene.destroyQueue.empty()) continue;
         std::vector<EntityHandle> batch;
         batch.swap(scene.destroyQueue);
-        scene.queuedIds_.clear();
+        scene.renewTicket();
         for (const EntityHandle& h : batch) {
             // Only what still lives under the handle's id is destroyed.
-            if (!alive(h) || !gone.insert(h.id).second) continue;
+            if (!alive(h)) continue;
             Entity& e = *h.entity;
             const EntityHandle& own = e.info().handle;
             if (!own.scene) continue;
             Scene& home = *own.scene;
             const EntityList::iterator position = own.position;
+            destroyed = true;
             // Exit operations still find the entity's name, scene and level.
             e.clear(false);
             home.entities.erase(position);  // unlinks it; the EntityInfo goes last
         }
     }
-    if (gone.empty()) return;
-    for (Scene& scene : scenes_) scene.forget(gone);
+    if (!destroyed) return;
+    // What the exits queued for entities that went in this flush.
+    for (Scene& scene : scenes_) std::erase_if(scene.destroyQueue, [](const EntityHandle& h) { return !alive(h); });
 }
 
 void Level::destroyAllEntities() {
@@ -133,7 +155,7 @@ void Level::destroyAllEntities() {
         for (Entity& e : scene.entities) e.clear(false);
         scene.entities.clear();
         scene.destroyQueue.clear();
-        scene.queuedIds_.clear();
+        scene.renewTicket();
     }
 }
 

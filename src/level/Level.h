@@ -8,7 +8,6 @@
 #include <functional>
 #include <list>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/NameTable.h"
@@ -18,7 +17,7 @@ class Level;
 
 class Scene {
 public:
-    Scene(std::string sceneName, Level* owner) : name(std::move(sceneName)), level(owner) {}
+    Scene(std::string sceneName, Level* owner);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -36,16 +35,20 @@ public:
     void init();
     void update();
     // The only way game code removes an entity: it goes at the end of the
-    // level's update. A second request for the same entity is ignored.
+    // level's update. A second request for the same entity is ignored, and
+    // so is a request for one that is gone already.
     void queueDestroy(const EntityHandle& handle);
     // Whether the entity of `id` is queued to go at the end of this update.
-    bool leaving(int32_t id) const { return queuedIds_.count(id) != 0; }
+    bool leaving(int32_t id) const;
 
 private:
     friend class Level;
-    // Drops the requests for entities that are gone already.
-    void forget(const std::unordered_set<int32_t>& gone);
-    std::unordered_set<int32_t> queuedIds_;
+    // Whether destroyQueue holds a request for `id`, by a walk.
+    bool queuedHere(int32_t id) const;
+    // A new ticket for destroyQueue: the requests it holds are marked with
+    // it on their entities, so a duplicate is found without a search.
+    void renewTicket();
+    uint64_t ticket_;
 };
 
 // Six optional hooks and their presence flags; a hook is called only when

@@ -28,7 +28,7 @@ public:
     template <class T>
     class Wrapper final : public Concept {
     public:
-        explicit Wrapper(typename ComponentStore<T>::List::iterator p) : position(p) {}
+        explicit Wrapper(T* p) : position(p) {}
         ~Wrapper() override { ComponentStore<T>::items().erase(position); }
         ScriptBase& Get() override { return *position; }
         Concept* Clone(Entity& other) override {
@@ -37,15 +37,12 @@ public:
             return copy;
         }
         // A new T for `owner` at the end of T's store, in a pooled wrapper.
-        static Concept* make(Entity& owner) {
-            auto& store = ComponentStore<T>::items();
-            return new Wrapper(store.emplace(store.end(), owner));
-        }
+        static Concept* make(Entity& owner) { return new Wrapper(ComponentStore<T>::items().emplace(owner)); }
         // Wrappers live in the pool; deleting one through Concept frees it
         // with its own size.
         static void* operator new(std::size_t n) { return PageHeaderList::instance().allocate(n); }
         static void operator delete(void* p) { PageHeaderList::instance().release(p, sizeof(Wrapper)); }
-        typename ComponentStore<T>::List::iterator position;
+        T* position;
     };
 
     explicit ScriptBaseWrapper(Concept* impl) : impl_(impl) {}

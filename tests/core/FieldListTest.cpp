@@ -44,7 +44,7 @@ auto state(const FieldFixture& f) {
                     f.notCopied, f.unlisted);
 }
 
-BaseComponentRef& record(Entity& e) { return *e.components[componentTypeId<FieldFixture>()]; }
+ComponentEntry record(Entity& e) { return *e.entry(componentTypeId<FieldFixture>()); }
 
 Json::Value parse(const std::string& text) {
     Json::Value v;

@@ -197,7 +197,7 @@ TEST(PageHeaderListTest, TheEntryAfterAFullHeaderBlockStartsASecondOne) {
     blocks.push_back(pool.allocate(65537));
     EXPECT_EQ(pool.headerBlockCount(), 2);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "PageHeaderList ctor\nPageHeaderList ctor\n");
+    EXPECT_EQ(out, "") << "the pool says nothing on standard output (benchmarks print JSON there)";
     for (void* b : blocks) pool.release(b, 65537);
 }
 

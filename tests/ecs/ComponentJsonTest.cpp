@@ -46,7 +46,7 @@ TEST(ComponentJsonTest, MembersAreTakenOnlyWhenTheirTypeFits) {
         Entity e;
         Transform& t = e.add<Transform>();
         t.trans = start;
-        e.components[componentTypeId<Transform>()]->read(parse(c.json));
+        e.entry(componentTypeId<Transform>())->read(parse(c.json));
         EXPECT_EQ(t.trans, c.trans) << c.json;
         EXPECT_EQ(t.speed, c.speed) << c.json;
         EXPECT_EQ(t.sca, c.sca) << c.json;
@@ -73,7 +73,7 @@ TEST(ComponentJsonTest, IntegerFieldsTakeOnlyExact32BitNumbers) {
         FixtureText& t = e.add<FixtureText>();
         Json::Value v;
         if (!json::parseText(c.json, v, json::ParseReport::Silent)) continue;  // 1e400 may not parse at all
-        e.components[componentTypeId<FixtureText>()]->read(v);
+        e.entry(componentTypeId<FixtureText>())->read(v);
         EXPECT_EQ(t.size, c.expected) << c.json;
     }
 }

@@ -14,7 +14,7 @@ namespace {
 // The chain as (type id, count) pairs, first to last.
 std::vector<std::pair<int, int>> chainOf(const Entity& e) {
     std::vector<std::pair<int, int>> out;
-    for (BaseComponentRef* r = e.first; r; r = r->next) out.emplace_back(r->typeId, r->count);
+    for (const ComponentEntry& r : e.chain()) out.emplace_back(r.typeId, r.count);
     return out;
 }
 
@@ -38,7 +38,7 @@ TEST(EntityTest, AddCountsAndRemoveDestroysOnlyAtZero) {
     EXPECT_EQ(ComponentStore<Transform>::items().size(), before);
     EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
     e.remove<Transform>();  // nothing left to remove: nothing happens
-    EXPECT_EQ(e.first, e.last);
+    EXPECT_EQ(e.componentCount(), 1u);
 }
 
 TEST(EntityTest, DependenciesJoinTheChainBeforeTheirDependents) {
@@ -95,8 +95,7 @@ TEST(EntityTest, ClearExitsLastAddedFirstAndKeepsTheInfoUnlessAsked) {
     lone.clear(false);
     EXPECT_EQ(chainOf(lone), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
     lone.clear(true);
-    EXPECT_EQ(lone.first, nullptr);
-    EXPECT_EQ(lone.last, nullptr);
+    EXPECT_EQ(lone.componentCount(), 0u);
     EXPECT_FALSE(lone.has<EntityInfo>());
 
     Entity e;
@@ -110,6 +109,70 @@ TEST(EntityTest, ClearExitsLastAddedFirstAndKeepsTheInfoUnlessAsked) {
     EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1}}));
     EXPECT_FALSE(e.has<Transform>());
     EXPECT_EQ(e.info().name, "P");
+}
+
+namespace {
+// A second component with an update, to see the order of the update pass.
+class FixtureTicker : public Component<FixtureTicker> {
+public:
+    static constexpr int kFixtureSlot = 3;
+    static constexpr std::string_view kName = "FixtureTicker";
+    explicit FixtureTicker(Entity& owner) : Component(owner) {}
+    void update() { probeLog().push_back("tick " + owner().info().name); }
+};
+}  // namespace
+
+// More components than the entity holds in itself: the chain moves to a
+// longer array and keeps its order, its counts and the update pass's order
+// through removals in the middle.
+TEST(EntityTest, ALongChainKeepsItsOrderWhenItGrowsAndLosesAMiddleComponent) {
+    Entity e;
+    e.info().name = "L";
+    FixtureProbe& probe = e.add<FixtureProbe>();
+    e.add<FixtureStation>();  // Transform and FixtureText first
+    FixtureTicker& ticker = e.add<FixtureTicker>();
+    e.add<ChildComponent>();  // with its RelativeTransform first
+    constexpr int kProbe = componentTypeId<FixtureProbe>(), kTicker = componentTypeId<FixtureTicker>(),
+                  kChild = componentTypeId<ChildComponent>(), kRelative = componentTypeId<RelativeTransform>();
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{{kInfo, 1},
+                                                            {kProbe, 1},
+                                                            {kTransform, 3},
+                                                            {kText, 1},
+                                                            {kStation, 1},
+                                                            {kTicker, 1},
+                                                            {kRelative, 1},
+                                                            {kChild, 1}}));
+    EXPECT_EQ(&e.get<FixtureTicker>(), &ticker) << "a component never moves with the chain";
+    EXPECT_EQ(&e.get<FixtureProbe>(), &probe);
+
+    probeLog().clear();
+    e.updateComponents();
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"update L", "tick L"}));
+
+    e.remove<FixtureProbe>();
+    e.remove<FixtureStation>();  // takes its text along, and one count of the Transform
+    EXPECT_EQ(chainOf(e), (std::vector<std::pair<int, int>>{
+                              {kInfo, 1}, {kTransform, 1}, {kTicker, 1}, {kRelative, 1}, {kChild, 1}}));
+    EXPECT_FALSE(e.has<FixtureProbe>());
+    EXPECT_FALSE(e.has<FixtureText>());
+    EXPECT_EQ(&e.get<FixtureTicker>(), &ticker);
+    e.add<FixtureProbe>();
+    probeLog().clear();
+    e.updateComponents();
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"tick L", "update L"})) << "the probe came back last";
+
+    Entity copy;
+    copy.info().name = "C";
+    copy.copyFrom(e);
+    auto types = [](const Entity& x) {
+        std::vector<int> out;
+        for (const auto& [type, count] : chainOf(x)) out.push_back(type);
+        return out;
+    };
+    EXPECT_EQ(types(copy), types(e));
+    probeLog().clear();
+    copy.updateComponents();
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"tick C", "update C"}));
 }
 
 TEST(EntityTest, IdsAreConsecutiveUnlessAnotherHandleIsMadeBetween) {

@@ -7,8 +7,8 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/LiveComponents.h"
-#include "support/ScratchFolder.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 std::vector<std::string> sceneNames(const Level& level) {
@@ -215,6 +215,55 @@ TEST(LevelTest, TheDestroyQueueIgnoresDuplicatesAndNeverOutlivesWhatItDestroyed)
         EXPECT_EQ(&main.entities.front(), newcomer.entity) << c.what;
         EXPECT_TRUE(main.destroyQueue.empty()) << c.what;
     }
+}
+
+// A request is kept once per queue, whichever queues hold it, and a request
+// for an entity that is gone already is no request at all.
+TEST(LevelTest, EachQueueHoldsAnEntityOnceAndAGoneOneNever) {
+    Level level("LQ");
+    Level other("LQOther");
+    Scene& a = level.addScene("A");
+    Scene& b = level.addScene("B");
+    Scene& elsewhere = other.addScene("C");
+    const EntityHandle twice = createEntityIn(a, "twice");
+    const EntityHandle crossed = createEntityIn(a, "crossed");
+    const EntityHandle stays = createEntityIn(a, "stays");
+
+    for (int round = 0; round < 2; ++round) {
+        a.queueDestroy(twice);
+        b.queueDestroy(twice);
+        // Queued first in a level that is not flushed here, then in its own scene.
+        elsewhere.queueDestroy(crossed);
+        a.queueDestroy(crossed);
+    }
+    EXPECT_EQ(a.destroyQueue.size(), 2u);
+    EXPECT_EQ(b.destroyQueue.size(), 1u);
+    EXPECT_EQ(elsewhere.destroyQueue.size(), 1u);
+    EXPECT_TRUE(a.leaving(twice.id) && b.leaving(twice.id));
+    EXPECT_TRUE(a.leaving(crossed.id) && elsewhere.leaving(crossed.id));
+    EXPECT_FALSE(b.leaving(crossed.id));
+    EXPECT_FALSE(a.leaving(stays.id));
+
+    level.flushDestroyed();
+    EXPECT_FALSE(alive(twice));
+    EXPECT_FALSE(alive(crossed));
+    EXPECT_TRUE(alive(stays));
+    ASSERT_EQ(a.entities.size(), 1u);
+    EXPECT_TRUE(a.destroyQueue.empty() && b.destroyQueue.empty());
+    EXPECT_FALSE(a.leaving(twice.id));
+
+    // The other level's request outlived its entity: its flush passes it by.
+    other.flushDestroyed();
+    EXPECT_TRUE(elsewhere.destroyQueue.empty());
+    a.queueDestroy(twice);
+    EXPECT_TRUE(a.destroyQueue.empty()) << "a request for an entity that is gone";
+
+    // After its flush the queue takes new requests as before.
+    a.queueDestroy(stays);
+    EXPECT_TRUE(a.leaving(stays.id));
+    level.flushDestroyed();
+    EXPECT_FALSE(alive(stays));
+    EXPECT_TRUE(a.entities.empty());
 }
 
 TEST(LevelTest, CreatedEntitiesKnowTheirPlace) {

@@ -13,9 +13,9 @@
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
-#include "support/ScratchFolder.h"
 #include "support/Files.h"
 #include "support/GameWorld.h"
+#include "support/ScratchFolder.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 std::vector<int> chainIds(const Entity& e) {
     std::vector<int> out;
-    for (BaseComponentRef* r = e.first; r; r = r->next) out.push_back(r->typeId);
+    for (const ComponentEntry& r : e.chain()) out.push_back(r.typeId);
     return out;
 }
 }  // namespace
@@ -43,7 +43,7 @@ TEST(ObjectFactoryTest, ArchetypeFilesBecomeParkedPrototypes) {
     EXPECT_NE(out.find("Impostor.json"), std::string::npos) << out;
     EXPECT_NE(out.find("\"Sprocket\""), std::string::npos) << "unknown components are named: " << out;
     ASSERT_TRUE(table.count("Broken"));
-    EXPECT_EQ(table.at("Broken").entity->first, table.at("Broken").entity->last);
+    EXPECT_EQ(table.at("Broken").entity->componentCount(), 1u);
 
     Entity& crate = *table.at("Crate").entity;
     EXPECT_EQ(crate.info().archetypeName, "Crate");

@@ -61,7 +61,7 @@ std::vector<std::string> namesIn(const ScriptComponent& c) {
     return out;
 }
 
-int countOf(BaseComponentRef* r) { return r ? r->count : 0; }
+int countOf(const std::optional<ComponentEntry>& r) { return r ? r->count : 0; }
 }  // namespace
 
 TEST(ScriptTest, ScriptsRunAndAreWrittenInNameOrder) {
@@ -71,7 +71,7 @@ TEST(ScriptTest, ScriptsRunAndAreWrittenInNameOrder) {
         {"ScriptName": "FixtureAlpha", "duration": 3}]})");
     EXPECT_EQ(namesIn(s), (std::vector<std::string>{"FixtureAlpha", "FixtureZulu", "TestScript"}));
     // One count from the file, one from each script.
-    EXPECT_EQ(countOf(e.components[componentTypeId<ScriptComponent>()]), 4);
+    EXPECT_EQ(countOf(e.entry(componentTypeId<ScriptComponent>())), 4);
     scriptLog().clear();
     e.initComponents();
     e.updateComponents();
@@ -103,7 +103,7 @@ TEST(ScriptTest, ARepeatedNameGivesOneScriptWithTheLaterSettings) {
     EXPECT_EQ(namesIn(s), std::vector<std::string>{"FixtureAlpha"});
     EXPECT_EQ(s.GetScript<Alpha>().duration, 2.0);
     EXPECT_EQ(scriptLog(), std::vector<std::string>{"destroy FixtureAlpha"}) << "the second instance went again";
-    EXPECT_EQ(countOf(e.components[componentTypeId<ScriptComponent>()]), 2);
+    EXPECT_EQ(countOf(e.entry(componentTypeId<ScriptComponent>())), 2);
 }
 
 TEST(ScriptTest, NamesWithoutAScriptAreSkippedWithALine) {
