@@ -1,5 +1,6 @@
 #include "graphics/GraphicsClass.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -162,39 +163,17 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 
 // -------------------------------------------------------------- [textures]
 
-void GraphicsClass::uploadTexture(TextureProperties& p) {
-    if (!p.loaded) {
-        writeErrorLog(p.name + "." + p.type + "failed to load");
-        return;
-    }
-    const std::string key = textureKey(p.name);
-    if (!context_) {
-        // Nothing to draw with (a run without drawing): the picture is known
-        // by its key under an id of its own, and the sheet's description is
-        // read all the same, so that animations have their frames.
-        std::vector<uint8_t>().swap(p.pixels);
-        textures_.try_emplace(key, uint32_t(textures_.size() + 1));
-        if (key.find("Spritesheet") != std::string::npos)
-            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
-        return;
-    }
+uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
     gl::glActiveTexture(GL_TEXTURE0);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels.data());
+    // The filters go before the storage: the driver sizes a texture by them,
+    // so one without mipmaps never gets room for them.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
-    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
-    // the size the view shows it at 1920 x 1080 and is never drawn smaller
-    // than two thirds of that: sampled from the picture itself, it needs no
-    // smaller levels, which saves a third of its memory and, for a
-    // background filling the window, half the texel reads of every pixel.
-    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
-    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
     if (mipmapped) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         // Read from the full-size level alone down to two thirds of it (the
@@ -202,11 +181,86 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         // linear read a pixel instead of two levels blended, sharper and, on
         // a software renderer, a quarter less of the frame's work.
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, kSheetLodBias);
-        gl::glGenerateMipmap(GL_TEXTURE_2D);
-        bytes += bytes / 3;
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    return texture;
+}
+
+void GraphicsClass::dropPartPicture() {
+    if (part_.texture && context_) glDeleteTextures(1, &part_.texture);
+    part_ = PartPicture{};
+}
+
+void GraphicsClass::uploadTexture(TextureProperties& p) {
+    const bool inTurn = p.firstBand() ? part_.name.empty()
+                                      : part_.name == p.name && part_.nextRow == p.firstRow && part_.width == p.width &&
+                                            part_.height == p.height;
+    if (!inTurn) {
+        // A new picture while one is under way, or the rest of a picture
+        // whose start never came: neither can be made whole.
+        // Each such picture gets its one line, however many bands of it come.
+        if (!part_.name.empty()) writeErrorLog(part_.name + "." + p.type + "failed to load");
+        brokenPicture_ = part_.name.empty() ? brokenPicture_ : part_.name;
+        dropPartPicture();
+        if (!p.firstBand()) {
+            if (p.name != brokenPicture_) writeErrorLog(p.name + "." + p.type + "failed to load");
+            brokenPicture_ = p.name;
+            return;
+        }
+    }
+    if (!p.loaded) {
+        if (part_.name == p.name) dropPartPicture();
+        writeErrorLog(p.name + "." + p.type + "failed to load");
+        return;
+    }
+    const std::string key = textureKey(p.name);
+    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
+    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
+    // the size the view shows it at 1920 x 1080 and is never drawn smaller
+    // than two thirds of that: sampled from the picture itself, it needs no
+    // smaller levels, which saves a third of its memory and, for a
+    // background filling the window, half the texel reads of every pixel.
+    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
+    const bool last = p.lastBand(), whole = p.firstBand() && last;
+    if (!context_) {
+        // Nothing to draw with (a run without drawing): the picture is known
+        // by its key under an id of its own, and the sheet's description is
+        // read all the same, so that animations have their frames.
+        const int32_t nextRow = p.firstRow + p.rowCount();
+        std::vector<uint8_t>().swap(p.pixels);
+        if (!last) {
+            part_ = {p.name, 0, p.width, p.height, nextRow};
+            return;
+        }
+        part_ = PartPicture{};
+        textures_.try_emplace(key, uint32_t(textures_.size() + 1));
+        if (key.find("Spritesheet") != std::string::npos)
+            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        return;
+    }
+    GLuint texture = 0;
+    if (whole) {
+        texture = makeTexture(p.width, p.height, mipmapped, p.pixels.data());
+    } else {
+        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, mipmapped, nullptr), p.width, p.height, 0};
+        gl::glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, part_.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.firstRow, p.width, p.rowCount(), GL_BGRA, GL_UNSIGNED_BYTE,
+                        p.pixels.data());
+        part_.nextRow = p.firstRow + p.rowCount();
+        std::vector<uint8_t>().swap(p.pixels);
+        if (!last) return;
+        texture = part_.texture;
+        part_ = PartPicture{};
+    }
+    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
+    if (mipmapped) {
+        gl::glGenerateMipmap(GL_TEXTURE_2D);
+        bytes += bytes / 3;
     }
     const bool fresh = textures_.count(key) == 0;
     if (fresh) textureBytes_ += bytes;
@@ -214,13 +268,12 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     // size: filling the window from it reads one texel a pixel, where the
     // picture itself would need four (and eight with mipmaps).
     const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (fresh && !mipmapped && p.width == kBackgroundWidth && p.height == kBackgroundHeight && v.width > 0 &&
+    if (fresh && whole && !mipmapped && p.width == kBackgroundWidth && p.height == kBackgroundHeight && v.width > 0 &&
         v.height > 0 && v.width < p.width && v.height < p.height) {
         std::vector<uint8_t> small = downscalePicture(p.pixels, p.width, p.height, v.width, v.height);
         GLuint copy = 0;
         glGenTextures(1, &copy);
         glBindTexture(GL_TEXTURE_2D, copy);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         // Texel centres fall on pixel centres: the nearest texel is the one
@@ -228,6 +281,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
         windowSized_[texture] = {copy, v.width, v.height};
         textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
     }
@@ -259,19 +313,40 @@ uint32_t GraphicsClass::textureId(const std::string& key) const {
     return 0;
 }
 
-void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
+void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue, std::atomic<std::uint64_t>* waiting) {
     const std::size_t first = textureFiles_.size();
     listAssets("Assets/*.tga");
     for (std::size_t i = first; i < textureFiles_.size(); ++i) {
         const std::string& name = textureFiles_[i];
-        TgaImage image = loadTga("Assets/" + name);
-        TextureProperties p;
-        p.name = name;
-        p.width = image.width;
-        p.height = image.height;
-        p.loaded = image.ok;
-        p.pixels = std::move(image.pixels);
-        queue.push(std::move(p));
+        TgaReader reader;
+        const bool opened = reader.open("Assets/" + name);
+        const std::size_t rowBytes = std::size_t(std::max(reader.width(), 1)) * 4u;
+        const int32_t bandRows = int32_t(std::max<std::size_t>(1, kBandBytes / rowBytes));
+        bool ok = opened;
+        do {
+            TextureProperties p;
+            p.name = name;
+            p.width = reader.width();
+            p.height = reader.height();
+            p.firstRow = reader.rowsRead();
+            if (ok) {
+                // Decoded pictures wait for their upload, one a frame: the
+                // worker reads on only while little is waiting, so that
+                // decode and upload overlap instead of every picture being
+                // held decoded at once.
+                const std::uint64_t band =
+                    std::uint64_t(std::min(bandRows, reader.height() - reader.rowsRead())) * std::uint64_t(rowBytes);
+                while (waiting) {
+                    const std::uint64_t now = waiting->load();
+                    if (now == 0 || now + band <= kReadAheadBytes) break;
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                ok = reader.readRows(bandRows, p.pixels);
+                if (waiting && ok) *waiting += p.pixels.size();
+            }
+            p.loaded = ok;
+            queue.push(std::move(p));
+        } while (ok && !reader.finished());
     }
 }
 
@@ -280,9 +355,10 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
     loadingHooks_ = hooks;
     SharedQueue<TextureProperties> queue;
     std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> waiting{0};
     PageHeaderList::instance().setShared(true);
-    std::thread worker([this, &queue, &done, &afterTextures] {
-        loadAllTextures(queue);
+    std::thread worker([this, &queue, &done, &waiting, &afterTextures] {
+        loadAllTextures(queue, &waiting);
         if (afterTextures) afterTextures();
         done.store(true);
     });
@@ -298,12 +374,21 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
-        if (p) uploadTexture(*p);
+        if (p) {
+            const std::size_t bytes = p->loaded ? p->pixels.size() : 0;
+            uploadTexture(*p);
+            waiting -= bytes;
+        }
         drawLoadingFrame();
         if (finished && !p) break;
     }
     worker.join();
     queue.clear();
+    // A picture whose last band never came (none is expected).
+    if (!part_.name.empty()) {
+        writeErrorLog(part_.name + ".tgafailed to load");
+        dropPartPicture();
+    }
     PageHeaderList::instance().setShared(false);
 }
 

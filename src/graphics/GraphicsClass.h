@@ -9,6 +9,7 @@
 //   [draw]        one frame: layers in order, batched quads, texts, cursor
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,6 +96,17 @@ public:
     std::map<std::string, Layer>& layers() { return layers_; }
 
     // [textures]
+    // A picture larger than this comes from the worker in bands of rows of
+    // at most this size; a background is always one band, since its copy at
+    // the window's size is made from the whole picture.
+    static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
+    static_assert(kBandBytes >= std::size_t(kBackgroundWidth) * kBackgroundHeight * 4u);
+    // The worker reads ahead of the uploads by at most this many decoded
+    // bytes (it may always hand over one band more when nothing waits).
+    static constexpr std::uint64_t kReadAheadBytes = std::uint64_t(kBandBytes) * 2u;
+    // One picture, or the next band of the picture under way; a band out of
+    // turn, or a failed picture, drops the picture under way with its line in
+    // the error log.
     void uploadTexture(TextureProperties& properties);
     // The texture name of a key, or 0 with "Texture not found!".
     uint32_t textureId(const std::string& key) const;
@@ -104,8 +116,10 @@ public:
     uint64_t textureBytes() const { return textureBytes_; }
     std::vector<std::string>& textureFiles() { return textureFiles_; }
     // Worker side of the loading phase: lists Assets/*.tga and pushes each
-    // decoded picture.
-    void loadAllTextures(SharedQueue<TextureProperties>& queue);
+    // decoded picture, in bands of at most kBandBytes. With `waiting`, the
+    // decoded bytes pushed and not yet uploaded, it keeps to kReadAheadBytes
+    // (the consumer takes off what it has uploaded).
+    void loadAllTextures(SharedQueue<TextureProperties>& queue, std::atomic<std::uint64_t>* waiting = nullptr);
     // Worker and uploads until every picture is on the GPU, one upload per
     // drawn loading frame.
     // `afterTextures` runs on the worker once every picture is decoded (the
@@ -211,6 +225,18 @@ private:
 
     std::map<std::string, uint32_t> textures_;
     uint64_t textureBytes_ = 0;
+    // The picture whose bands are arriving: its texture holds the rows so far.
+    struct PartPicture {
+        std::string name;
+        uint32_t texture = 0;
+        int32_t width = 0, height = 0, nextRow = 0;
+    };
+    PartPicture part_;
+    std::string brokenPicture_;  // the last picture dropped part way
+    void dropPartPicture();
+    // A texture with its filters set and level 0 allocated, filled with
+    // `pixels` when given.
+    uint32_t makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
     // A background's copy at the window's size, drawn instead of it while
     // the view shows it at exactly that size: one texel per pixel.
     struct WindowSized {

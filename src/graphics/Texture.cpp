@@ -8,29 +8,45 @@
 
 #include "core/Files.h"
 
-TgaImage loadTga(const std::string& path) {
-    TgaImage image;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return image;
+bool TgaReader::open(const std::string& path) {
+    in_ = std::ifstream(path, std::ios::binary);
+    width_ = height_ = bitDepth_ = rowsRead_ = 0;
+    if (!in_) return false;
     unsigned char header[18];
-    if (!in.read(reinterpret_cast<char*>(header), 18)) return image;
-    image.width = int32_t(header[12] | (header[13] << 8));
-    image.height = int32_t(header[14] | (header[15] << 8));
-    image.bitDepth = header[16];
-    if (image.bitDepth != 32) return image;
+    if (!in_.read(reinterpret_cast<char*>(header), 18)) return false;
+    width_ = int32_t(header[12] | (header[13] << 8));
+    height_ = int32_t(header[14] | (header[15] << 8));
+    bitDepth_ = header[16];
+    if (bitDepth_ != 32) return false;
     // A header may claim more than the file holds: never allocate for bytes
     // that are not there.
-    const std::uint64_t bytes = std::uint64_t(image.width) * std::uint64_t(image.height) * 4u;
+    const std::uint64_t bytes = std::uint64_t(width_) * std::uint64_t(height_) * 4u;
     std::error_code ec;
     const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec || fileSize < 18 || fileSize - 18 < bytes) return image;
-    image.pixels.resize(std::size_t(bytes));
-    if (bytes && !in.read(reinterpret_cast<char*>(image.pixels.data()), std::streamsize(bytes))) {
-        image.pixels.clear();
-        image.pixels.shrink_to_fit();
-        return image;
+    return !ec && fileSize >= 18 && fileSize - 18 >= bytes;
+}
+
+bool TgaReader::readRows(int32_t rows, std::vector<uint8_t>& out) {
+    out.clear();
+    rows = std::max(0, std::min(rows, height_ - rowsRead_));
+    const std::size_t bytes = std::size_t(rows) * std::size_t(width_) * 4u;
+    out.resize(bytes);
+    if (bytes && !in_.read(reinterpret_cast<char*>(out.data()), std::streamsize(bytes))) {
+        std::vector<uint8_t>().swap(out);
+        return false;
     }
-    image.ok = true;
+    rowsRead_ += rows;
+    return true;
+}
+
+TgaImage loadTga(const std::string& path) {
+    TgaImage image;
+    TgaReader reader;
+    const bool opened = reader.open(path);
+    image.width = reader.width();
+    image.height = reader.height();
+    image.bitDepth = reader.bitDepth();
+    image.ok = opened && reader.readRows(reader.height(), image.pixels);
     return image;
 }
 

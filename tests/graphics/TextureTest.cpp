@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,28 @@ std::string tga(int width, int height, int depth, std::size_t pixelBytes) {
     bytes[16] = char(depth);
     for (std::size_t i = 0; i < pixelBytes; ++i) bytes.push_back(char(i * 7));
     return bytes;
+}
+
+// What level 0 of a texture holds, as uploaded (blue, green, red, alpha).
+std::vector<uint8_t> texturePixels(uint32_t texture, int width, int height) {
+    std::vector<uint8_t> out(std::size_t(width) * std::size_t(height) * 4u);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+// Rows [first, first + count) of a width x height picture whose byte i is i x 7.
+TextureProperties band(const std::string& name, int width, int height, int first, int count) {
+    TextureProperties p;
+    p.name = name;
+    p.width = width;
+    p.height = height;
+    p.firstRow = first;
+    p.loaded = true;
+    for (std::size_t i = std::size_t(first) * width * 4u; i < std::size_t(first + count) * width * 4u; ++i)
+        p.pixels.push_back(uint8_t(i * 7));
+    return p;
 }
 
 }  // namespace
@@ -134,6 +157,55 @@ TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
     // One upload per frame, and a last frame that found the queue empty.
     EXPECT_GE(graphics.loadingFramesDrawn(), 5);
     EXPECT_EQ(readFileText("Log/Error.txt"), "broken.tga.tgafailed to load\n");
+    graphics.release();
+}
+
+TEST(LoadingPhaseTest, APictureInBandsIsWholeAndABandOutOfTurnLosesOnlyItsPicture) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Log");
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    std::vector<TextureProperties> bands = {band("Whole.tga", 3, 5, 0, 2), band("Whole.tga", 3, 5, 2, 2),
+                                            band("Whole.tga", 3, 5, 4, 1),
+                                            // A band whose start never came, and a picture cut short by the next.
+                                            band("Orphan.tga", 3, 5, 2, 3), band("Cut.tga", 3, 5, 0, 2),
+                                            band("Next.tga", 2, 2, 0, 2), band("Cut.tga", 3, 5, 2, 3)};
+    for (TextureProperties& p : bands) graphics.uploadTexture(p);
+    EXPECT_EQ(readFileText("Log/Error.txt"), "Orphan.tga.tgafailed to load\nCut.tga.tgafailed to load\n");
+    EXPECT_FALSE(graphics.hasTexture("Orphan"));
+    EXPECT_FALSE(graphics.hasTexture("Cut"));
+    ASSERT_TRUE(graphics.hasTexture("Whole"));
+    ASSERT_TRUE(graphics.hasTexture("Next"));
+    EXPECT_EQ(texturePixels(graphics.textureId("Whole"), 3, 5), band("Whole.tga", 3, 5, 0, 5).pixels);
+    EXPECT_EQ(texturePixels(graphics.textureId("Next"), 2, 2), band("Next.tga", 2, 2, 0, 2).pixels);
+    graphics.release();
+}
+
+TEST(LoadingPhaseTest, ALargePictureComesInBandsAndArrivesWhole) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Assets");
+    // Just over two bands' worth: three bands, the last one short.
+    const int width = 1024, height = int(GraphicsClass::kBandBytes / (1024 * 4)) * 2 + 3;
+    const std::string file = tga(width, height, 32, std::size_t(width) * height * 4);
+    folder.write("Assets/Big.tga", file);
+    folder.write("Assets/Small.tga", tga(2, 2, 32, 16));
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    Service<GraphicsClass>::install(&graphics);
+    graphics.runLoadingPhase({}, true);
+    Service<GraphicsClass>::install(nullptr);
+    ASSERT_TRUE(graphics.hasTexture("Big"));
+    ASSERT_TRUE(graphics.hasTexture("Small"));
+    EXPECT_EQ(graphics.loadingFramesDrawn(), 3 + 1 + 1);  // a frame a band, then one that found none
+    const std::vector<uint8_t> held = texturePixels(graphics.textureId("Big"), width, height);
+    EXPECT_TRUE(
+        std::equal(held.begin(), held.end(), file.begin() + 18, [](uint8_t a, char b) { return a == uint8_t(b); }));
+    EXPECT_EQ(graphics.textureBytes(), uint64_t(width) * height * 4 + 16);
+    EXPECT_FALSE(std::filesystem::exists("Log/Error.txt") && !readFileText("Log/Error.txt").empty());
     graphics.release();
 }
 
