@@ -163,14 +163,7 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 
 // -------------------------------------------------------------- [textures]
 
-uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
-    gl::glActiveTexture(GL_TEXTURE0);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // The filters go before the storage: the driver sizes a texture by them,
-    // so one without mipmaps never gets room for them.
+void GraphicsClass::filterTexture(bool mipmapped) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -185,8 +178,49 @@ uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmappe
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
+}
+
+void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped,
+                                  const uint8_t* pixels) {
+    gl::glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The filters go before the storage: the driver sizes a texture by them,
+    // so one without mipmaps never gets room for them.
+    filterTexture(mipmapped);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    defineTexture(texture, width, height, mipmapped, pixels);
     return texture;
+}
+
+void GraphicsClass::makeWindowSized(uint32_t texture, const std::vector<uint8_t>& pixels, int32_t width,
+                                    int32_t height) {
+    // A background drawn into a smaller window gets a copy at the window's
+    // size: filling the window from it reads one texel a pixel, where the
+    // picture itself would need four (and eight with mipmaps).
+    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    if (width != kBackgroundWidth || height != kBackgroundHeight || v.width <= 0 || v.height <= 0 || v.width >= width ||
+        v.height >= height)
+        return;
+    std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
+    GLuint copy = 0;
+    glGenTextures(1, &copy);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Texel centres fall on pixel centres: the nearest texel is the one
+    // a linear filter would return.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
+    windowSized_[texture] = {copy, v.width, v.height};
+    textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
 }
 
 void GraphicsClass::dropPartPicture() {
@@ -217,6 +251,17 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         return;
     }
     const std::string key = textureKey(p.name);
+    if (p.onDemand) {
+        // A name of its own now, its pixels once a sprite shows it.
+        if (textures_.count(key)) return;
+        GLuint texture = uint32_t(textures_.size() + 1);
+        if (context_) {
+            glGenTextures(1, &texture);
+            pictures_[texture].file = p.name;
+        }
+        textures_.emplace(key, texture);
+        return;
+    }
     // The sprite sheet's pictures are drawn at many sizes, so it keeps its
     // mipmaps. Every other picture (the backgrounds, the logos) is baked at
     // the size the view shows it at 1920 x 1080 and is never drawn smaller
@@ -264,27 +309,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     }
     const bool fresh = textures_.count(key) == 0;
     if (fresh) textureBytes_ += bytes;
-    // A background drawn into a smaller window gets a copy at the window's
-    // size: filling the window from it reads one texel a pixel, where the
-    // picture itself would need four (and eight with mipmaps).
-    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (fresh && whole && !mipmapped && p.width == kBackgroundWidth && p.height == kBackgroundHeight && v.width > 0 &&
-        v.height > 0 && v.width < p.width && v.height < p.height) {
-        std::vector<uint8_t> small = downscalePicture(p.pixels, p.width, p.height, v.width, v.height);
-        GLuint copy = 0;
-        glGenTextures(1, &copy);
-        glBindTexture(GL_TEXTURE_2D, copy);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // Texel centres fall on pixel centres: the nearest texel is the one
-        // a linear filter would return.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
-        windowSized_[texture] = {copy, v.width, v.height};
-        textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
-    }
+    if (fresh && whole && !mipmapped) makeWindowSized(texture, p.pixels, p.width, p.height);
     std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
     if (key.find("Spritesheet") != std::string::npos)
@@ -313,6 +338,58 @@ uint32_t GraphicsClass::textureId(const std::string& key) const {
     return 0;
 }
 
+void GraphicsClass::holdTexture(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (it == pictures_.end()) return;
+    ++it->second.users;
+    if (!it->second.held) readPicture(texture, it->second);
+}
+
+void GraphicsClass::releaseTexture(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (it != pictures_.end() && it->second.users > 0) --it->second.users;
+}
+
+bool GraphicsClass::textureHeld(uint32_t texture) const {
+    auto it = pictures_.find(texture);
+    return it == pictures_.end() || it->second.held;
+}
+
+void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
+    // On the main thread, in the frame that first shows the picture (for a
+    // level, the frame that loads it): a read from the page cache and an
+    // upload, and for a smaller window its copy at the window's size.
+    TgaImage image = loadTga("Assets/" + picture.file);
+    if (!image.ok) {
+        writeErrorLog(picture.file + ".tgafailed to load");
+        return;
+    }
+    const uint64_t before = textureBytes_;
+    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    textureBytes_ += uint64_t(image.width) * uint64_t(image.height) * 4u;
+    makeWindowSized(texture, image.pixels, image.width, image.height);
+    picture.bytes = textureBytes_ - before;
+    picture.held = true;
+}
+
+void GraphicsClass::releaseUnheldPictures() {
+    if (!context_) return;
+    for (auto& [texture, picture] : pictures_) {
+        if (!picture.held || picture.users > 0) continue;
+        // The name stays, with no storage behind it, until a sprite shows
+        // the picture again.
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        if (auto copy = windowSized_.find(texture); copy != windowSized_.end()) {
+            glDeleteTextures(1, &copy->second.texture);
+            windowSized_.erase(copy);
+        }
+        textureBytes_ -= picture.bytes;
+        picture.bytes = 0;
+        picture.held = false;
+    }
+}
+
 void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue, std::atomic<std::uint64_t>* waiting) {
     const std::size_t first = textureFiles_.size();
     listAssets("Assets/*.tga");
@@ -320,6 +397,18 @@ void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue, std::
         const std::string& name = textureFiles_[i];
         TgaReader reader;
         const bool opened = reader.open("Assets/" + name);
+        if (textureKey(name).find("Spritesheet") == std::string::npos) {
+            // A whole picture is only checked here; a sprite that shows it
+            // has it read (holdTexture).
+            TextureProperties p;
+            p.name = name;
+            p.width = reader.width();
+            p.height = reader.height();
+            p.loaded = opened;
+            p.onDemand = true;
+            queue.push(std::move(p));
+            continue;
+        }
         const std::size_t rowBytes = std::size_t(std::max(reader.width(), 1)) * 4u;
         const int32_t bandRows = int32_t(std::max<std::size_t>(1, kBandBytes / rowBytes));
         bool ok = opened;
@@ -376,8 +465,11 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
         }
         if (p) {
             const std::size_t bytes = p->loaded ? p->pixels.size() : 0;
+            const bool endsPicture = !p->loaded || p->onDemand || p->lastBand();
             uploadTexture(*p);
             waiting -= bytes;
+            // Lockstep counts a frame a picture, however it is cut in bands.
+            if (lockstep && !endsPicture) continue;
         }
         drawLoadingFrame();
         if (finished && !p) break;

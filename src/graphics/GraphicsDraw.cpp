@@ -157,6 +157,9 @@ void GraphicsClass::stepView() {
 
 void GraphicsClass::draw() {
     drawCalls_ = spritesDrawn_ = 0;
+    // After a level change, the pictures the old level showed and the new
+    // one does not: the new level's sprites have taken theirs by now.
+    releaseUnheldPictures();
 
     drawOrder_.clear();
     for (auto& [name, layer] : layers_) drawOrder_.push_back(&layer);

@@ -74,11 +74,48 @@ std::vector<Span> spans(int from, int to) {
 }
 }  // namespace
 
+namespace {
+// Three pixels to two both ways (1920 x 1080 into 1280 x 720): each new
+// pixel covers two thirds and one third of old ones along each axis, so its
+// value is a sum of old values with weights 4, 2, 2 and 1, over 9. In whole
+// numbers that sum never lies within 1/18 of a half, so rounding it gives
+// exactly what the general path gives, at a fraction of the work.
+std::vector<uint8_t> threeToTwo(const std::vector<uint8_t>& pixels, int width, int toWidth, int toHeight) {
+    std::vector<uint8_t> result(std::size_t(toWidth) * std::size_t(toHeight) * 4u);
+    const std::size_t inRow = std::size_t(width) * 4u, outRow = std::size_t(toWidth) * 4u;
+    std::vector<uint32_t> rows(outRow * 2u);  // the two new rows of a band, weighed across
+    for (int band = 0; band < toHeight / 2; ++band) {
+        std::fill(rows.begin(), rows.end(), 0u);
+        for (int r = 0; r < 3; ++r) {
+            const uint8_t* in = pixels.data() + (std::size_t(band) * 3u + std::size_t(r)) * inRow;
+            // Old row r of the band weighs 2, 1, 0 in the first new row and 0, 1, 2 in the second.
+            const uint32_t weightTop = uint32_t(2 - r), weightBottom = uint32_t(r);
+            for (int x = 0; x < toWidth / 2; ++x) {
+                const uint8_t* p = in + std::size_t(x) * 12u;
+                for (int c = 0; c < 4; ++c) {
+                    const uint32_t left = 2u * p[c] + p[4 + c], right = p[4 + c] + 2u * p[8 + c];
+                    uint32_t* out = rows.data() + std::size_t(x) * 8u + std::size_t(c);
+                    out[0] += weightTop * left;
+                    out[4] += weightTop * right;
+                    out[outRow] += weightBottom * left;
+                    out[outRow + 4] += weightBottom * right;
+                }
+            }
+        }
+        uint8_t* out = result.data() + std::size_t(band) * 2u * outRow;
+        for (std::size_t i = 0; i < outRow * 2u; ++i) out[i] = uint8_t((rows[i] + 4u) / 9u);
+    }
+    return result;
+}
+}  // namespace
+
 std::vector<uint8_t> downscalePicture(const std::vector<uint8_t>& pixels, int width, int height, int toWidth,
                                       int toHeight) {
     if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0 || toWidth > width || toHeight > height ||
         pixels.size() < std::size_t(width) * std::size_t(height) * 4u)
         return {};
+    if (width == toWidth * 3 / 2 && height == toHeight * 3 / 2 && toWidth % 2 == 0 && toHeight % 2 == 0)
+        return threeToTwo(pixels, width, toWidth, toHeight);
     const std::vector<Span> across = spans(width, toWidth), down = spans(height, toHeight);
     // Row by row: each old row a new row covers is narrowed and added in
     // with its weight, so only two rows of floats are held at any time.

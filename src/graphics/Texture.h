@@ -17,6 +17,9 @@ struct TextureProperties {
     int32_t firstRow = 0;         // the picture's row (in file order) the pixels start at
     std::vector<uint8_t> pixels;  // whole rows, width x 4 bytes each, in file order; empty when unreadable
     bool loaded = false;
+    // A whole picture (any but the sheet) checked and not read: its pixels
+    // are read from its file when a sprite first shows it.
+    bool onDemand = false;
 
     int32_t rowCount() const { return width > 0 ? int32_t(pixels.size() / (std::size_t(width) * 4u)) : 0; }
     bool firstBand() const { return firstRow == 0; }
