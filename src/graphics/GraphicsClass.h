@@ -96,11 +96,10 @@ public:
     std::map<std::string, Layer>& layers() { return layers_; }
 
     // [textures]
-    // A picture larger than this comes from the worker in bands of rows of
-    // at most this size; a background is always one band, since its copy at
-    // the window's size is made from the whole picture.
-    static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
-    static_assert(kBandBytes >= std::size_t(kBackgroundWidth) * kBackgroundHeight * 4u);
+    // The sheet comes from the worker in bands of rows of at most this
+    // size. (A whole picture is read when a sprite shows it, never in bands:
+    // its copy at the window's size is made from the whole picture.)
+    static constexpr std::size_t kBandBytes = std::size_t(4) << 20;
     // The worker reads ahead of the uploads by at most this many decoded
     // bytes (it may always hand over one band more when nothing waits).
     static constexpr std::uint64_t kReadAheadBytes = std::uint64_t(kBandBytes) * 2u;
