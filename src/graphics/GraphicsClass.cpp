@@ -234,8 +234,8 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
                                             part_.height == p.height;
     if (!inTurn) {
         // A new picture while one is under way, or the rest of a picture
-        // whose start never came: neither can be made whole.
-        // Each such picture gets its one line, however many bands of it come.
+        // whose start never came: neither can be made whole, and each gets
+        // its one line in the log, however many bands of it come.
         if (!part_.name.empty()) writeErrorLog(part_.name + "." + p.type + "failed to load");
         brokenPicture_ = part_.name.empty() ? brokenPicture_ : part_.name;
         dropPartPicture();
