@@ -198,8 +198,7 @@ uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmappe
     return texture;
 }
 
-void GraphicsClass::makeWindowSized(uint32_t texture, const std::vector<uint8_t>& pixels, int32_t width,
-                                    int32_t height) {
+void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     // A background drawn into a smaller window gets a copy at the window's
     // size: filling the window from it reads one texel a pixel, where the
     // picture itself would need four (and eight with mipmaps).
@@ -208,6 +207,7 @@ void GraphicsClass::makeWindowSized(uint32_t texture, const std::vector<uint8_t>
         v.height >= height)
         return;
     std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
+    std::vector<uint8_t>().swap(pixels);  // on the GPU already: the copy need not wait beside it
     GLuint copy = 0;
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);

@@ -251,8 +251,9 @@ private:
     uint32_t makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
     void defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
     void filterTexture(bool mipmapped);
-    // The copy at the window's size of a background just defined.
-    void makeWindowSized(uint32_t texture, const std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+    // The copy at the window's size of a background just defined from
+    // `pixels`, which it lets go of once the copy is made.
+    void makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height);
     struct Picture {
         std::string file;  // in Assets/
         int32_t users = 0;
