@@ -365,11 +365,34 @@ void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
         return;
     }
     const uint64_t before = textureBytes_;
-    defineTexture(texture, image.width, image.height, false, image.pixels.data());
-    textureBytes_ += uint64_t(image.width) * uint64_t(image.height) * 4u;
+    // With a copy at the window's size, the picture itself waits in its file
+    // until a frame draws it otherwise (a moving camera, a part of it).
     makeWindowSized(texture, image.pixels, image.width, image.height);
+    picture.original = !windowSized_.count(texture);
+    if (picture.original) {
+        defineTexture(texture, image.width, image.height, false, image.pixels.data());
+        textureBytes_ += uint64_t(image.width) * uint64_t(image.height) * 4u;
+    }
     picture.bytes = textureBytes_ - before;
     picture.held = true;
+}
+
+uint32_t GraphicsClass::drawable(uint32_t texture) {
+    if (pictures_.empty()) return texture;
+    auto it = pictures_.find(texture);
+    if (it == pictures_.end() || !it->second.held || it->second.original) return texture;
+    Picture& picture = it->second;
+    TgaImage image = loadTga("Assets/" + picture.file);
+    picture.original = true;  // one try: a file gone since is named once
+    if (!image.ok) {
+        writeErrorLog(picture.file + ".tgafailed to load");
+        return texture;
+    }
+    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
+    textureBytes_ += bytes;
+    picture.bytes += bytes;
+    return texture;
 }
 
 void GraphicsClass::releaseUnheldPictures() {
@@ -386,7 +409,7 @@ void GraphicsClass::releaseUnheldPictures() {
         }
         textureBytes_ -= picture.bytes;
         picture.bytes = 0;
-        picture.held = false;
+        picture.held = picture.original = false;
     }
 }
 

@@ -124,6 +124,9 @@ public:
     void releaseUnheldPictures();
     // False for a whole picture let go or not read yet; true for the rest.
     bool textureHeld(uint32_t texture) const;
+    // The texture, ready to be drawn from: a held background that so far
+    // has only its copy at the window's size gets the picture itself read.
+    uint32_t drawable(uint32_t texture);
     std::vector<std::string>& textureFiles() { return textureFiles_; }
     // Worker side of the loading phase: lists Assets/*.tga and pushes each
     // decoded picture, in bands of at most kBandBytes. With `waiting`, the
@@ -258,7 +261,8 @@ private:
         std::string file;  // in Assets/
         int32_t users = 0;
         bool held = false;
-        uint64_t bytes = 0;  // with its window-sized copy
+        bool original = false;  // the picture itself, not only its window-sized copy
+        uint64_t bytes = 0;     // with its window-sized copy
     };
     std::map<uint32_t, Picture> pictures_;  // the whole pictures, by texture name
     void readPicture(uint32_t texture, Picture& picture);

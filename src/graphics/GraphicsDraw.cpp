@@ -173,7 +173,7 @@ void GraphicsClass::draw() {
     }
 
     if (cursor) {
-        glBindTexture(GL_TEXTURE_2D, cursor->texture);
+        glBindTexture(GL_TEXTURE_2D, drawable(cursor->texture));
         drawMesh(*cursor, transition_);
     }
 }
@@ -185,7 +185,7 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
         for (Sprite* sprite : bucket.sprites) {
             if (!sprite->visible) continue;
             if (sprite->texture != bound) {
-                glBindTexture(GL_TEXTURE_2D, sprite->texture);
+                glBindTexture(GL_TEXTURE_2D, drawable(sprite->texture));
                 bound = sprite->texture;
             }
             drawMesh(*sprite, false);
@@ -239,7 +239,8 @@ bool GraphicsClass::fillsView(const Sprite& sprite, const Placement& p) const {
 }
 
 void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, bool fills) {
-    const uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    if (drawn == texture) drawn = drawable(texture);
     if (drawn != bound) {
         glBindTexture(GL_TEXTURE_2D, drawn);
         bound = drawn;

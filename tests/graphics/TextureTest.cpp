@@ -244,8 +244,10 @@ TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
     EXPECT_EQ(graphics.textureBytes(), 0u) << "nothing is read before a sprite shows it";
     EXPECT_FALSE(graphics.textureHeld(bg));
 
-    // The picture and its copy at the window's 1280 x 720.
-    const uint64_t bgBytes = uint64_t(w) * h * 4 + uint64_t(GlWindow::kWidth) * GlWindow::kHeight * 4;
+    // Its copy at the window's 1280 x 720 at once, the picture itself once
+    // a frame draws it otherwise.
+    const uint64_t copyBytes = uint64_t(GlWindow::kWidth) * GlWindow::kHeight * 4;
+    const uint64_t bgBytes = uint64_t(w) * h * 4 + copyBytes;
     auto level = std::make_unique<Level>("LHold");
     Scene& scene = level->addScene("Sce1");
     Entity& first = createEntityIn(scene, "a").get();
@@ -253,6 +255,8 @@ TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
     first.add<Sprite>().setAnimation("LevelBG");
     second.add<Sprite>().setAnimation("LevelBG");
     EXPECT_TRUE(graphics.textureHeld(bg));
+    EXPECT_EQ(graphics.textureBytes(), copyBytes);
+    EXPECT_EQ(graphics.drawable(bg), bg);
     EXPECT_EQ(graphics.textureBytes(), bgBytes);
     const std::vector<uint8_t> held = texturePixels(bg, w, h);
     EXPECT_TRUE(std::equal(held.begin(), held.end(), background.begin() + 18,
@@ -273,6 +277,7 @@ TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
     // Shown again, it is read again under the same name.
     second.get<Sprite>().setAnimation("LevelBG");
     EXPECT_EQ(second.get<Sprite>().texture, bg);
+    graphics.drawable(bg);
     EXPECT_EQ(texturePixels(bg, w, h), held);
     graphics.releaseUnheldPictures();
     EXPECT_EQ(graphics.textureBytes(), bgBytes);
