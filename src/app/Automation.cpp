@@ -1,5 +1,7 @@
 #include "app/Automation.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -554,7 +556,17 @@ Json::Value memoryReport(const Engine& engine) {
         };
         kibibytes("VmHWM:", "peakResidentBytes");
         kibibytes("VmRSS:", "residentBytes");
+        // Of what is resident: anonymous memory (the heap, the software
+        // renderer's textures and buffers), pages of mapped files (the
+        // libraries) and shared memory (the window's image).
+        kibibytes("RssAnon:", "anonymousBytes");
+        kibibytes("RssFile:", "fileBytes");
+        kibibytes("RssShmem:", "sharedBytes");
     }
+    // The C heap of every thread: in use, and freed but still held.
+    const struct mallinfo2 heap = mallinfo2();
+    m["heapInUseBytes"] = Json::UInt64(heap.uordblks + heap.hblkhd);
+    m["heapFreeBytes"] = Json::UInt64(heap.fordblks);
     if (engine.graphics) m["textureBytes"] = Json::UInt64(engine.graphics->textureBytes());
     if (engine.sound) {
         uint64_t onDemand = 0;

@@ -1,3 +1,4 @@
+#include <malloc.h>
 
 #include "app/Automation.h"
 #include "app/Engine.h"
@@ -6,6 +7,13 @@
 #include "core/Console.h"
 
 int main(int argc, char** argv) {
+    // Blocks of a mebibyte and more (the loading bands, the pictures read
+    // for a level, the software renderer's textures) get pages of their own
+    // that go back to the system when freed. Left to itself, the C heap
+    // raises that bound to the largest block freed so far, and from then on
+    // keeps every freed picture for reuse: tens of megabytes held for
+    // nothing after a level change.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     enterAllTables();
     static Automation automation;
     std::string error;

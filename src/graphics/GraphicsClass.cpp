@@ -1,5 +1,6 @@
 #include "graphics/GraphicsClass.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -162,39 +163,10 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 
 // -------------------------------------------------------------- [textures]
 
-void GraphicsClass::uploadTexture(TextureProperties& p) {
-    if (!p.loaded) {
-        writeErrorLog(p.name + "." + p.type + "failed to load");
-        return;
-    }
-    const std::string key = textureKey(p.name);
-    if (!context_) {
-        // Nothing to draw with (a run without drawing): the picture is known
-        // by its key under an id of its own, and the sheet's description is
-        // read all the same, so that animations have their frames.
-        std::vector<uint8_t>().swap(p.pixels);
-        textures_.try_emplace(key, uint32_t(textures_.size() + 1));
-        if (key.find("Spritesheet") != std::string::npos)
-            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
-        return;
-    }
-    gl::glActiveTexture(GL_TEXTURE0);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels.data());
+void GraphicsClass::filterTexture(bool mipmapped) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
-    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
-    // the size the view shows it at 1920 x 1080 and is never drawn smaller
-    // than two thirds of that: sampled from the picture itself, it needs no
-    // smaller levels, which saves a third of its memory and, for a
-    // background filling the window, half the texel reads of every pixel.
-    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
-    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
     if (mipmapped) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         // Read from the full-size level alone down to two thirds of it (the
@@ -202,35 +174,142 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         // linear read a pixel instead of two levels blended, sharper and, on
         // a software renderer, a quarter less of the frame's work.
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, kSheetLodBias);
-        gl::glGenerateMipmap(GL_TEXTURE_2D);
-        bytes += bytes / 3;
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
-    const bool fresh = textures_.count(key) == 0;
-    if (fresh) textureBytes_ += bytes;
+}
+
+void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped,
+                                  const uint8_t* pixels) {
+    gl::glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The filters go before the storage: the driver sizes a texture by them,
+    // so one without mipmaps never gets room for them.
+    filterTexture(mipmapped);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    defineTexture(texture, width, height, mipmapped, pixels);
+    return texture;
+}
+
+void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     // A background drawn into a smaller window gets a copy at the window's
     // size: filling the window from it reads one texel a pixel, where the
     // picture itself would need four (and eight with mipmaps).
     const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (fresh && !mipmapped && p.width == kBackgroundWidth && p.height == kBackgroundHeight && v.width > 0 &&
-        v.height > 0 && v.width < p.width && v.height < p.height) {
-        std::vector<uint8_t> small = downscalePicture(p.pixels, p.width, p.height, v.width, v.height);
-        GLuint copy = 0;
-        glGenTextures(1, &copy);
-        glBindTexture(GL_TEXTURE_2D, copy);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // Texel centres fall on pixel centres: the nearest texel is the one
-        // a linear filter would return.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        windowSized_[texture] = {copy, v.width, v.height};
-        textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
+    if (width != kBackgroundWidth || height != kBackgroundHeight || v.width <= 0 || v.height <= 0 || v.width >= width ||
+        v.height >= height)
+        return;
+    std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
+    std::vector<uint8_t>().swap(pixels);  // on the GPU already: the copy need not wait beside it
+    GLuint copy = 0;
+    glGenTextures(1, &copy);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Texel centres fall on pixel centres: the nearest texel is the one
+    // a linear filter would return.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
+    windowSized_[texture] = {copy, v.width, v.height};
+    textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
+}
+
+void GraphicsClass::dropPartPicture() {
+    if (part_.texture && context_) glDeleteTextures(1, &part_.texture);
+    part_ = PartPicture{};
+}
+
+void GraphicsClass::uploadTexture(TextureProperties& p) {
+    const bool inTurn = p.firstBand() ? part_.name.empty()
+                                      : part_.name == p.name && part_.nextRow == p.firstRow && part_.width == p.width &&
+                                            part_.height == p.height;
+    if (!inTurn) {
+        // A new picture while one is under way, or the rest of a picture
+        // whose start never came: neither can be made whole, and each gets
+        // its one line in the log, however many bands of it come.
+        if (!part_.name.empty()) writeErrorLog(part_.name + "." + p.type + "failed to load");
+        brokenPicture_ = part_.name.empty() ? brokenPicture_ : part_.name;
+        dropPartPicture();
+        if (!p.firstBand()) {
+            if (p.name != brokenPicture_) writeErrorLog(p.name + "." + p.type + "failed to load");
+            brokenPicture_ = p.name;
+            return;
+        }
     }
+    if (!p.loaded) {
+        if (part_.name == p.name) dropPartPicture();
+        writeErrorLog(p.name + "." + p.type + "failed to load");
+        return;
+    }
+    const std::string key = textureKey(p.name);
+    if (p.onDemand) {
+        // A name of its own now, its pixels once a sprite shows it.
+        if (textures_.count(key)) return;
+        GLuint texture = uint32_t(textures_.size() + 1);
+        if (context_) {
+            glGenTextures(1, &texture);
+            pictures_[texture].file = p.name;
+        }
+        textures_.emplace(key, texture);
+        return;
+    }
+    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
+    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
+    // the size the view shows it at 1920 x 1080 and is never drawn smaller
+    // than two thirds of that: sampled from the picture itself, it needs no
+    // smaller levels, which saves a third of its memory and, for a
+    // background filling the window, half the texel reads of every pixel.
+    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
+    const bool last = p.lastBand(), whole = p.firstBand() && last;
+    if (!context_) {
+        // Nothing to draw with (a run without drawing): the picture is known
+        // by its key under an id of its own, and the sheet's description is
+        // read all the same, so that animations have their frames.
+        const int32_t nextRow = p.firstRow + p.rowCount();
+        std::vector<uint8_t>().swap(p.pixels);
+        if (!last) {
+            part_ = {p.name, 0, p.width, p.height, nextRow};
+            return;
+        }
+        part_ = PartPicture{};
+        textures_.try_emplace(key, uint32_t(textures_.size() + 1));
+        if (key.find("Spritesheet") != std::string::npos)
+            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        return;
+    }
+    GLuint texture = 0;
+    if (whole) {
+        texture = makeTexture(p.width, p.height, mipmapped, p.pixels.data());
+    } else {
+        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, mipmapped, nullptr), p.width, p.height, 0};
+        gl::glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, part_.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.firstRow, p.width, p.rowCount(), GL_BGRA, GL_UNSIGNED_BYTE,
+                        p.pixels.data());
+        part_.nextRow = p.firstRow + p.rowCount();
+        std::vector<uint8_t>().swap(p.pixels);
+        if (!last) return;
+        texture = part_.texture;
+        part_ = PartPicture{};
+    }
+    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
+    if (mipmapped) {
+        gl::glGenerateMipmap(GL_TEXTURE_2D);
+        bytes += bytes / 3;
+    }
+    const bool fresh = textures_.count(key) == 0;
+    if (fresh) textureBytes_ += bytes;
+    if (fresh && whole && !mipmapped) makeWindowSized(texture, p.pixels, p.width, p.height);
     std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
     if (key.find("Spritesheet") != std::string::npos)
@@ -259,19 +338,127 @@ uint32_t GraphicsClass::textureId(const std::string& key) const {
     return 0;
 }
 
-void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue) {
+void GraphicsClass::holdTexture(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (it == pictures_.end()) return;
+    ++it->second.users;
+    if (!it->second.held) readPicture(texture, it->second);
+}
+
+void GraphicsClass::releaseTexture(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (it != pictures_.end() && it->second.users > 0) --it->second.users;
+}
+
+bool GraphicsClass::textureHeld(uint32_t texture) const {
+    auto it = pictures_.find(texture);
+    return it == pictures_.end() || it->second.held;
+}
+
+void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
+    // On the main thread, in the frame that first shows the picture (for a
+    // level, the frame that loads it): a read from the page cache and an
+    // upload, and for a smaller window its copy at the window's size.
+    TgaImage image = loadTga("Assets/" + picture.file);
+    if (!image.ok) {
+        writeErrorLog(picture.file + ".tgafailed to load");
+        return;
+    }
+    const uint64_t before = textureBytes_;
+    // With a copy at the window's size, the picture itself waits in its file
+    // until a frame draws it otherwise (a moving camera, a part of it).
+    makeWindowSized(texture, image.pixels, image.width, image.height);
+    picture.original = !windowSized_.count(texture);
+    if (picture.original) {
+        defineTexture(texture, image.width, image.height, false, image.pixels.data());
+        textureBytes_ += uint64_t(image.width) * uint64_t(image.height) * 4u;
+    }
+    picture.bytes = textureBytes_ - before;
+    picture.held = true;
+}
+
+uint32_t GraphicsClass::drawable(uint32_t texture) {
+    if (pictures_.empty()) return texture;
+    auto it = pictures_.find(texture);
+    if (it == pictures_.end() || !it->second.held || it->second.original) return texture;
+    Picture& picture = it->second;
+    TgaImage image = loadTga("Assets/" + picture.file);
+    picture.original = true;  // one try: a file gone since is named once
+    if (!image.ok) {
+        writeErrorLog(picture.file + ".tgafailed to load");
+        return texture;
+    }
+    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
+    textureBytes_ += bytes;
+    picture.bytes += bytes;
+    return texture;
+}
+
+void GraphicsClass::releaseUnheldPictures() {
+    if (!context_) return;
+    for (auto& [texture, picture] : pictures_) {
+        if (!picture.held || picture.users > 0) continue;
+        // The name stays, with no storage behind it, until a sprite shows
+        // the picture again.
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        if (auto copy = windowSized_.find(texture); copy != windowSized_.end()) {
+            glDeleteTextures(1, &copy->second.texture);
+            windowSized_.erase(copy);
+        }
+        textureBytes_ -= picture.bytes;
+        picture.bytes = 0;
+        picture.held = picture.original = false;
+    }
+}
+
+void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue, std::atomic<std::uint64_t>* waiting) {
     const std::size_t first = textureFiles_.size();
     listAssets("Assets/*.tga");
     for (std::size_t i = first; i < textureFiles_.size(); ++i) {
         const std::string& name = textureFiles_[i];
-        TgaImage image = loadTga("Assets/" + name);
-        TextureProperties p;
-        p.name = name;
-        p.width = image.width;
-        p.height = image.height;
-        p.loaded = image.ok;
-        p.pixels = std::move(image.pixels);
-        queue.push(std::move(p));
+        TgaReader reader;
+        const bool opened = reader.open("Assets/" + name);
+        if (textureKey(name).find("Spritesheet") == std::string::npos) {
+            // A whole picture is only checked here; a sprite that shows it
+            // has it read (holdTexture).
+            TextureProperties p;
+            p.name = name;
+            p.width = reader.width();
+            p.height = reader.height();
+            p.loaded = opened;
+            p.onDemand = true;
+            queue.push(std::move(p));
+            continue;
+        }
+        const std::size_t rowBytes = std::size_t(std::max(reader.width(), 1)) * 4u;
+        const int32_t bandRows = int32_t(std::max<std::size_t>(1, kBandBytes / rowBytes));
+        bool ok = opened;
+        do {
+            TextureProperties p;
+            p.name = name;
+            p.width = reader.width();
+            p.height = reader.height();
+            p.firstRow = reader.rowsRead();
+            if (ok) {
+                // Decoded pictures wait for their upload, one a frame: the
+                // worker reads on only while little is waiting, so that
+                // decode and upload overlap instead of every picture being
+                // held decoded at once.
+                const std::uint64_t band =
+                    std::uint64_t(std::min(bandRows, reader.height() - reader.rowsRead())) * std::uint64_t(rowBytes);
+                while (waiting) {
+                    const std::uint64_t now = waiting->load();
+                    if (now == 0 || now + band <= kReadAheadBytes) break;
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                ok = reader.readRows(bandRows, p.pixels);
+                if (waiting && ok) *waiting += p.pixels.size();
+            }
+            p.loaded = ok;
+            queue.push(std::move(p));
+        } while (ok && !reader.finished());
     }
 }
 
@@ -280,9 +467,10 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
     loadingHooks_ = hooks;
     SharedQueue<TextureProperties> queue;
     std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> waiting{0};
     PageHeaderList::instance().setShared(true);
-    std::thread worker([this, &queue, &done, &afterTextures] {
-        loadAllTextures(queue);
+    std::thread worker([this, &queue, &done, &waiting, &afterTextures] {
+        loadAllTextures(queue, &waiting);
         if (afterTextures) afterTextures();
         done.store(true);
     });
@@ -298,12 +486,24 @@ void GraphicsClass::runLoadingPhase(const std::function<void()>& afterTextures, 
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
-        if (p) uploadTexture(*p);
+        if (p) {
+            const std::size_t bytes = p->loaded ? p->pixels.size() : 0;
+            const bool endsPicture = !p->loaded || p->onDemand || p->lastBand();
+            uploadTexture(*p);
+            waiting -= bytes;
+            // Lockstep counts a frame a picture, however it is cut in bands.
+            if (lockstep && !endsPicture) continue;
+        }
         drawLoadingFrame();
         if (finished && !p) break;
     }
     worker.join();
     queue.clear();
+    // A picture whose last band never came (none is expected).
+    if (!part_.name.empty()) {
+        writeErrorLog(part_.name + ".tgafailed to load");
+        dropPartPicture();
+    }
     PageHeaderList::instance().setShared(false);
 }
 

@@ -9,6 +9,7 @@
 //   [draw]        one frame: layers in order, batched quads, texts, cursor
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,23 +96,51 @@ public:
     std::map<std::string, Layer>& layers() { return layers_; }
 
     // [textures]
+    // The sheet comes from the worker in bands of rows of at most this
+    // size. (A whole picture is read when a sprite shows it, never in bands:
+    // its copy at the window's size is made from the whole picture.)
+    static constexpr std::size_t kBandBytes = std::size_t(4) << 20;
+    // The worker reads ahead of the uploads by at most this many decoded
+    // bytes (it may always hand over one band more when nothing waits).
+    static constexpr std::uint64_t kReadAheadBytes = std::uint64_t(kBandBytes) * 2u;
+    // One picture, or the next band of the picture under way; a band out of
+    // turn, or a failed picture, drops the picture under way with its line in
+    // the error log.
     void uploadTexture(TextureProperties& properties);
     // The texture name of a key, or 0 with "Texture not found!".
     uint32_t textureId(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     const std::map<std::string, uint32_t>& textures() const { return textures_; }
-    // What the textures in the table take, mipmaps included.
+    // What the textures held now take, mipmaps and window-sized copies included.
     uint64_t textureBytes() const { return textureBytes_; }
+    // Whole pictures (every picture but the sprite sheet) are held only
+    // while a sprite shows them: the first sprite to show one has it read
+    // from its file, and once none does, the next drawn frame lets it go.
+    // Its texture name stays the same throughout, so a name handed out once
+    // never dangles. Holding a name that is no such picture does nothing.
+    void holdTexture(uint32_t texture);
+    void releaseTexture(uint32_t texture);
+    // Lets go of every whole picture no sprite holds; the draw does this first.
+    void releaseUnheldPictures();
+    // False for a whole picture let go or not read yet; true for the rest.
+    bool textureHeld(uint32_t texture) const;
+    // The texture, ready to be drawn from: a held background that so far
+    // has only its copy at the window's size gets the picture itself read.
+    uint32_t drawable(uint32_t texture);
     std::vector<std::string>& textureFiles() { return textureFiles_; }
     // Worker side of the loading phase: lists Assets/*.tga and pushes each
-    // decoded picture.
-    void loadAllTextures(SharedQueue<TextureProperties>& queue);
-    // Worker and uploads until every picture is on the GPU, one upload per
-    // drawn loading frame.
+    // decoded picture, in bands of at most kBandBytes. With `waiting`, the
+    // decoded bytes pushed and not yet uploaded, it keeps to kReadAheadBytes
+    // (the consumer takes off what it has uploaded).
+    void loadAllTextures(SharedQueue<TextureProperties>& queue, std::atomic<std::uint64_t>* waiting = nullptr);
+    // Worker and uploads until every picture is on the GPU (or, for a whole
+    // picture, checked), one upload (a picture, or a band of a large one)
+    // per drawn loading frame.
     // `afterTextures` runs on the worker once every picture is decoded (the
     // sounds load there). In lockstep (runs with a fixed frame time, which
     // must replay frame for frame) a loading frame is drawn only for a
-    // picture or at the end, never while the worker is still busy.
+    // whole picture or at the end, never for a band or while the worker is
+    // still busy.
     // `hooks` are told of each loading frame, as the main loop would be.
     struct LoadingHooks {
         std::function<void(int loadingFrame)> frameDrawn;  // drawn, not yet shown (screenshots)
@@ -211,6 +240,32 @@ private:
 
     std::map<std::string, uint32_t> textures_;
     uint64_t textureBytes_ = 0;
+    // The picture whose bands are arriving: its texture holds the rows so far.
+    struct PartPicture {
+        std::string name;
+        uint32_t texture = 0;
+        int32_t width = 0, height = 0, nextRow = 0;
+    };
+    PartPicture part_;
+    std::string brokenPicture_;  // the last picture dropped part way
+    void dropPartPicture();
+    // A texture with its filters set and level 0 allocated, filled with
+    // `pixels` when given.
+    uint32_t makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
+    void defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
+    void filterTexture(bool mipmapped);
+    // The copy at the window's size of a background just defined from
+    // `pixels`, which it lets go of once the copy is made.
+    void makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+    struct Picture {
+        std::string file;  // in Assets/
+        int32_t users = 0;
+        bool held = false;
+        bool original = false;  // the picture itself, not only its window-sized copy
+        uint64_t bytes = 0;     // with its window-sized copy
+    };
+    std::map<uint32_t, Picture> pictures_;  // the whole pictures, by texture name
+    void readPicture(uint32_t texture, Picture& picture);
     // A background's copy at the window's size, drawn instead of it while
     // the view shows it at exactly that size: one texel per pixel.
     struct WindowSized {

@@ -157,6 +157,9 @@ void GraphicsClass::stepView() {
 
 void GraphicsClass::draw() {
     drawCalls_ = spritesDrawn_ = 0;
+    // After a level change, the pictures the old level showed and the new
+    // one does not: the new level's sprites have taken theirs by now.
+    releaseUnheldPictures();
 
     drawOrder_.clear();
     for (auto& [name, layer] : layers_) drawOrder_.push_back(&layer);
@@ -170,7 +173,7 @@ void GraphicsClass::draw() {
     }
 
     if (cursor) {
-        glBindTexture(GL_TEXTURE_2D, cursor->texture);
+        glBindTexture(GL_TEXTURE_2D, drawable(cursor->texture));
         drawMesh(*cursor, transition_);
     }
 }
@@ -182,7 +185,7 @@ void GraphicsClass::drawBucket(LayerBucket& bucket) {
         for (Sprite* sprite : bucket.sprites) {
             if (!sprite->visible) continue;
             if (sprite->texture != bound) {
-                glBindTexture(GL_TEXTURE_2D, sprite->texture);
+                glBindTexture(GL_TEXTURE_2D, drawable(sprite->texture));
                 bound = sprite->texture;
             }
             drawMesh(*sprite, false);
@@ -236,7 +239,8 @@ bool GraphicsClass::fillsView(const Sprite& sprite, const Placement& p) const {
 }
 
 void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, bool fills) {
-    const uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    uint32_t drawn = fills ? textureForDraw(texture, home) : texture;
+    if (drawn == texture) drawn = drawable(texture);
     if (drawn != bound) {
         glBindTexture(GL_TEXTURE_2D, drawn);
         bound = drawn;

@@ -12,6 +12,7 @@
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Level.h"
+#include "level/Levels.h"
 
 namespace {
 PlacedList<Sprite>& spriteList() {
@@ -50,6 +51,7 @@ Sprite::~Sprite() {
     if (engineStopped) return;  // the context is gone; so are the buffers
     GraphicsClass* g = graphics();
     if (g && g->cursor == this) g->cursor = nullptr;
+    if (g && held_) g->releaseTexture(held_);
     if (g && !layerName.empty() && g->findLayer(layerName)) {
         if (g->context()) {
             if (vertexBuffer) gl::glDeleteBuffers(1, &vertexBuffer);
@@ -104,9 +106,28 @@ void Sprite::showBackground(const std::string& name) {
     texture = textureOf(name);
     currAnimation = name;
     setCorners(wholeTextureFrame(), true);
+    holdShownTexture();
+}
+
+void Sprite::holdShownTexture() {
+    if (texture == held_) return;
+    GraphicsClass* g = graphics();
+    if (!g) return;
+    if (held_) g->releaseTexture(held_);
+    held_ = 0;
+    const Level* level = owner().info().handle.level;
+    if (texture && !(level && level == Levels::instance().defaultLevel)) {
+        g->holdTexture(texture);
+        held_ = texture;
+    }
 }
 
 void Sprite::setAnimation(const std::string& name) {
+    showAnimation(name);
+    holdShownTexture();
+}
+
+void Sprite::showAnimation(const std::string& name) {
     if (isBackgroundName(name)) {
         showBackground(name);
         return;

@@ -102,6 +102,11 @@ public:
 
 private:
     void setCorners(const AnimationFrame& frame, bool flipY);
+    void showAnimation(const std::string& name);
+    // Keeps the whole picture the sprite shows held (GraphicsClass), and
+    // lets go of the one it showed before; a prototype, never drawn, holds none.
+    void holdShownTexture();
+    uint32_t held_ = 0;
 
     const Scene* scene_ = nullptr;
     PlacedList<Sprite>::Place listPlace_;  // its place in all()

@@ -8,29 +8,45 @@
 
 #include "core/Files.h"
 
-TgaImage loadTga(const std::string& path) {
-    TgaImage image;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return image;
+bool TgaReader::open(const std::string& path) {
+    in_ = std::ifstream(path, std::ios::binary);
+    width_ = height_ = bitDepth_ = rowsRead_ = 0;
+    if (!in_) return false;
     unsigned char header[18];
-    if (!in.read(reinterpret_cast<char*>(header), 18)) return image;
-    image.width = int32_t(header[12] | (header[13] << 8));
-    image.height = int32_t(header[14] | (header[15] << 8));
-    image.bitDepth = header[16];
-    if (image.bitDepth != 32) return image;
+    if (!in_.read(reinterpret_cast<char*>(header), 18)) return false;
+    width_ = int32_t(header[12] | (header[13] << 8));
+    height_ = int32_t(header[14] | (header[15] << 8));
+    bitDepth_ = header[16];
+    if (bitDepth_ != 32) return false;
     // A header may claim more than the file holds: never allocate for bytes
     // that are not there.
-    const std::uint64_t bytes = std::uint64_t(image.width) * std::uint64_t(image.height) * 4u;
+    const std::uint64_t bytes = std::uint64_t(width_) * std::uint64_t(height_) * 4u;
     std::error_code ec;
     const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec || fileSize < 18 || fileSize - 18 < bytes) return image;
-    image.pixels.resize(std::size_t(bytes));
-    if (bytes && !in.read(reinterpret_cast<char*>(image.pixels.data()), std::streamsize(bytes))) {
-        image.pixels.clear();
-        image.pixels.shrink_to_fit();
-        return image;
+    return !ec && fileSize >= 18 && fileSize - 18 >= bytes;
+}
+
+bool TgaReader::readRows(int32_t rows, std::vector<uint8_t>& out) {
+    out.clear();
+    rows = std::max(0, std::min(rows, height_ - rowsRead_));
+    const std::size_t bytes = std::size_t(rows) * std::size_t(width_) * 4u;
+    out.resize(bytes);
+    if (bytes && !in_.read(reinterpret_cast<char*>(out.data()), std::streamsize(bytes))) {
+        std::vector<uint8_t>().swap(out);
+        return false;
     }
-    image.ok = true;
+    rowsRead_ += rows;
+    return true;
+}
+
+TgaImage loadTga(const std::string& path) {
+    TgaImage image;
+    TgaReader reader;
+    const bool opened = reader.open(path);
+    image.width = reader.width();
+    image.height = reader.height();
+    image.bitDepth = reader.bitDepth();
+    image.ok = opened && reader.readRows(reader.height(), image.pixels);
     return image;
 }
 
@@ -58,11 +74,48 @@ std::vector<Span> spans(int from, int to) {
 }
 }  // namespace
 
+namespace {
+// Three pixels to two both ways (1920 x 1080 into 1280 x 720): each new
+// pixel covers two thirds and one third of old ones along each axis, so its
+// value is a sum of old values with weights 4, 2, 2 and 1, over 9. In whole
+// numbers that sum never lies within 1/18 of a half, so rounding it gives
+// exactly what the general path gives, at a fraction of the work.
+std::vector<uint8_t> threeToTwo(const std::vector<uint8_t>& pixels, int width, int toWidth, int toHeight) {
+    std::vector<uint8_t> result(std::size_t(toWidth) * std::size_t(toHeight) * 4u);
+    const std::size_t inRow = std::size_t(width) * 4u, outRow = std::size_t(toWidth) * 4u;
+    std::vector<uint32_t> rows(outRow * 2u);  // the two new rows of a band, weighed across
+    for (int band = 0; band < toHeight / 2; ++band) {
+        std::fill(rows.begin(), rows.end(), 0u);
+        for (int r = 0; r < 3; ++r) {
+            const uint8_t* in = pixels.data() + (std::size_t(band) * 3u + std::size_t(r)) * inRow;
+            // Old row r of the band weighs 2, 1, 0 in the first new row and 0, 1, 2 in the second.
+            const uint32_t weightTop = uint32_t(2 - r), weightBottom = uint32_t(r);
+            for (int x = 0; x < toWidth / 2; ++x) {
+                const uint8_t* p = in + std::size_t(x) * 12u;
+                for (int c = 0; c < 4; ++c) {
+                    const uint32_t left = 2u * p[c] + p[4 + c], right = p[4 + c] + 2u * p[8 + c];
+                    uint32_t* out = rows.data() + std::size_t(x) * 8u + std::size_t(c);
+                    out[0] += weightTop * left;
+                    out[4] += weightTop * right;
+                    out[outRow] += weightBottom * left;
+                    out[outRow + 4] += weightBottom * right;
+                }
+            }
+        }
+        uint8_t* out = result.data() + std::size_t(band) * 2u * outRow;
+        for (std::size_t i = 0; i < outRow * 2u; ++i) out[i] = uint8_t((rows[i] + 4u) / 9u);
+    }
+    return result;
+}
+}  // namespace
+
 std::vector<uint8_t> downscalePicture(const std::vector<uint8_t>& pixels, int width, int height, int toWidth,
                                       int toHeight) {
     if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0 || toWidth > width || toHeight > height ||
         pixels.size() < std::size_t(width) * std::size_t(height) * 4u)
         return {};
+    if (width == toWidth * 3 / 2 && height == toHeight * 3 / 2 && toWidth % 2 == 0 && toHeight % 2 == 0)
+        return threeToTwo(pixels, width, toWidth, toHeight);
     const std::vector<Span> across = spans(width, toWidth), down = spans(height, toHeight);
     // Row by row: each old row a new row covers is narrowed and added in
     // with its weight, so only two rows of floats are held at any time.

@@ -3,16 +3,27 @@
 // record, the TGA reader, the texture key rule and the picture error log.
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
-// One decoded picture handed from the loading worker to the main thread.
+// One decoded picture, or one band of rows of it, handed from the loading
+// worker to the main thread. A large picture comes as consecutive bands, so
+// that it is never held decoded whole beside its texture.
 struct TextureProperties {
     std::string name;  // file name as listed, with its extension
     std::string type = "tga";
     int32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // width x height x 4 bytes in file order; empty when unreadable
+    int32_t firstRow = 0;         // the picture's row (in file order) the pixels start at
+    std::vector<uint8_t> pixels;  // whole rows, width x 4 bytes each, in file order; empty when unreadable
     bool loaded = false;
+    // A whole picture (any but the sheet) checked and not read: its pixels
+    // are read from its file when a sprite first shows it.
+    bool onDemand = false;
+
+    int32_t rowCount() const { return width > 0 ? int32_t(pixels.size() / (std::size_t(width) * 4u)) : 0; }
+    bool firstBand() const { return firstRow == 0; }
+    bool lastBand() const { return firstRow + rowCount() >= height; }
 };
 
 struct TgaImage {
@@ -22,9 +33,28 @@ struct TgaImage {
     std::vector<uint8_t> pixels;  // blue, green, red, alpha; rows in file order
 };
 
-// Reads an uncompressed 32-bit TGA. Any other depth, a short header, or a
-// file shorter than its header claims gives ok = false; the claimed size is
-// checked against the file's length before anything is allocated.
+// Reads an uncompressed 32-bit TGA a band of rows at a time. open() fails
+// on any other depth, a short header, or a file shorter than its header
+// claims: the claimed size is checked against the file's length before
+// anything is allocated.
+class TgaReader {
+public:
+    bool open(const std::string& path);
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    int32_t bitDepth() const { return bitDepth_; }
+    int32_t rowsRead() const { return rowsRead_; }
+    bool finished() const { return rowsRead_ >= height_; }
+    // The next `rows` rows (fewer at the end) into `out`, or false when the
+    // file cannot give them (and `out` is left empty).
+    bool readRows(int32_t rows, std::vector<uint8_t>& out);
+
+private:
+    std::ifstream in_;
+    int32_t width_ = 0, height_ = 0, bitDepth_ = 0, rowsRead_ = 0;
+};
+
+// The whole picture through TgaReader; ok = false on any of its failures.
 TgaImage loadTga(const std::string& path);
 
 // A picture of width x height four-byte pixels made smaller to toWidth x

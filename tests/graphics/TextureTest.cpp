@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,9 +7,13 @@
 
 #include "app/Engine.h"
 #include "core/Service.h"
+#include "ecs/Entity.h"
 #include "graphics/GraphicsClass.h"
+#include "graphics/Sprite.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/Texture.h"
+#include "level/Level.h"
+#include "level/Levels.h"
 #include "support/Files.h"
 #include "support/GlWindow.h"
 #include "support/ScratchFolder.h"
@@ -25,6 +30,28 @@ std::string tga(int width, int height, int depth, std::size_t pixelBytes) {
     bytes[16] = char(depth);
     for (std::size_t i = 0; i < pixelBytes; ++i) bytes.push_back(char(i * 7));
     return bytes;
+}
+
+// What level 0 of a texture holds, as uploaded (blue, green, red, alpha).
+std::vector<uint8_t> texturePixels(uint32_t texture, int width, int height) {
+    std::vector<uint8_t> out(std::size_t(width) * std::size_t(height) * 4u);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+// Rows [first, first + count) of a width x height picture whose byte i is i x 7.
+TextureProperties band(const std::string& name, int width, int height, int first, int count) {
+    TextureProperties p;
+    p.name = name;
+    p.width = width;
+    p.height = height;
+    p.firstRow = first;
+    p.loaded = true;
+    for (std::size_t i = std::size_t(first) * width * 4u; i < std::size_t(first + count) * width * 4u; ++i)
+        p.pixels.push_back(uint8_t(i * 7));
+    return p;
 }
 
 }  // namespace
@@ -137,6 +164,146 @@ TEST(LoadingPhaseTest, EveryPictureIsUploadedOnePerLoadingFrame) {
     graphics.release();
 }
 
+TEST(LoadingPhaseTest, APictureInBandsIsWholeAndABandOutOfTurnLosesOnlyItsPicture) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Log");
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    std::vector<TextureProperties> bands = {band("Whole.tga", 3, 5, 0, 2), band("Whole.tga", 3, 5, 2, 2),
+                                            band("Whole.tga", 3, 5, 4, 1),
+                                            // A band whose start never came, and a picture cut short by the next.
+                                            band("Orphan.tga", 3, 5, 2, 3), band("Cut.tga", 3, 5, 0, 2),
+                                            band("Next.tga", 2, 2, 0, 2), band("Cut.tga", 3, 5, 2, 3)};
+    for (TextureProperties& p : bands) graphics.uploadTexture(p);
+    EXPECT_EQ(readFileText("Log/Error.txt"), "Orphan.tga.tgafailed to load\nCut.tga.tgafailed to load\n");
+    EXPECT_FALSE(graphics.hasTexture("Orphan"));
+    EXPECT_FALSE(graphics.hasTexture("Cut"));
+    ASSERT_TRUE(graphics.hasTexture("Whole"));
+    ASSERT_TRUE(graphics.hasTexture("Next"));
+    EXPECT_EQ(texturePixels(graphics.textureId("Whole"), 3, 5), band("Whole.tga", 3, 5, 0, 5).pixels);
+    EXPECT_EQ(texturePixels(graphics.textureId("Next"), 2, 2), band("Next.tga", 2, 2, 0, 2).pixels);
+    graphics.release();
+}
+
+TEST(LoadingPhaseTest, TheSheetComesInBandsAndArrivesWhole) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Assets");
+    // Just over two bands' worth: three bands, the last one short.
+    const int width = 1024, height = int(GraphicsClass::kBandBytes / (1024 * 4)) * 2 + 3;
+    const std::string file = tga(width, height, 32, std::size_t(width) * height * 4);
+    folder.write("Assets/Spritesheet.tga", file);
+    folder.write("Assets/Spritesheet.json", R"({"frames": [], "meta": {"size": {"w": 1024, "h": 4099}}})");
+    folder.write("Assets/Small.tga", tga(2, 2, 32, 16));
+    for (bool lockstep : {false, true}) {
+        GraphicsClass graphics;
+        ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+        Service<GraphicsClass>::install(&graphics);
+        graphics.runLoadingPhase({}, lockstep);
+        Service<GraphicsClass>::install(nullptr);
+        ASSERT_TRUE(graphics.hasTexture("Spritesheet"));
+        ASSERT_TRUE(graphics.hasTexture("Small"));
+        // A frame a band, or in lockstep a picture; then one that found none.
+        if (lockstep) {
+            EXPECT_EQ(graphics.loadingFramesDrawn(), 1 + 1 + 1);
+        } else {
+            EXPECT_GE(graphics.loadingFramesDrawn(), 3 + 1 + 1);
+        }
+        const std::vector<uint8_t> held = texturePixels(graphics.textureId("Spritesheet"), width, height);
+        EXPECT_TRUE(
+            std::equal(held.begin(), held.end(), file.begin() + 18, [](uint8_t a, char b) { return a == uint8_t(b); }));
+        // The sheet with its mipmaps; the small picture waits for a sprite.
+        const uint64_t level0 = uint64_t(width) * height * 4;
+        EXPECT_EQ(graphics.textureBytes(), level0 + level0 / 3);
+        EXPECT_FALSE(graphics.textureHeld(graphics.textureId("Small")));
+        graphics.release();
+    }
+    EXPECT_FALSE(std::filesystem::exists("Log/Error.txt") && !readFileText("Log/Error.txt").empty());
+}
+
+TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Assets");
+    std::filesystem::remove_all("Log");
+    const int w = GraphicsClass::kBackgroundWidth, h = GraphicsClass::kBackgroundHeight;
+    const std::string background = tga(w, h, 32, std::size_t(w) * h * 4);
+    folder.write("Assets/LevelBG.tga", background);
+    folder.write("Assets/KestrelLogo.tga", tga(4, 2, 32, 32));
+    folder.write("Assets/CutScene.tga", tga(4, 2, 32, 32));
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    Service<GraphicsClass>::install(&graphics);
+    graphics.runLoadingPhase();
+    const uint32_t bg = graphics.textureId("LevelBG"), logo = graphics.textureId("KestrelLogo");
+    ASSERT_NE(bg, 0u);
+    EXPECT_EQ(graphics.textureBytes(), 0u) << "nothing is read before a sprite shows it";
+    EXPECT_FALSE(graphics.textureHeld(bg));
+
+    // Its copy at the window's 1280 x 720 at once, the picture itself once
+    // a frame draws it otherwise.
+    const uint64_t copyBytes = uint64_t(GlWindow::kWidth) * GlWindow::kHeight * 4;
+    const uint64_t bgBytes = uint64_t(w) * h * 4 + copyBytes;
+    auto level = std::make_unique<Level>("LHold");
+    Scene& scene = level->addScene("Sce1");
+    Entity& first = createEntityIn(scene, "a").get();
+    Entity& second = createEntityIn(scene, "b").get();
+    first.add<Sprite>().setAnimation("LevelBG");
+    second.add<Sprite>().setAnimation("LevelBG");
+    EXPECT_TRUE(graphics.textureHeld(bg));
+    EXPECT_EQ(graphics.textureBytes(), copyBytes);
+    EXPECT_EQ(graphics.drawable(bg), bg);
+    EXPECT_EQ(graphics.textureBytes(), bgBytes);
+    const std::vector<uint8_t> held = texturePixels(bg, w, h);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), background.begin() + 18,
+                           [](uint8_t a, char b) { return a == uint8_t(b); }));
+
+    // One sprite gone and the other on to the logo: the next draw lets the
+    // background go, and the name stays the picture's.
+    first.remove<Sprite>();
+    graphics.releaseUnheldPictures();
+    EXPECT_TRUE(graphics.textureHeld(bg));
+    second.get<Sprite>().setAnimation("KestrelLogo");
+    EXPECT_TRUE(graphics.textureHeld(logo));
+    graphics.releaseUnheldPictures();
+    EXPECT_FALSE(graphics.textureHeld(bg));
+    EXPECT_EQ(graphics.textureBytes(), 32u);
+    EXPECT_EQ(graphics.textureId("LevelBG"), bg);
+
+    // Shown again, it is read again under the same name.
+    second.get<Sprite>().setAnimation("LevelBG");
+    EXPECT_EQ(second.get<Sprite>().texture, bg);
+    graphics.drawable(bg);
+    EXPECT_EQ(texturePixels(bg, w, h), held);
+    graphics.releaseUnheldPictures();
+    EXPECT_EQ(graphics.textureBytes(), bgBytes);
+
+    // A prototype is never drawn and holds nothing; a picture whose file has
+    // gone since the start is named in the error log and shows nothing.
+    Level* const before = Levels::instance().defaultLevel;
+    auto prototypes = std::make_unique<Level>("LProto");
+    Levels::instance().defaultLevel = prototypes.get();
+    Entity& prototype = createEntityIn(prototypes->addScene("Fac_Default"), "p").get();
+    prototype.add<Sprite>().setAnimation("KestrelLogo");
+    Levels::instance().defaultLevel = before;
+    std::filesystem::remove("Assets/CutScene.tga");
+    second.get<Sprite>().setAnimation("CutScene");
+    graphics.releaseUnheldPictures();
+    EXPECT_FALSE(graphics.textureHeld(logo));
+    EXPECT_FALSE(graphics.textureHeld(graphics.textureId("CutScene")));
+    EXPECT_EQ(graphics.textureBytes(), 0u);
+    EXPECT_EQ(readFileText("Log/Error.txt"), "CutScene.tga.tgafailed to load\n");
+
+    prototypes.reset();
+    level.reset();
+    Service<GraphicsClass>::install(nullptr);
+    graphics.release();
+}
+
 TEST(DownscalePictureTest, EachNewPixelIsTheAverageOfTheAreaItCovers) {
     // Blue, green and red hold the value shown, alpha its opposite.
     auto picture = [](const std::vector<int>& values) {
@@ -154,6 +321,14 @@ TEST(DownscalePictureTest, EachNewPixelIsTheAverageOfTheAreaItCovers) {
         {"three to two: the middle pixel is split", 3, 1, 2, 1, {0, 90, 180}, {30, 150}},
         {"the same size", 2, 1, 2, 1, {7, 9}, {7, 9}},
         {"to one pixel", 3, 3, 1, 1, {0, 0, 0, 0, 180, 0, 0, 0, 0}, {20}},
+        // Three to two both ways, as 1920 x 1080 into 1280 x 720: weights 4, 2, 2, 1 over 9.
+        {"three to two both ways",
+         6,
+         3,
+         4,
+         2,
+         {90, 0, 0, 0, 0, 255, 0, 9, 0, 0, 0, 0, 0, 0, 0, 27, 0, 0},
+         {41, 1, 0, 113, 1, 1, 12, 0}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out = downscalePicture(picture(c.in), c.width, c.height, c.toWidth, c.toHeight);

@@ -17,24 +17,34 @@ bool packAtWidth(const std::vector<Rect>& sizes, int padding, int width, int max
         return sizes[a].w > sizes[b].w;
     });
     placed.assign(sizes.size(), Rect{});
-    int shelfY = 0, shelfH = 0, cursorX = 0;
+    struct Shelf {
+        int y = 0, h = 0, used = 0;
+    };
+    std::vector<Shelf> shelves;
+    int bottom = 0;
     for (size_t i : order) {
         const int cw = sizes[i].w + 2 * padding;
         const int ch = sizes[i].h + 2 * padding;
         if (cw > width) return false;
-        if (cursorX + cw > width) {
-            shelfY += shelfH;
-            shelfH = 0;
-            cursorX = 0;
+        // The first shelf with room: a short frame fills the end of a row
+        // of taller ones instead of opening a row of its own.
+        Shelf* shelf = nullptr;
+        for (Shelf& s : shelves)
+            if (s.used + cw <= width && ch <= s.h) {
+                shelf = &s;
+                break;
+            }
+        if (!shelf) {
+            if (bottom + ch > maxSide) return false;
+            shelves.push_back({bottom, ch, 0});
+            bottom += ch;
+            shelf = &shelves.back();
         }
-        placed[i] = Rect{cursorX + padding, shelfY + padding, sizes[i].w, sizes[i].h};
-        cursorX += cw;
-        shelfH = std::max(shelfH, ch);
-        if (shelfY + shelfH > maxSide) return false;
+        placed[i] = Rect{shelf->used + padding, shelf->y + padding, sizes[i].w, sizes[i].h};
+        shelf->used += cw;
     }
-    height = shelfY + shelfH;
     // Whole blocks of four rows keep the smaller mipmap levels aligned.
-    height = (height + 3) / 4 * 4;
+    height = (bottom + 3) / 4 * 4;
     return height <= maxSide;
 }
 
@@ -42,33 +52,23 @@ bool packAtWidth(const std::vector<Rect>& sizes, int padding, int width, int max
 
 bool packShelves(const std::vector<Rect>& sizes, int padding, int maxSide, std::vector<Rect>& placed, int& sheetWidth,
                  int& sheetHeight) {
+    // Every width in steps of 64 (the sheet's memory is its area, whatever
+    // its proportions); the smallest area wins, the narrower on a tie.
     long long bestArea = -1;
-    for (int width = 256; width <= maxSide; width *= 2) {
+    for (int width = 64; width <= maxSide; width += 64) {
         std::vector<Rect> trial;
         int height = 0;
         if (!packAtWidth(sizes, padding, width, maxSide, trial, height)) continue;
-        if (height > width) continue;  // a wider sheet will do better
+        height = std::max(height, 4);
         const long long area = (long long)width * height;
         if (bestArea < 0 || area < bestArea) {
             bestArea = area;
-            placed = trial;
+            placed = std::move(trial);
             sheetWidth = width;
-            sheetHeight = std::max(height, 4);
+            sheetHeight = height;
         }
     }
-    if (bestArea < 0) {
-        // Nothing square enough: accept any width that fits at all.
-        for (int width = 256; width <= maxSide; width *= 2) {
-            int height = 0;
-            if (packAtWidth(sizes, padding, width, maxSide, placed, height)) {
-                sheetWidth = width;
-                sheetHeight = std::max(height, 4);
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
+    return bestArea >= 0;
 }
 
 void bleedColourIntoTransparent(Image& image, int passes) {

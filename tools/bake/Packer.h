@@ -11,10 +11,11 @@ struct Rect {
 };
 
 // Places rectangles of the given sizes on one sheet with a shelf packer: the
-// tallest first, left to right, a new shelf below when a row is full. Every
-// rectangle gets `padding` pixels of its own on each side. Tries sheet widths
-// from 256 to `maxSide` and keeps the smallest area whose height also fits.
-// False when nothing fits within maxSide x maxSide.
+// tallest first, each on the first shelf with room left (a new shelf below
+// when none has). Every rectangle gets `padding` pixels of its own on each
+// side. Tries sheet widths in steps of 64 up to `maxSide` and keeps the
+// smallest area whose height also fits. False when nothing fits within
+// maxSide x maxSide.
 bool packShelves(const std::vector<Rect>& sizes, int padding, int maxSide, std::vector<Rect>& placed, int& sheetWidth,
                  int& sheetHeight);
 
