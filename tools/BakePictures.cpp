@@ -1,13 +1,18 @@
 // Bakes the game's pictures: every SVG source named in art/art.json becomes
 // either a whole background Assets/<Name>.tga (bottom row first) or the
 // frames of an animation packed into Assets/Spritesheet.tga (top row first)
-// with its description Assets/Spritesheet.json.
+// with its description Assets/Spritesheet.json. An animation whose entry
+// names a "sheet" of its own goes onto that sheet instead, Assets/<sheet>.tga
+// and .json in the same form: the game holds such a sheet only while it
+// shows one of its animations (the tutorial's speech bubble, 32 large frames
+// no other screen needs).
 //
 //   bake_pictures <art folder> <picture font .ttf> <Assets folder>
 //
 // Any fault in a source stops the bake with a line naming the file, and
 // nothing already baked is replaced by half a result.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +38,7 @@ struct Entry {
     int width = 0;   // pixels
     int height = 0;  // pixels
     int frames = 0;  // declared frame count, 0 = take what the file has
+    std::string sheet = "Spritesheet";
 };
 
 int fail(const std::string& message) {
@@ -67,6 +73,11 @@ bool readEntry(const Json::Value& item, double pixelsPerUnit, const std::string&
     }
     int32_t frames = 0;
     if (json::readInt32(item, "frames", frames)) e.frames = frames;
+    if (item.isMember("sheet") &&
+        (!json::readString(item, "sheet", e.sheet) || e.sheet.empty() || e.sheet.find_first_of("/\\.%") != std::string::npos)) {
+        error = recipe + ": \"" + e.name + "\" has a \"sheet\" that is no plain name";
+        return false;
+    }
     return true;
 }
 
@@ -110,6 +121,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A sheet of its own is a file of its own: its name is no background's.
+    for (const Entry& e : animations)
+        if (e.sheet != "Spritesheet" && (bake::isOneOf(bake::kBackgroundNames, e.sheet) || names.count(e.sheet)))
+            return fail(recipe + ": \"" + e.name + "\" names the sheet \"" + e.sheet + "\", which is a picture's name");
+
     std::error_code made;
     std::filesystem::create_directories(assetsDir, made);
     if (made) return fail(assetsDir + ": " + made.message());
@@ -130,6 +146,7 @@ int main(int argc, char** argv) {
     struct Frame {
         std::string filename;
         bake::Image image;
+        std::string sheet;
     };
     std::vector<Frame> frames;
     for (const Entry& e : animations) {
@@ -151,42 +168,56 @@ int main(int argc, char** argv) {
             char number[16];
             std::snprintf(number, sizeof number, "%0*d", digits, k);
             f.filename = e.name + "%" + number;
+            f.sheet = e.sheet;
             if (!svg.render(k, e.width, e.height, f.image, error)) return fail(error);
             bake::bleedColourIntoTransparent(f.image, 4);
             frames.push_back(std::move(f));
         }
     }
 
-    std::vector<bake::Rect> sizes, placed;
-    for (const Frame& f : frames) sizes.push_back({0, 0, f.image.width, f.image.height});
-    int sheetW = 0, sheetH = 0;
-    if (!bake::packShelves(sizes, padding, kMaxSheetSide, placed, sheetW, sheetH))
-        return fail(recipe + ": the animation frames do not fit one " + std::to_string(kMaxSheetSide) + "x" +
-                    std::to_string(kMaxSheetSide) + " sheet");
-    bake::Image sheet(sheetW, sheetH);
-    Json::Value description(Json::objectValue);
-    Json::Value& list = description["frames"] = Json::Value(Json::arrayValue);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        bake::blitWithExtendedEdges(frames[i].image, sheet, placed[i].x, placed[i].y, padding);
-        Json::Value item(Json::objectValue);
-        item["filename"] = frames[i].filename;
-        Json::Value& rect = item["frame"];
-        rect["x"] = placed[i].x;
-        rect["y"] = placed[i].y;
-        rect["w"] = placed[i].w;
-        rect["h"] = placed[i].h;
-        list.append(item);
+    // Each sheet in turn, the main one first; a sheet's frames keep the
+    // recipe's order in its description.
+    std::vector<std::string> sheets = {"Spritesheet"};
+    for (const Frame& f : frames)
+        if (std::find(sheets.begin(), sheets.end(), f.sheet) == sheets.end()) sheets.push_back(f.sheet);
+    std::string sizesSaid;
+    for (const std::string& sheetName : sheets) {
+        std::vector<const Frame*> own;
+        for (const Frame& f : frames)
+            if (f.sheet == sheetName) own.push_back(&f);
+        std::vector<bake::Rect> sizes, placed;
+        for (const Frame* f : own) sizes.push_back({0, 0, f->image.width, f->image.height});
+        int sheetW = 0, sheetH = 0;
+        if (!bake::packShelves(sizes, padding, kMaxSheetSide, placed, sheetW, sheetH))
+            return fail(recipe + ": the frames of " + sheetName + " do not fit one " + std::to_string(kMaxSheetSide) +
+                        "x" + std::to_string(kMaxSheetSide) + " sheet");
+        bake::Image sheet(sheetW, sheetH);
+        Json::Value description(Json::objectValue);
+        Json::Value& list = description["frames"] = Json::Value(Json::arrayValue);
+        for (size_t i = 0; i < own.size(); ++i) {
+            bake::blitWithExtendedEdges(own[i]->image, sheet, placed[i].x, placed[i].y, padding);
+            Json::Value item(Json::objectValue);
+            item["filename"] = own[i]->filename;
+            Json::Value& rect = item["frame"];
+            rect["x"] = placed[i].x;
+            rect["y"] = placed[i].y;
+            rect["w"] = placed[i].w;
+            rect["h"] = placed[i].h;
+            list.append(item);
+        }
+        description["meta"]["size"]["w"] = sheetW;
+        description["meta"]["size"]["h"] = sheetH;
+        const std::string text = json::write(description);
+        // The description goes last: a game that sees it also sees its picture.
+        const std::string base = assetsDir + "/" + sheetName;
+        if (!bake::writeTga(base + ".tga", sheet, bake::RowOrder::TopFirst, error)) return fail(error);
+        if (!files::replaceFile(base + ".json", text, &error)) return fail(base + ".json: " + error);
+        sizesSaid += (sizesSaid.empty() ? "" : ", ") + sheetName + " " + std::to_string(sheetW) + "x" +
+                     std::to_string(sheetH);
     }
-    description["meta"]["size"]["w"] = sheetW;
-    description["meta"]["size"]["h"] = sheetH;
-    const std::string text = json::write(description);
-    // The description goes last: a game that sees it also sees its picture.
-    if (!bake::writeTga(assetsDir + "/Spritesheet.tga", sheet, bake::RowOrder::TopFirst, error)) return fail(error);
-    if (!files::replaceFile(assetsDir + "/Spritesheet.json", text, &error))
-        return fail(assetsDir + "/Spritesheet.json: " + error);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("bake_pictures: %zu backgrounds, %zu animations, %zu frames on a %dx%d sheet in %.2f s\n",
-                textures.size(), animations.size(), frames.size(), sheetW, sheetH, seconds);
+    std::printf("bake_pictures: %zu backgrounds, %zu animations, %zu frames (%s) in %.2f s\n", textures.size(),
+                animations.size(), frames.size(), sizesSaid.c_str(), seconds);
     return 0;
 }

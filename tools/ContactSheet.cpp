@@ -94,28 +94,43 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
 
     std::vector<Item> items;
-    // Sheet animations, in the order of the sheet's description.
-    bake::Image sheet;
-    Json::Value description;
-    if (!bake::readTga(assets + "/Spritesheet.tga", sheet, error)) return fail(error);
-    if (!json::parseFile(assets + "/Spritesheet.json", description))
-        return fail(assets + "/Spritesheet.json: not valid JSON");
-    std::string current;
-    for (const Json::Value& f : json::member(description, "frames")) {
-        std::string filename;
-        json::readString(f, "filename", filename);
-        const auto cut = filename.find('%');
-        if (cut != std::string::npos && filename.substr(0, cut) != current) {
-            current = filename.substr(0, cut);
-            items.push_back(Item{current, {}, 1.0, 0, 0});
+    // Sheet animations, in the order of each sheet's description: the
+    // sprite sheet first, then every sheet of its own (a picture with a
+    // description beside it).
+    std::vector<std::string> sheets = {"Spritesheet"};
+    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".tga" && stem != "Spritesheet" &&
+            std::filesystem::exists(assets + "/" + stem + ".json"))
+            sheets.push_back(stem);
+    }
+    std::sort(sheets.begin() + 1, sheets.end());
+    for (const std::string& name : sheets) {
+        bake::Image sheet;
+        Json::Value description;
+        const std::string base = assets + "/" + name;
+        if (!bake::readTga(base + ".tga", sheet, error)) return fail(error);
+        if (!json::parseFile(base + ".json", description)) return fail(base + ".json: not valid JSON");
+        std::string current;
+        bool named = false;
+        for (const Json::Value& f : json::member(description, "frames")) {
+            std::string filename;
+            json::readString(f, "filename", filename);
+            const auto cut = filename.find('%');
+            if (cut != std::string::npos && (!named || filename.substr(0, cut) != current)) {
+                current = filename.substr(0, cut);
+                named = true;
+                items.push_back(Item{current, {}, 1.0, 0, 0});
+            }
+            if (!named) return fail(base + ".json: the first frame names no animation");
+            const Json::Value& r = json::member(f, "frame");
+            int32_t x = 0, y = 0, w = 0, h = 0;
+            json::readInt32(r, "x", x), json::readInt32(r, "y", y), json::readInt32(r, "w", w),
+                json::readInt32(r, "h", h);
+            if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sheet.width || y + h > sheet.height)
+                return fail(base + ".json: frame " + filename + " lies outside the sheet");
+            items.back().pictures.push_back(toSurface(sheet, x, y, w, h));
         }
-        if (items.empty()) return fail(assets + "/Spritesheet.json: the first frame names no animation");
-        const Json::Value& r = json::member(f, "frame");
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        json::readInt32(r, "x", x), json::readInt32(r, "y", y), json::readInt32(r, "w", w), json::readInt32(r, "h", h);
-        if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sheet.width || y + h > sheet.height)
-            return fail(assets + "/Spritesheet.json: frame " + filename + " lies outside the sheet");
-        items.back().pictures.push_back(toSurface(sheet, x, y, w, h));
     }
     // Whole backgrounds.
     for (auto name : bake::kBackgroundNames) {

@@ -260,6 +260,12 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
             pictures_[texture].file = p.name;
         }
         textures_.emplace(key, texture);
+        // With a description beside it the picture is a sheet of its own
+        // (the tutorial's speech bubble): its animations are known from now
+        // on, and its pixels are read, like any whole picture's, once a
+        // sprite shows one of them.
+        const std::string description = "Assets/" + key + ".json";
+        if (std::filesystem::exists(description)) SpriteSheetRegistry::instance().loadSheet(texture, description);
         return;
     }
     // The sprite sheet's pictures are drawn at many sizes, so it keeps its

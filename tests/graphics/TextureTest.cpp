@@ -304,6 +304,46 @@ TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
     graphics.release();
 }
 
+TEST(WholePictureTest, APictureWithADescriptionBesideItIsASheetReadOnlyWhileShown) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Assets");
+    // Two frames side by side on a sheet of its own, 4 x 2 pixels.
+    folder.write("Assets/OwnSheet.tga", tga(4, 2, 32, 32));
+    folder.write("Assets/OwnSheet.json",
+                 R"({"frames": [{"filename": "Bubble%01", "frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
+                                {"filename": "Bubble%02", "frame": {"x": 2, "y": 0, "w": 2, "h": 2}}],
+                     "meta": {"size": {"w": 4, "h": 2}}})");
+    SpriteSheetRegistry::instance().clear();
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    Service<GraphicsClass>::install(&graphics);
+    graphics.runLoadingPhase();
+    const uint32_t sheet = graphics.textureId("OwnSheet");
+    const Animation* bubble = SpriteSheetRegistry::instance().find("Bubble");
+    ASSERT_NE(bubble, nullptr) << "its animations are known from the loading phase on";
+    EXPECT_EQ(bubble->texture, sheet);
+    EXPECT_EQ(bubble->frames.size(), 2u);
+    EXPECT_FALSE(graphics.textureHeld(sheet)) << "and its pixels wait in the file";
+    EXPECT_EQ(graphics.textureBytes(), 0u);
+
+    auto level = std::make_unique<Level>("LSheet");
+    Entity& e = createEntityIn(level->addScene("Sce1"), "bubble").get();
+    e.add<Sprite>().setAnimation("Bubble");
+    EXPECT_TRUE(graphics.textureHeld(sheet));
+    EXPECT_EQ(graphics.textureBytes(), 32u);
+    e.remove<Sprite>();
+    graphics.releaseUnheldPictures();
+    EXPECT_FALSE(graphics.textureHeld(sheet));
+    EXPECT_EQ(graphics.textureBytes(), 0u);
+
+    level.reset();
+    SpriteSheetRegistry::instance().clear();
+    Service<GraphicsClass>::install(nullptr);
+    graphics.release();
+}
+
 TEST(DownscalePictureTest, EachNewPixelIsTheAverageOfTheAreaItCovers) {
     // Blue, green and red hold the value shown, alpha its opposite.
     auto picture = [](const std::vector<int>& values) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,25 +52,41 @@ std::string runPictureBaker(const std::string& art, const std::string& out, int&
 }  // namespace
 
 TEST(BakedPictures, SheetDescribesEveryAnimationInOrder) {
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
-    ASSERT_TRUE(sheet.ok);
-    EXPECT_EQ(sheet.width, w);
-    EXPECT_EQ(sheet.height, h);
-    EXPECT_LE(w, 8192);
-    EXPECT_LE(h, 8192);
+    Json::Value recipe;
+    ASSERT_TRUE(json::parseFile(std::string(ART_DIR) + "/art.json", recipe));
+    // The sprite sheet, and the sheets of their own the recipe names.
+    std::map<std::string, std::string> sheetOf;
+    std::vector<std::string> sheets = {"Spritesheet"};
+    for (const Json::Value& a : recipe["animations"]) {
+        const std::string sheet = a.get("sheet", "Spritesheet").asString();
+        sheetOf[a["name"].asString()] = sheet;
+        if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheets.push_back(sheet);
+    }
+    EXPECT_EQ(sheetOf["SpeechBubble"], "TutorialSheet") << "only the tutorial shows it";
 
     std::map<std::string, int> counts;
-    std::string previous;
-    for (const SheetFrame& f : frames) {
-        // Each animation's frames come together: once left, it never returns.
-        if (f.animation != previous) {
-            EXPECT_EQ(counts.count(f.animation), 0u) << f.animation << " is split";
+    std::map<std::string, std::string> foundOn;
+    for (const std::string& name : sheets) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        const auto frames = readSheet(kAssets + "/" + name + ".json", w, h);
+        const probe::Tga sheet = probe::readTga(kAssets + "/" + name + ".tga");
+        ASSERT_TRUE(sheet.ok);
+        EXPECT_EQ(sheet.width, w);
+        EXPECT_EQ(sheet.height, h);
+        EXPECT_LE(w, 8192);
+        EXPECT_LE(h, 8192);
+        std::string previous;
+        for (const SheetFrame& f : frames) {
+            // Each animation's frames come together: once left, it never returns.
+            if (f.animation != previous) {
+                EXPECT_EQ(counts.count(f.animation), 0u) << f.animation << " is split";
+            }
+            previous = f.animation;
+            ++counts[f.animation];
+            foundOn[f.animation] = name;
+            EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= w && f.y + f.h <= h) << f.animation;
         }
-        previous = f.animation;
-        ++counts[f.animation];
-        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= w && f.y + f.h <= h) << f.animation;
     }
     // What later scenes rely on: the cursor, a passenger's walk of at least
     // four frames and an idle of two, a shop and its opening, a train.
@@ -79,10 +96,12 @@ TEST(BakedPictures, SheetDescribesEveryAnimationInOrder) {
     for (const auto& [name, least] : atLeast) EXPECT_GE(counts[name], least) << name;
     EXPECT_EQ(counts["SBIdle"], 2);
 
-    // Every animation of the recipe is there, and nothing else.
-    Json::Value recipe;
-    ASSERT_TRUE(json::parseFile(std::string(ART_DIR) + "/art.json", recipe));
-    for (const Json::Value& a : recipe["animations"]) EXPECT_EQ(counts.count(a["name"].asString()), 1u);
+    // Every animation of the recipe is there, on the sheet it names, and
+    // nothing else.
+    for (const Json::Value& a : recipe["animations"]) {
+        EXPECT_EQ(counts.count(a["name"].asString()), 1u);
+        EXPECT_EQ(foundOn[a["name"].asString()], sheetOf[a["name"].asString()]) << a["name"];
+    }
     EXPECT_EQ(counts.size(), recipe["animations"].size());
 }
 
@@ -292,9 +311,11 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     EXPECT_LT(bottom[2], 100);
     EXPECT_GT(top[0], 200);  // sky blue
     EXPECT_GT(top[0], top[2]);
-    // Only the background names are whole textures.
+    // Only the background names are whole textures; the rest are sheets,
+    // each with its description beside it.
     for (const auto& entry : fs::directory_iterator(kAssets)) {
-        if (entry.path().extension() != ".tga" || entry.path().stem() == "Spritesheet") continue;
+        if (entry.path().extension() != ".tga") continue;
+        if (fs::exists(fs::path(entry.path()).replace_extension(".json"))) continue;
         EXPECT_TRUE(bake::isOneOf(bake::kBackgroundNames, entry.path().stem().string())) << entry.path();
     }
 }

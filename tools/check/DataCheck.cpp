@@ -29,14 +29,24 @@ public:
         for (const std::string& f : filesIn(data / "Archetypes", ".json")) archetypes_.insert(keyOf(f));
         for (const std::string& f : filesIn(data / "Font", ".ttf")) fonts_.insert(f);
         for (const std::string& f : filesIn(assets / "Music", ".wav")) sounds_.insert(f);
+        // The sheets: the sprite sheet, and every picture with a description
+        // beside it (a sheet of its own, as the game reads it).
+        std::vector<fs::path> sheets = {assets / "Spritesheet.json"};
         for (const std::string& f : filesIn(assets, ".tga")) {
             const std::string stem = fs::path(f).stem().string();
-            if (stem != "Spritesheet") pictures_.insert(stem);
+            if (stem == "Spritesheet") continue;
+            if (fs::exists(assets / (stem + ".json")))
+                sheets.push_back(assets / (stem + ".json"));
+            else
+                pictures_.insert(stem);
         }
         // Sheet animations, grouped as the game's sheet registry groups them.
-        Json::Value sheet;
-        const fs::path sheetFile = assets / "Spritesheet.json";
-        if (json::parseFile(sheetFile.string(), sheet, json::ParseReport::Silent)) {
+        for (const fs::path& sheetFile : sheets) {
+            Json::Value sheet;
+            if (!json::parseFile(sheetFile.string(), sheet, json::ParseReport::Silent)) {
+                result_.problems.push_back(sheetFile.string() + ": the sprite sheet's description cannot be read");
+                continue;
+            }
             std::string current;
             for (const Json::Value& frame : json::member(sheet, "frames")) {
                 std::string name;
@@ -49,12 +59,12 @@ public:
             // frame is the step counter: a shorter animation would wrap the
             // counter back to the intro.
             auto bubble = frameCounts_.find(kBubble);
-            if (bubble != frameCounts_.end() && bubble->second < kTutorialSteps)
+            if (bubble != frameCounts_.end() && bubble->second < kTutorialSteps && !bubbleReported_) {
+                bubbleReported_ = true;
                 result_.problems.push_back(sheetFile.string() + ": \"" + kBubble + "\" has " +
                                            std::to_string(bubble->second) + " frames; the tutorial has " +
                                            std::to_string(kTutorialSteps) + " steps and needs one frame for each");
-        } else {
-            result_.problems.push_back(sheetFile.string() + ": the sprite sheet's description cannot be read");
+            }
         }
         Json::Value layers;
         hasLayers_ = json::parseFile((data / "Layer" / "layer.json").string(), layers, json::ParseReport::Silent);
@@ -123,6 +133,7 @@ private:
     static constexpr const char* kBubble = "SpeechBubble";
     std::set<std::string> archetypes_, fonts_, sounds_, pictures_, layers_;
     std::map<std::string, int> frameCounts_;
+    bool bubbleReported_ = false;
     bool hasLayers_ = false;
     Result result_;
 };
