@@ -16,6 +16,7 @@
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
@@ -51,9 +52,29 @@ void appendWithDescendants(Entity& e, std::vector<EntityHandle>& out) {
 
 namespace tutorialLevel {
 
+namespace {
+// The guide's bubble is on a sheet of its own, held while the level is:
+// read as the level loads, the frame that first shows the guide does not
+// wait for it.
+uint32_t bubbleSheet = 0;
+
+void holdBubbleSheet(bool hold) {
+    GraphicsClass* g = Service<GraphicsClass>::get();
+    if (!g) return;
+    if (hold && !bubbleSheet) {
+        if (const Animation* a = SpriteSheetRegistry::instance().find("SpeechBubble")) bubbleSheet = a->texture;
+        if (bubbleSheet) g->holdTexture(bubbleSheet);
+    } else if (!hold && bubbleSheet) {
+        g->releaseTexture(bubbleSheet);
+        bubbleSheet = 0;
+    }
+}
+}  // namespace
+
 void onLoad(Level&) {
     tutorial().clear();
     if (SoundManager* sound = Service<SoundManager>::get()) sound->playMusic("ZiruzoZovoBGM");
+    holdBubbleSheet(true);
 }
 
 void onInit(Level& level) {
@@ -207,6 +228,7 @@ void onUpdate(Level&) {
 }
 
 void onUnload(Level& level) {
+    holdBubbleSheet(false);
     tutorial().clear();
     tutorialDim() = false;
     GlobalGC::instance().onUnload(level);
