@@ -163,6 +163,12 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 
 // -------------------------------------------------------------- [textures]
 
+namespace {
+// The sprite sheet: loaded in bands with mipmaps, its description read with
+// it; every other picture is whole, read when a sprite shows it.
+bool isSpriteSheet(const std::string& key) { return key.find("Spritesheet") != std::string::npos; }
+}  // namespace
+
 void GraphicsClass::filterTexture(bool mipmapped) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -274,7 +280,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     // than two thirds of that: sampled from the picture itself, it needs no
     // smaller levels, which saves a third of its memory and, for a
     // background filling the window, half the texel reads of every pixel.
-    const bool mipmapped = key.find("Spritesheet") != std::string::npos;
+    const bool mipmapped = isSpriteSheet(key);
     const bool last = p.lastBand(), whole = p.firstBand() && last;
     if (!context_) {
         // Nothing to draw with (a run without drawing): the picture is known
@@ -288,8 +294,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         }
         part_ = PartPicture{};
         textures_.try_emplace(key, uint32_t(textures_.size() + 1));
-        if (key.find("Spritesheet") != std::string::npos)
-            SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
         return;
     }
     GLuint texture = 0;
@@ -318,8 +323,7 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
     if (fresh && whole && !mipmapped) makeWindowSized(texture, p.pixels, p.width, p.height);
     std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
-    if (key.find("Spritesheet") != std::string::npos)
-        SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+    if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
 }
 
 uint32_t GraphicsClass::textureForDraw(uint32_t texture, bool home) const {
@@ -370,17 +374,23 @@ void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
         writeErrorLog(picture.file + ".tgafailed to load");
         return;
     }
-    const uint64_t before = textureBytes_;
+    picture.bytes = 0;
+    picture.held = true;
+    picture.original = false;
     // With a copy at the window's size, the picture itself waits in its file
     // until a frame draws it otherwise (a moving camera, a part of it).
+    const uint64_t before = textureBytes_;
     makeWindowSized(texture, image.pixels, image.width, image.height);
-    picture.original = !windowSized_.count(texture);
-    if (picture.original) {
-        defineTexture(texture, image.width, image.height, false, image.pixels.data());
-        textureBytes_ += uint64_t(image.width) * uint64_t(image.height) * 4u;
-    }
-    picture.bytes = textureBytes_ - before;
-    picture.held = true;
+    picture.bytes += textureBytes_ - before;
+    if (!windowSized_.count(texture)) defineOriginal(texture, picture, image);
+}
+
+void GraphicsClass::defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image) {
+    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
+    textureBytes_ += bytes;
+    picture.bytes += bytes;
+    picture.original = true;
 }
 
 uint32_t GraphicsClass::drawable(uint32_t texture) {
@@ -394,10 +404,7 @@ uint32_t GraphicsClass::drawable(uint32_t texture) {
         writeErrorLog(picture.file + ".tgafailed to load");
         return texture;
     }
-    defineTexture(texture, image.width, image.height, false, image.pixels.data());
-    const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
-    textureBytes_ += bytes;
-    picture.bytes += bytes;
+    defineOriginal(texture, picture, image);
     return texture;
 }
 
@@ -426,7 +433,7 @@ void GraphicsClass::loadAllTextures(SharedQueue<TextureProperties>& queue, std::
         const std::string& name = textureFiles_[i];
         TgaReader reader;
         const bool opened = reader.open("Assets/" + name);
-        if (textureKey(name).find("Spritesheet") == std::string::npos) {
+        if (!isSpriteSheet(textureKey(name))) {
             // A whole picture is only checked here; a sprite that shows it
             // has it read (holdTexture).
             TextureProperties p;

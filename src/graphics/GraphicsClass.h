@@ -57,6 +57,8 @@ struct Camera {
     Mat4 view = identityMatrix();
 };
 
+struct TgaImage;
+
 class GraphicsClass {
 public:
     // The view at the plane z = 0 seen from the home camera: 100 x tan(pi/8)
@@ -266,6 +268,8 @@ private:
     };
     std::map<uint32_t, Picture> pictures_;  // the whole pictures, by texture name
     void readPicture(uint32_t texture, Picture& picture);
+    // The picture itself as the texture's storage, counted with it.
+    void defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image);
     // A background's copy at the window's size, drawn instead of it while
     // the view shows it at exactly that size: one texel per pixel.
     struct WindowSized {

@@ -36,15 +36,15 @@ void TextRenderer::initialiseText() {
         projectionLocation_ = gl::glGetUniformLocation(fontProgram.program(), "projection");
         colourLocation_ = gl::glGetUniformLocation(fontProgram.program(), "textColor");
     }
-    listAssets("Data/Font/*.ttf");
-    const std::vector<std::string> paths = fontPaths;
-    for (const std::string& path : paths) loadFont(path);
+    loadFonts(true);
 }
 
-void TextRenderer::loadFontMetrics() {
+void TextRenderer::loadFontMetrics() { loadFonts(false); }
+
+void TextRenderer::loadFonts(bool upload) {
     listAssets("Data/Font/*.ttf");
     const std::vector<std::string> paths = fontPaths;
-    for (const std::string& path : paths) loadFont(path, false);
+    for (const std::string& path : paths) loadFont(path, upload);
 }
 
 void TextRenderer::loadFont(const std::string& path, bool upload) {

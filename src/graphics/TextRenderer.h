@@ -42,6 +42,9 @@ public:
     void loadFontMetrics();
     // `upload` false: the letters' sizes and advances only.
     void loadFont(const std::string& path, bool upload = true);
+    // Every font of Data/Font/, with its atlas uploaded or (a run without a
+    // context) its letters measured only.
+    void loadFonts(bool upload);
 
     // `viewProjection` is transpose(view x projection) of the camera to draw
     // through; (x, y) is the first line's pen position on the plane z = 0.
