@@ -41,7 +41,11 @@ TEST(ShaderProgramTest, ReadingAndCompilingFailuresAreReportedWhereTheyBelong) {
     // An empty shader is handed to the compiler, which refuses it.
     folder.write("empty.vs", "");
     EXPECT_EQ(readShaderFile("empty.vs"), std::string());
+    // The player would get a message box; a test (as any automated run)
+    // gets its text on standard error and goes on at once.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(p.initialise("empty.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error compiling shader."), std::string::npos);
     EXPECT_FALSE(readFileText(ShaderProgram::kCompileLog).empty());
     EXPECT_FALSE(fs::exists(ShaderProgram::kLinkLog));
 }

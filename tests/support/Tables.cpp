@@ -1,4 +1,5 @@
 #include "app/Tables.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@ class TablesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         enterAllTables();
+        // No test may wait on a dialog: a failure that would open a message
+        // box for a player prints its text instead, as under the game's own
+        // automation flags. Each test is a process of its own under CTest,
+        // so this has to be said in every one of them, here.
+        platform::setAutomation(true);
         // An engine started in the test process reads the player's settings:
         // those of whoever runs the suite are none of its business.
         const std::string user =
