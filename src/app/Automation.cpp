@@ -308,8 +308,7 @@ void Automation::applyConfigOverrides(Engine& engine) const {
 }
 
 void Automation::startIncidents() {
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    const double now = timer ? timer->gameTime : 0.0;
+    const double now = gameNow();
     for (Incident& incident : incidents) {
         if (incident.done || now < incident.at) continue;
         std::string why;
@@ -326,8 +325,7 @@ void Automation::startIncidents() {
 }
 
 void Automation::startFestivals() {
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    const double now = timer ? timer->gameTime : 0.0;
+    const double now = gameNow();
     for (Incident& festival : festivals) {
         if (festival.done || now < festival.at) continue;
         festival.done = true;

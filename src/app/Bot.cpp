@@ -41,11 +41,6 @@ constexpr int kCapacityPrice = 100;
 // Stranded passengers from which the station's happiness suffers.
 constexpr unsigned kStrandedHurts = 3;
 
-double gameNow() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 // What the player can click: a picture on view in a scene on view, a
 // collider that answers, a button that is enabled.
 bool onView(Entity& e) {

@@ -136,8 +136,7 @@ void enterBusinessReports() {
     });
     digestParts().enter("game", [] {
         GlobalGC& gc = GlobalGC::instance();
-        const FrameTimer* timer = Service<FrameTimer>::get();
-        const double now = timer ? timer->gameTime : 0.0;
+        const double now = gameNow();
         std::ostringstream out;
         out.precision(9);
         // Timers as the time since they started (a continued game's clock

@@ -17,19 +17,11 @@ namespace {
 Vec3 cursor{0, 0, 0};
 PendingAction pendingAction;
 
-void queueEntity(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (h.scene) h.scene->queueDestroy(h);
-}
-
 EntityHandle mouseEntity = EntityHandle::none();
 
 // The carried entity and its whole subtree are queued; the cursor carries nothing.
 void queueCarried(MouseBehaviour& behaviour) {
-    if (Entity* held = behaviour.held()) {
-        if (held->has<ParentComponent>()) held->get<ParentComponent>().destroyChildren();
-        queueEntity(*held);
-    }
+    if (Entity* held = behaviour.held()) destroyWithChildren(*held);
     behaviour.heldEntity = EntityHandle::none();
 }
 }  // namespace

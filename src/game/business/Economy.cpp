@@ -69,9 +69,8 @@ void showLabel(const MoneyLabel& label) {
 }  // namespace
 
 bool AddMoney(int amount) {
-    FrameTimer* timer = Service<FrameTimer>::get();
     MoneyLabel label;
-    if (!GlobalGC::instance().purse.add(amount, timer ? timer->gameTime : 0.0, label)) return false;
+    if (!GlobalGC::instance().purse.add(amount, gameNow(), label)) return false;
     if (label.due) showLabel(label);
     return true;
 }

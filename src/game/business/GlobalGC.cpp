@@ -26,11 +26,6 @@
 #include "ui/Picking.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 Entity* findByArchetype(Scene& scene, const std::string& archetype) {
     for (Entity& e : scene.entities)
         if (e.info().archetypeName == archetype) return &e;
@@ -93,10 +88,10 @@ void GlobalGC::StartGame(Level& level) {
     StartDay();
     festivalSchedule = {4, 1};
     nextFestival = 0;
-    lastRandomEvent = now();
+    lastRandomEvent = gameNow();
     nextRandomDelay = 10.0;
     statusShown = false;
-    statusLast = now();
+    statusLast = gameNow();
     statusMessages.clear();
     globalHappinessRate = 0.0f;
     // A new game's news starts empty: whatever an earlier game left is
@@ -197,7 +192,7 @@ void GlobalGC::StartDay() {
     clock.tempMin_ = 45;
     setHands();
     clock.secondsPerMinute = clock.oneHourGameTime_ / 60.0;
-    clock.lastTick = now();
+    clock.lastTick = gameNow();
     NextWeekday(false);
     showTime();
     UpdateMusicPeriod();
@@ -246,7 +241,7 @@ void GlobalGC::showTime() {
 }
 
 void GlobalGC::TickClock() {
-    const MinuteStep step = stepMinute(clock, now());
+    const MinuteStep step = stepMinute(clock, gameNow());
     if (step.stepped) {
         if (alive(minuteHand)) minuteHand.entity->get<Transform>().rot += kMinuteHandStep;
         if (alive(hourHand)) hourHand.entity->get<Transform>().rot += kHourHandStep;
@@ -463,7 +458,7 @@ void GlobalGC::postStatus(const std::string& text, double t) {
 
 void GlobalGC::StatusMessages() {
     if (clock.dayEnd_ || !hasCurrentStation()) return;
-    const double t = now();
+    const double t = gameNow();
     if (clock.peak() && !statusShown) {
         postStatus("It's peak hour now!", t);
         return;

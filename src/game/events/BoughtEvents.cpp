@@ -37,11 +37,6 @@ constexpr int kSuperstarKind = 6;  // the passenger kind that walks as the star
 constexpr Colour kAvailable{1, 1, 1, 1};
 constexpr Colour kUnavailable{0.3f, 0.3f, 0.3f, 1};
 
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 std::optional<double> number(std::string_view text) {
     double v = 0.0;
     const char* end = text.data() + text.size();
@@ -163,7 +158,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             c.specialPassengerBoarded = false;
             superstarEnters(c, *station);
             c.superstarPending = true;
-            c.superstarStart = now();
+            c.superstarStart = gameNow();
             break;
         case 9:
             sendStoppingVehicle(*station);

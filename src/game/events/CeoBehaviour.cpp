@@ -21,11 +21,6 @@
 namespace {
 constexpr int kCeoKind = 7;  // the passenger kind whose walk and idle he shows
 
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 void play(Entity& e, bool walking, double speedFactor) {
     if (!e.has<Sprite>()) return;
     Sprite& s = e.get<Sprite>();
@@ -68,7 +63,7 @@ void CeoBehaviour::Update() {
         case Stage::WalkingIn:
             if (t.moving) return;
             stage = Stage::Watched;
-            arrivedAt = now();
+            arrivedAt = gameNow();
             play(owner(), false, 1.0 / 3.0);
             if (g) {
                 cameraBefore = g->camera().position;
@@ -78,7 +73,7 @@ void CeoBehaviour::Update() {
             }
             return;
         case Stage::Watched:
-            if (now() - arrivedAt <= kLookTime || !cameraStill) return;
+            if (gameNow() - arrivedAt <= kLookTime || !cameraStill) return;
             stage = Stage::CameraBack;
             if (g && cameraTaken) g->startCameraMove(1.0f, cameraBefore);
             return;

@@ -18,11 +18,6 @@
 #include "level/ObjectFactory.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 BlockBehaviour* rowOf(Entity& plot) {
     if (!plot.has<EconomyComponent>()) return nullptr;
     const EntityHandle& row = plot.get<EconomyComponent>().row;
@@ -90,7 +85,7 @@ double fire::repairCost(Entity& plot) {
 void fire::StartFire(LocalGameController& c, Entity& plot) {
     FireManager& f = c.fire;
     if (f.isBurning(plot) || !plot.has<EconomyComponent>() || isStairsPlot(plot)) return;
-    f.burning[plot.info().handle.id] = {plot.info().handle, now(), f.spreadInterval, true};
+    f.burning[plot.info().handle.id] = {plot.info().handle, gameNow(), f.spreadInterval, true};
     ++c.firesCaught;
     if (f.affected.empty())
         if (BlockBehaviour* row = rowOf(plot))
@@ -114,7 +109,7 @@ void fire::StartFire(LocalGameController& c, Entity& plot) {
 }
 
 void fire::spreadFires(LocalGameController& c) {
-    const double t = now();
+    const double t = gameNow();
     std::vector<EntityHandle> due;
     for (auto it = c.fire.burning.begin(); it != c.fire.burning.end();) {
         FireState& s = it->second;

@@ -22,11 +22,6 @@
 #include "level/Level.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 // The stations in play by scene name: a record with a live first station
 // whose scene runs, and a controller to run its incidents.
 std::map<std::string, LocalGameController*> candidates() {
@@ -176,7 +171,7 @@ void incidents::setRandomIncidents(bool on) { randomIncidents = on; }
 
 void incidents::randomTimerStep(GlobalGC& gc) {
     if (gc.clock.dayEnd_ || !randomIncidents) return;
-    const double t = now();
+    const double t = gameNow();
     if (t - gc.lastRandomEvent <= gc.nextRandomDelay) return;
     const Draw d = drawNext();
     gc.nextRandomDelay = d.delay;

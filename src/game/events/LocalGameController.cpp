@@ -18,13 +18,6 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 
-namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-}  // namespace
-
 LocalGameController* controllerOf(StationRecord& record) {
     if (!alive(record.controller)) return nullptr;
     Entity& e = *record.controller.entity;
@@ -107,7 +100,7 @@ void LocalGameController::Update() {
             freeKind(4);
         }
     }
-    if (superstarPending && now() - superstarStart > superstarDelay) {
+    if (superstarPending && gameNow() - superstarStart > superstarDelay) {
         superstarPending = false;
         // The crowd that follows the star in.
         if (Entity* st = incidents::firstStation(*this))

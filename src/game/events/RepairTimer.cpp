@@ -19,11 +19,6 @@
 #include "level/ObjectFactory.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 bool takeFrom(std::vector<EntityHandle>& list, int32_t id) {
     const auto before = list.size();
     std::erase_if(list, [id](const EntityHandle& h) { return !alive(h) || h.id == id; });
@@ -49,7 +44,7 @@ void EventTimerBehaviour::write(Json::Value& json) const {
 
 void EventTimerBehaviour::update() {
     if (!activated) return;
-    const double t = now();
+    const double t = gameNow();
     if (remaining > 0 && t - lastTick > 1.0) {
         --remaining;
         lastTick = t;
@@ -79,7 +74,7 @@ EventTimerBehaviour* repairs::startTimer(Entity& shop, int seconds) {
     e.initComponents();
     timer.remaining = seconds;
     timer.duration = seconds;
-    timer.lastTick = now();
+    timer.lastTick = gameNow();
     timer.activated = true;
     timer.show();
     return &timer;

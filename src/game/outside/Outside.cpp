@@ -23,10 +23,6 @@
 #include "ui/Picking.h"
 
 namespace {
-double gameNow() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
 double realStep() {
     FrameTimer* t = Service<FrameTimer>::get();
     return t ? t->frameTime : 0.0;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/Console.h"
+#include "core/Hash.h"
 #include "core/Random.h"
 #include "core/Reports.h"
 #include "ecs/EntityInfo.h"
@@ -84,9 +85,7 @@ void savegame::recordMorning() {
     // The generator's state is long: its digest stands for it.
     std::ostringstream generator;
     generator << randomGenerator();
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : generator.str()) hash = (hash ^ c) * 0x100000001b3ull;
-    m.parts["random"] = std::to_string(hash);
+    m.parts["random"] = std::to_string(hash::fnv1a(generator.str()));
     mornings().push_back(std::move(m));
 }
 

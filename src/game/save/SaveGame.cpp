@@ -26,11 +26,6 @@
 
 namespace savegame {
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 // The plot rows of a scene, in the order its file lists them: a shop's row
 // is its place in this list.
 std::vector<Entity*> rowsOf(Scene& scene) {
@@ -295,7 +290,7 @@ Json::Value timerValue(const SpawnTimer& t, double at) {
 // ---------------------------------------------------------------- capture
 
 Json::Value capture(const GlobalGC& gc) {
-    const double at = now();
+    const double at = gameNow();
     Json::Value save(Json::objectValue);
     save[kVersionKey] = kVersion;
     save["money"] = json::floatValue(gc.purse.money);
@@ -416,7 +411,7 @@ bool check(const Json::Value& save, std::string& problem) {
 bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& problem) {
     Saved saved;
     if (!read(save, saved, problem)) return false;
-    const double at = now();
+    const double at = gameNow();
     gc.purse.money = saved.money;
     gc.purse.clearDayTotals();
     gc.purse.pendingIncome = gc.purse.pendingExpense = 0;

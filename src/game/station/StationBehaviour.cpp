@@ -18,14 +18,6 @@
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 
-namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
-}  // namespace
-
 TextDetails* stationDisplayText(Entity& station, const char* nameid) {
     if (!station.has<ParentComponent>()) return nullptr;
     ParentComponent::Group* group = station.get<ParentComponent>().getChildren("DisplayComponent");
@@ -137,7 +129,7 @@ void StationBehaviour::update() {
             if (const FrameTimer* timer = Service<FrameTimer>::get()) updateStationRecord(r, timer->frameTime);
     }
     if (level_ != LevelKind::Menu && station::dayEnded()) return;
-    const double t = now();
+    const double t = gameNow();
     auto tick = [&](Spawn kind, void (StationBehaviour::*spawn)()) {
         SpawnTimer& timer = timers[int(kind)];
         if (!timer.due(t)) return;
@@ -160,7 +152,7 @@ void StationBehaviour::resetSpawnTimer(Spawn kind) {
     const float jitter = kind == Spawn::Passenger ? randomFloat(-0.2f, 0.2f) : 0.0f;
     SpawnTimer& timer = timers[int(kind)];
     timer.length = spawnInterval(*this, kind, station::currentHour(), station::weekDay(), station::christmas(), jitter);
-    timer.start = now();
+    timer.start = gameNow();
     // An hour that spawns nothing of this kind asks again a second later,
     // so that the next hour's rate is seen.
     timer.idle = timer.length == 0.0;

@@ -16,11 +16,6 @@
 #include "ui/ButtonActions.h"
 
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 const Colour kRed{1, 0, 0, 1};
 const Colour kWhite{1, 1, 1, 1};
 
@@ -85,22 +80,22 @@ void TrainBehaviour::update() {
         if (st && t.trans.x >= st->dependency<Transform>().trans.x) {
             t.vel.x = t.vel.y = t.vel.z = 0.0f;
             reachedStation_ = true;
-            phaseStart = now();
+            phaseStart = gameNow();
             st->trainIN_ = true;
         }
-    } else if (phaseLength < now() - phaseStart) {
+    } else if (phaseLength < gameNow() - phaseStart) {
         collect();
     }
 }
 
 void TrainBehaviour::blink() {
-    if (!(blinkLength < now() - blinkStart)) return;
+    if (!(blinkLength < gameNow() - blinkStart)) return;
     if (owner().has<Sprite>()) {
         Sprite& s = owner().get<Sprite>();
         s.colour = s.colour == kRed ? kWhite : kRed;
     }
     blinkLength = 0.5;
-    blinkStart = now();
+    blinkStart = gameNow();
 }
 
 void TrainBehaviour::breakDown() {
@@ -120,12 +115,12 @@ void TrainBehaviour::breakDown() {
     t.moveTo(t.trans.x, t.trans.y, t.trans.z, t.trans.w);
     broken = true;
     blinkLength = 0.5;
-    blinkStart = now();
+    blinkStart = gameNow();
     if (levelKindOf(owner()) != LevelKind::Tutorial) playEffect("Announcment_2", true);
 }
 
 void TrainBehaviour::depart() {
-    if (!(phaseLength < now() - phaseStart)) return;
+    if (!(phaseLength < gameNow() - phaseStart)) return;
     if (StationBehaviour* st = stationOf(station)) st->trainIN_ = false;
     Transform& t = dependency<Transform>();
     // Each push adds the train's own speed: a train still on screen after
@@ -145,7 +140,7 @@ void TrainBehaviour::depart() {
         }
     }
     phaseLength = maxTimer_;
-    phaseStart = now();
+    phaseStart = gameNow();
 }
 
 void TrainBehaviour::collect() {
@@ -178,7 +173,7 @@ void TrainBehaviour::collect() {
     }
     minusPopulation_ = true;
     phaseLength = 3.0;
-    phaseStart = now();
+    phaseStart = gameNow();
 }
 
 void TrainBehaviour::repair() {
@@ -204,9 +199,7 @@ void TrainBehaviour::retire() {
     retired_ = true;
     if (alive(smoke)) queueDestroy(*smoke.entity);
     if (alive(repairButton)) {
-        Entity& b = *repairButton.entity;
-        if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
-        queueDestroy(b);
+        destroyWithChildren(*repairButton.entity);
     }
     smoke = repairButton = EntityHandle();
     queueDestroy(owner());
@@ -226,9 +219,9 @@ void SOutTrainBehaviour::Update() {
     if (index < 4 && t.trans.x >= stops[index]) {
         ++index;
         waitLength = 3.0;
-        waitStart = now();
+        waitStart = gameNow();
     }
-    if (index < 4 && waitLength < now() - waitStart) t.moveTo(stops[index], t.trans.y, 0.0f, 0.0f);
+    if (index < 4 && waitLength < gameNow() - waitStart) t.moveTo(stops[index], t.trans.y, 0.0f, 0.0f);
     if (t.trans.x >= halfViewWidth() + t.sca.x) queueDestroy(owner());
 }
 
@@ -255,8 +248,7 @@ void repairTrain(Button& button) {
     if (!alive(train) || !train.entity->has<TrainBehaviour>()) return report("RepairTrain", button, "no train");
     if (!station::addMoney(-50)) return;
     train.entity->get<TrainBehaviour>().repair();
-    if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
-    queueDestroy(b);
+    destroyWithChildren(b);
 }
 
 void addTrain(Button& button) {

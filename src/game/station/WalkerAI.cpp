@@ -16,11 +16,6 @@
 #include "script/ScriptComponent.h"
 
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 Vec4& position(WalkerAI& w) { return w.dependency<Transform>().trans; }
 Vec4& scale(WalkerAI& w) { return w.dependency<Transform>().sca; }
 
@@ -125,7 +120,7 @@ void travelExit(WalkerAI& w, int) {
 // 0: pause.
 void pauseEnter(WalkerAI& w, int) {
     w.waitLength = 0.5;
-    w.waitStart = now();
+    w.waitStart = gameNow();
     play(w, false, 1.0 / 3.0);
 }
 void pauseExit(WalkerAI& w, int) {
@@ -145,7 +140,7 @@ void shopEnter(WalkerAI& w, int) {
         w.target.y = s.trans.y - s.sca.y + scale(w).y - 0.5f;
     }
     w.waitLength = 3.0;
-    w.waitStart = now();
+    w.waitStart = gameNow();
 }
 
 void shopUpdate(WalkerAI& w) {
@@ -168,8 +163,8 @@ void shopUpdate(WalkerAI& w) {
     } else if (w.step == 1) {
         play(w, false, 1.0 / 3.0);
         w.step = 2;
-        w.waitStart = now();
-    } else if (now() - w.waitStart > w.waitLength) {
+        w.waitStart = gameNow();
+    } else if (gameNow() - w.waitStart > w.waitLength) {
         if (hooks.sale) hooks.sale(shop);
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
@@ -307,7 +302,7 @@ bool arrivedAtShop(WalkerAI& w) {
     return w.arrived && w.destination.kind == Destination::Kind::Shop && w.destinationValid();
 }
 bool lostOnTheWay(WalkerAI& w) { return !w.arrived && !w.destinationValid(); }
-bool pauseOver(WalkerAI& w) { return now() - w.waitStart > w.waitLength; }
+bool pauseOver(WalkerAI& w) { return gameNow() - w.waitStart > w.waitLength; }
 bool shopDone(WalkerAI& w) { return w.arrived || !w.destinationValid(); }
 bool vehicleHasRoom(WalkerAI& w) {
     Entity* v = waitingVehicle(w);
@@ -537,7 +532,7 @@ void EmoteBehaviour::CopyFrom(const ScriptBase& source) {
 }
 
 void EmoteBehaviour::Init() {
-    shownAt = now();
+    shownAt = gameNow();
     // Without a passenger (a money label, or a prototype) it only times out.
     if (!alive(ownerHandle)) return;
     EmoteLimits& limits = emoteLimits(StationTable::keyOf(owner()));
@@ -567,7 +562,7 @@ void EmoteBehaviour::Exit() {
 void EmoteBehaviour::Update() {
     const EntityHandle& self = owner().info().handle;
     if (levelKindOf(owner()) == LevelKind::Prototype) return;
-    if ((counted && !alive(ownerHandle)) || now() - shownAt > lifeTime_) {
+    if ((counted && !alive(ownerHandle)) || gameNow() - shownAt > lifeTime_) {
         if (self.scene) self.scene->queueDestroy(self);
         return;
     }

@@ -107,11 +107,7 @@ void closeLeaseTut(Button& button) {
     if (!m.isLeased(kFastFood) || !m.isLeased(kVendingMachine) || gc.purse.money < float(total)) return;
     if (total > 0 && !AddMoney(-total)) return;
     m.commit();
-    if (Entity* parent = actions::parentOf(button.owner())) {
-        if (parent->has<ParentComponent>()) parent->get<ParentComponent>().destroyChildren();
-        const EntityHandle& h = parent->info().handle;
-        if (h.scene) h.scene->queueDestroy(h);
-    }
+    if (Entity* parent = actions::parentOf(button.owner())) destroyWithChildren(*parent);
     if (Entity* panel = entityOf(tutorial().leasePanel)) {
         Transform& t = panel->get<Transform>();
         t.speed = 60.0f;

@@ -24,11 +24,6 @@
 #include "ui/Button.h"
 
 namespace {
-double gameNow() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 TextDetails* caption() {
     Entity* e = entityOf(tutorial().cutScene);
     if (!e || !e->has<FontComponent>() || e->get<FontComponent>().records.empty()) return nullptr;
