@@ -11,6 +11,7 @@
 
 #include "app/Bot.h"
 #include "app/Engine.h"
+#include "app/OnView.h"
 #include "app/StateHash.h"
 #include "app/Window.h"
 #include "audio/SoundManager.h"
@@ -21,6 +22,7 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
 #include "game/GameChecks.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -101,6 +103,17 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
                 e.kind = ScriptedEvent::Kind::Key;
                 e.down = w[3] == "down";
             }
+        } else if (kind == "click") {
+            // "click archetype NAME" or "click action ACTION [DATA]".
+            const bool byAction = w.size() >= 3 && w[2] == "action";
+            if (w.size() < 4 || (w[2] != "archetype" && !byAction))
+                return fail("click takes archetype NAME or action ACTION [DATA]");
+            if (w.size() > (byAction ? 5u : 4u)) return fail("unexpected words after the click's target");
+            e.kind = ScriptedEvent::Kind::Click;
+            e.byAction = byAction;
+            e.target = w[3];
+            if (w.size() == 5) e.data = w[4];
+            e.line = lineNumber;
         } else {
             return fail("unknown event");
         }
@@ -355,6 +368,10 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     for (const ScriptedNotice& n : notices)
         if (n.frame == frame) eventlog::postAsIfStruck(n.kind, n.scene);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        if (events[nextEvent_].kind == ScriptedEvent::Kind::Click) {
+            aimClick(frame);
+            continue;
+        }
         const ScriptedEvent& e = events[nextEvent_++];
         platform::Message m;
         switch (e.kind) {
@@ -393,11 +410,43 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 m = {MessageKind::Close, 0, 0};
                 break;
             case ScriptedEvent::Kind::Quit:
+            case ScriptedEvent::Kind::Click:  // aimed above, never posted
                 m = {MessageKind::Quit, 0, 0};
                 break;
         }
         platform::postMessage(m);
     }
+}
+
+void Automation::aimClick(int64_t frame) {
+    const ScriptedEvent click = events[nextEvent_];
+    Entity* target = click.byAction ? buttonOnView(click.target, click.data) : archetypeOnView(click.target);
+    if (!target) {
+        ++nextEvent_;
+        std::string what =
+            click.byAction ? "no button of action \"" + click.target + "\"" : "no \"" + click.target + "\"";
+        if (!click.data.empty()) what += " with data \"" + click.data + "\"";
+        console::line("--input line ", click.line, ": ", what, " is on view at frame ", frame, "; nothing clicked");
+        ++missedClicks_;
+        return;
+    }
+    // The click's own frame moves the pointer; the press and the release
+    // follow in the next two, after what the script already has for them.
+    ScriptedEvent& move = events[nextEvent_];
+    const Vec4& at = target->get<Transform>().trans;
+    move = ScriptedEvent();
+    move.frame = frame;
+    move.x = at.x;
+    move.y = at.y;
+    ScriptedEvent down = move, up = move;
+    down.frame = frame + 1;
+    down.kind = ScriptedEvent::Kind::LeftDown;
+    up.frame = frame + 2;
+    up.kind = ScriptedEvent::Kind::LeftUp;
+    events.push_back(down);
+    events.push_back(up);
+    std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_) + 1, events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
 }
 
 namespace {
@@ -682,6 +731,7 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
         }
         s["stateHashes"] = hashes;
     }
+    s["missedClicks"] = missedClicks_;
     if (checkInvariants) {
         Json::Value c;
         c["checks"] = Json::Int64(invariantChecks);

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/OnView.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/Service.h"
@@ -40,41 +41,6 @@ constexpr int kSensibleReserve = 80;
 constexpr int kCapacityPrice = 100;
 // Stranded passengers from which the station's happiness suffers.
 constexpr unsigned kStrandedHurts = 3;
-
-// What the player can click: a picture on view in a scene on view, a
-// collider that answers, a button that is enabled.
-bool onView(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
-    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
-    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
-    if (e.has<Button>() && !e.get<Button>().enabled) return false;
-    return e.has<Transform>();
-}
-
-template <typename Match>
-Entity* findOnView(Match match) {
-    Level* level = Levels::instance().currentLevel;
-    if (!level) return nullptr;
-    for (Scene& scene : level->scenes()) {
-        if (!scene.active || !scene.visible) continue;
-        for (Entity& e : scene.entities)
-            if (match(e) && onView(e)) return &e;
-    }
-    return nullptr;
-}
-
-Entity* button(const std::string& type, const std::string& data = {}) {
-    return findOnView([&](Entity& e) {
-        if (!e.has<Button>()) return false;
-        const Button& b = e.get<Button>();
-        return b.buttontype_ == type && (data.empty() || b.buttondata_ == data);
-    });
-}
-
-Entity* archetypeOnView(const std::string& name) {
-    return findOnView([&](Entity& e) { return e.info().archetypeName == name; });
-}
 
 // The price a shop's build tile shows: its prototype's cost.
 int shopPrice(int type) {
@@ -274,16 +240,16 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
     // The clock at its fastest: the speed button steps 1, 2, 4.
     if (const FrameTimer* t = Service<FrameTimer>::get(); t && t->gameSpeed < 4.0)
         if (clickEntity(frame, archetypeOnView("SpeedButton"), events)) return true;
-    if (!gc.hasCurrentStation()) return clickEntity(frame, button("ChangeScene", "Sce1"), events);
+    if (!gc.hasCurrentStation()) return clickEntity(frame, buttonOnView("ChangeScene", "Sce1"), events);
     return stationDecision(frame, events);
 }
 
 bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
-    if (button("ConfirmLease")) return leaseDecision(frame, events);
+    if (buttonOnView("ConfirmLease")) return leaseDecision(frame, events);
     // The topmost first: a cut scene covers the result card, whose button
     // stays on view under it but does nothing until the scene is gone.
     for (const char* next : {"EndUnlockCutScene", "RemoveCutScene", "CheckSpawnLease", "GoNextDay"})
-        if (clickEntity(frame, button(next), events)) {
+        if (clickEntity(frame, buttonOnView(next), events)) {
             // The lease panel takes a moment to rise into view.
             busyUntil_ = frame + 4 * kSettle;
             return true;
@@ -361,14 +327,14 @@ bool Bot::leaseDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
                 m.leases[std::size_t(t)].cost > 0 && toggle(t))
                 return true;
     }
-    return clickEntity(frame, button("ConfirmLease"), events);
+    return clickEntity(frame, buttonOnView("ConfirmLease"), events);
 }
 
 bool Bot::stationDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     if (strategy_ == Strategy::Passive) return false;
     if (strategy_ == Strategy::Sensible)
         for (const char* repair : {"RepairFire", "RepairTrain", "RepairShop"})
-            if (clickEntity(frame, button(repair), events)) return true;
+            if (clickEntity(frame, buttonOnView(repair), events)) return true;
     if (buildDecision(frame, events)) return true;
     return stationPanelDecision(frame, events);
 }
@@ -436,10 +402,10 @@ bool Bot::buildDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     }
     const bool menuOpen = alive(r->openMenu);
     if (want == 0) {
-        if (menuOpen) return clickEntity(frame, button("DisplayNewMenu"), events);
+        if (menuOpen) return clickEntity(frame, buttonOnView("DisplayNewMenu"), events);
         return false;
     }
-    if (!menuOpen) return clickEntity(frame, button("DisplayNewMenu"), events);
+    if (!menuOpen) return clickEntity(frame, buttonOnView("DisplayNewMenu"), events);
     const ShopType* type = shopType(want);
     Entity* tile = findOnView([&](Entity& e) {
         return e.has<CreateComponent>() && e.get<CreateComponent>().objectname == type->archetype &&
@@ -451,7 +417,7 @@ bool Bot::buildDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
         return clickEntity(frame, tile, events);
     }
     const std::string page = std::to_string(type->size) + "x1ShopPanel";
-    if (clickEntity(frame, button("NewChangePanel", page), events)) return true;
+    if (clickEntity(frame, buttonOnView("NewChangePanel", page), events)) return true;
     givenUp_.insert(want);
     return false;
 }
@@ -478,9 +444,9 @@ bool Bot::stationPanelDecision(int64_t frame, std::vector<ScriptedEvent>& events
     } else if (strategy_ == Strategy::Greedy) {
         if (st->moneyPerCus_ < 2 * st->baseFare_) want = "IncreaseFare";
     }
-    Entity* close = button("CloseStationInfo");
+    Entity* close = buttonOnView("CloseStationInfo");
     if (!want) return close ? clickEntity(frame, close, events) : false;
-    if (Entity* b = button(want)) {
+    if (Entity* b = buttonOnView(want)) {
         if (std::string(want) == "IncreaseTrainCap") lastCapacityBuy_ = gameNow();
         return clickEntity(frame, b, events);
     }

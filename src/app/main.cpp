@@ -36,5 +36,5 @@ int main(int argc, char** argv) {
     engine.run();
     automation.finish();
     engine.shutdown();
-    return automation.failed() ? 3 : 0;
+    return automation.failed() || automation.missedClicks() > 0 ? 3 : 0;
 }
