@@ -100,9 +100,9 @@ TEST(ContinueRunTest, TheSavedShopsStandWhereTheyStoodBesideThoseOfTheLevelFile)
     ASSERT_TRUE(placed);
     game.writeFile("Data/Level/L1_Sce1.json", json::write(level));
     // A day at speed 4 to its end, saved as the next morning comes.
-    GameRun day =
-        game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
-                 click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, 45.5f, -17.8f));
+    GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                           clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                               clickAction(1200, "CheckSpawnLease") + clickAction(1215, "ConfirmLease"));
     ASSERT_EQ(day.exitCode, 0) << day.output;
     Json::Value save;
     ASSERT_TRUE(json::parseText(game.readFile(kSave), save)) << day.output;
@@ -122,7 +122,7 @@ TEST(ContinueRunTest, TheSavedShopsStandWhereTheyStoodBesideThoseOfTheLevelFile)
     save["shops"] = shops;
     game.writeFile(kSave, json::write(save));
 
-    GameRun continued = game.run({"--level", "LM", "--frames", "20", "--no-draw"}, click(2, -44, -2));
+    GameRun continued = game.run({"--level", "LM", "--frames", "20", "--no-draw"}, clickAction(2, "ContinueGame"));
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
     EXPECT_EQ(continued.output.find("left out"), std::string::npos) << continued.output;
     const Json::Value* eastmere = nullptr;
