@@ -13,6 +13,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Picking.h"
@@ -98,22 +99,22 @@ Entity* openPanel(Button& button, const PanelKind& kind) {
     setMenuButtons(*menu, false, kind.greyButtons ? &kGrey : nullptr);
     if (kind.greyMenu) tint(*menu, kGrey);
 
-    Entity& panel = *factory.instantiate(kind.archetype, at.scene->name, false);
-    attachChild(opener, panel, kind.group);
-    if (kind.records) table()[at.id] = {at, panel.info().handle, kind.group};
-
-    const Vec4 scale{kind.scaleX, kind.scaleY, 0, 0};
-    const Vec4& base = opener.get<Transform>().trans;
-    RelativeTransform& rel = panel.get<RelativeTransform>();
-    Transform& t = panel.get<Transform>();
-    rel.relsca = t.sca = scale;
-    rel.reltrans = {0, 0, 0, 0};
-    if (&kind == &kCredits) rel.reltrans = {0, 10, 0, 0};
-    if (&kind == &kConfirm || &kind == &kQuit) rel.reltrans.y += 15;
-    t.trans = {base.x + rel.reltrans.x, base.y + rel.reltrans.y, base.z + rel.reltrans.z, base.w + rel.reltrans.w};
     // The panel and its buttons start like everything else made at load:
     // bound, at their base scale, their texts filed.
-    panel.initComponents();
+    Entity& panel = *spawn(kind.archetype, at.scene->name, [&](Entity& made) {
+        attachChild(opener, made, kind.group);
+        if (kind.records) table()[at.id] = {at, made.info().handle, kind.group};
+
+        const Vec4 scale{kind.scaleX, kind.scaleY, 0, 0};
+        const Vec4& base = opener.get<Transform>().trans;
+        RelativeTransform& rel = made.get<RelativeTransform>();
+        Transform& t = made.get<Transform>();
+        rel.relsca = t.sca = scale;
+        rel.reltrans = {0, 0, 0, 0};
+        if (&kind == &kCredits) rel.reltrans = {0, 10, 0, 0};
+        if (&kind == &kConfirm || &kind == &kQuit) rel.reltrans.y += 15;
+        t.trans = {base.x + rel.reltrans.x, base.y + rel.reltrans.y, base.z + rel.reltrans.z, base.w + rel.reltrans.w};
+    });
 
     GraphicsClass* graphics = Service<GraphicsClass>::get();
     if (kind.layer && graphics && panel.has<Sprite>()) graphics->changeLayer(panel.get<Sprite>(), kind.layer);

@@ -12,6 +12,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 bool Purse::add(int amount, double now, MoneyLabel& label) {
     label = {};
@@ -53,8 +54,7 @@ void showLabel(const MoneyLabel& label) {
     // Money moves in levels without an interface too (tests, the tutorial
     // before its interface loads): the amount is kept, only the label is not shown.
     if (!level || !level->sceneNamed("UIScene") || !factory.archetypes.count("MoneyUIFeedback")) return;
-    Entity& e = *factory.instantiate("MoneyUIFeedback", "UIScene", false);
-    e.initComponents();
+    Entity& e = *spawn("MoneyUIFeedback", "UIScene");
     if (e.has<DestroyByTime>()) e.get<DestroyByTime>().fadeText = true;
     Transform& t = e.get<Transform>();
     t.trans = {15.0f, -34.25f, -1.0f, 0.0f};

@@ -19,6 +19,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -201,13 +202,11 @@ void GlobalGC::StartDay() {
 void GlobalGC::setHands() {
     Level* level = gameLevel();
     if (!level || !level->sceneNamed("UIScene")) return;
-    ObjectFactory& factory = ObjectFactory::instance();
     // One pair of hands for the whole game: each day turns the same pair back to 05:59.
     auto ensure = [&](EntityHandle& hand, const char* archetype) -> Entity* {
         if (alive(hand)) return hand.entity;
-        if (!factory.archetypes.count(archetype)) return nullptr;
-        Entity* e = factory.instantiate(archetype, "UIScene", false);
-        e->initComponents();
+        Entity* e = spawn(archetype, "UIScene");
+        if (!e) return nullptr;
         hand = e->info().handle;
         return e;
     };
@@ -309,8 +308,7 @@ void GlobalGC::midnight() {
     ObjectFactory& factory = ObjectFactory::instance();
     if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {
         if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
-        Entity* e = factory.instantiate("EndDayCutScene", "UIScene", false);
-        e->initComponents();
+        Entity* e = spawn("EndDayCutScene", "UIScene");
         e->get<Transform>().trans.z = 0.5f;
         if (e->has<Sprite>()) {
             Sprite& s = e->get<Sprite>();
@@ -432,11 +430,11 @@ void GlobalGC::unlockStations(bool upToToday) {
         // A continued game puts up every signboard of the days already played.
         const bool due = upToToday ? s.day <= daysPlayed : s.day == daysPlayed;
         if (!due || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
-        Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
-        e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
-        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
-        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
-        e.initComponents();
+        spawn("ChangeStation", s.scene, [&](Entity& e) {
+            e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
+            if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
+            if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
+        });
     }
 }
 

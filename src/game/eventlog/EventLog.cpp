@@ -14,6 +14,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 
@@ -168,8 +169,7 @@ void EventLog::build(Level& level) {
     panelDistance = 0.0f;
 
     for (int i = 0; i < kCards; ++i) {
-        Entity& card = *factory.instantiate("EventUI", "UIScene", false);
-        card.initComponents();
+        Entity& card = *spawn("EventUI", "UIScene");
         const Vec4 sca = card.get<Transform>().sca;
         const Vec4 place{GraphicsClass::kHalfWidth - sca.x, kCardBase + sca.y + 2.0f * sca.y * float(i),
                          card.get<Transform>().trans.z, 0.0f};
@@ -180,8 +180,7 @@ void EventLog::build(Level& level) {
         hideSlot(cards.back(), place, false);
     }
 
-    Entity& p = *factory.instantiate("EventLog", "UIScene", false);
-    p.initComponents();
+    Entity& p = *spawn("EventLog", "UIScene");
     panel = p.info().handle;
     panelStep = 2.0f * p.get<Transform>().sca.y;
     const Vec4 rest = panelRest();
@@ -196,10 +195,10 @@ void EventLog::build(Level& level) {
     }
     showTree(p, false);
 
-    Entity& t = *factory.instantiate("DynamicUI", "UIScene", false);
-    t.get<Transform>().trans.x = kTickerX;
-    t.get<Transform>().trans.y = kTickerY;
-    t.initComponents();
+    Entity& t = *spawn("DynamicUI", "UIScene", [](Entity& ticker) {
+        ticker.get<Transform>().trans.x = kTickerX;
+        ticker.get<Transform>().trans.y = kTickerY;
+    });
     ticker = t.info().handle;
     tickerSpeed = 2.0f * t.get<Transform>().sca.x;
     if (!tickerRecord(0) || !tickerRecord(1))

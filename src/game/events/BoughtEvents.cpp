@@ -21,6 +21,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/Button.h"
 
@@ -46,33 +47,24 @@ std::optional<double> number(std::string_view text) {
 }
 
 Entity* make(LocalGameController& c, const char* archetype, float x, float y, float z) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = c.owner().info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count(archetype)) {
-        console::line("Event: no archetype \"", archetype, "\"; the event goes on without it");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate(archetype, at.scene->name, false);
-    e.get<Transform>().trans = {x, y, z, 0.0f};
-    e.initComponents();
-    return &e;
+    // Without its archetype the event goes on without it.
+    return spawn(archetype, at.scene->name, [&](Entity& e) { e.get<Transform>().trans = {x, y, z, 0.0f}; });
 }
 
 // The star walks in from an edge like any passenger.
 bool superstarEnters(LocalGameController& c, Entity& station) {
-    Entity* p = spawnArchetype("Player", station);
+    Entity* p = spawnArchetypeIf("Player", station, [&](Entity& e) {
+        if (!e.has<WalkerAI>()) return false;
+        Transform& t = e.get<Transform>();
+        const Transform& st = station.get<Transform>();
+        float x = halfViewWidth() + t.sca.x;
+        if (randomBelow(2) != 0) x = -x;
+        t.trans = {x, st.trans.y - 2.0f * st.sca.y - 3.0f, 1.0f, 0.0f};
+        return true;
+    });
     if (!p) return false;
-    if (!p->has<WalkerAI>()) {
-        p->info().handle.scene->queueDestroy(p->info().handle);
-        return false;
-    }
-    Transform& t = p->get<Transform>();
-    const Transform& st = station.get<Transform>();
-    float x = halfViewWidth() + t.sca.x;
-    if (randomBelow(2) != 0) x = -x;
-    t.trans = {x, st.trans.y - 2.0f * st.sca.y - 3.0f, 1.0f, 0.0f};
-    p->initComponents();
     startPassenger(*p, kSuperstarKind, randomFloat(5.0f, 10.0f));
     if (p->has<Sprite>()) p->get<Sprite>().setAnimation("SSWalkLeft");
     if (StationRecord* r = c.record()) r->population += 1;
@@ -81,18 +73,16 @@ bool superstarEnters(LocalGameController& c, Entity& station) {
 
 // The bus that stops for the stranded passengers, in the station's street.
 bool sendStoppingVehicle(Entity& station) {
-    if (!ObjectFactory::instance().archetypes.count("Vehicle")) {
-        console::line("Event: no archetype \"Vehicle\"; no bus comes");
-        return false;
-    }
-    Entity* v = spawnArchetype("Vehicle", station);
+    // Without its archetype no bus comes.
+    bool right = false;
+    Entity* v = spawnArchetype("Vehicle", station, [&](Entity& e) {
+        right = randomBelow(2) == 1;
+        Transform& t = e.get<Transform>();
+        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
+        t.speed = randomFloat(20.0f, 60.0f);
+        if (e.has<VehicleBehaviour>()) e.get<VehicleBehaviour>().stops = true;
+    });
     if (!v) return false;
-    const bool right = randomBelow(2) == 1;
-    Transform& t = v->get<Transform>();
-    t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
-    t.speed = randomFloat(20.0f, 60.0f);
-    if (v->has<VehicleBehaviour>()) v->get<VehicleBehaviour>().stops = true;
-    v->initComponents();
     if (v->has<Sprite>()) {
         Sprite& s = v->get<Sprite>();
         if (!right) s.mirrorX = !s.mirrorX;

@@ -14,6 +14,7 @@
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/BoxCollider.h"
 #include "ui/Picking.h"
@@ -95,26 +96,21 @@ void CeoBehaviour::Update() {
 }
 
 Entity* ceo::arrive(LocalGameController& c) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = c.owner().info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count("StationMaster")) {
-        console::line("Visit: no archetype \"StationMaster\"; the chief executive stays away");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate("StationMaster", at.scene->name, false);
-    Transform& t = e.get<Transform>();
-    // He comes in on the floor the passengers walk in on.
-    float floor = -25.0f;
-    if (Entity* st = incidents::firstStation(c)) {
-        const Transform& s = st->get<Transform>();
-        floor = s.trans.y - 2.0f * s.sca.y - 3.0f;
-    }
-    t.trans = {-(halfViewWidth() + t.sca.x), floor, 1.0f, 0.0f};
-    if (e.has<ScriptComponent>() && e.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))
-        e.get<ScriptComponent>().GetScript<CeoBehaviour>().floorY = floor;
-    e.initComponents();
-    return &e;
+    // Without his archetype the chief executive stays away.
+    return spawn("StationMaster", at.scene->name, [&](Entity& e) {
+        Transform& t = e.get<Transform>();
+        // He comes in on the floor the passengers walk in on.
+        float floor = -25.0f;
+        if (Entity* st = incidents::firstStation(c)) {
+            const Transform& s = st->get<Transform>();
+            floor = s.trans.y - 2.0f * s.sca.y - 3.0f;
+        }
+        t.trans = {-(halfViewWidth() + t.sca.x), floor, 1.0f, 0.0f};
+        if (e.has<ScriptComponent>() && e.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))
+            e.get<ScriptComponent>().GetScript<CeoBehaviour>().floorY = floor;
+    });
 }
 
 void ceo::leave(LocalGameController& c) {

@@ -16,6 +16,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
 bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
@@ -33,19 +34,11 @@ void playSound(const char* name) {
 
 // A decoration in `scene` at (x, y, z); missing archetypes are said once a run each.
 void put(const char* archetype, const char* scene, float x, float y, float z) {
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!factory.archetypes.count(archetype)) {
-        static std::set<std::string> said;
-        if (said.insert(archetype).second)
-            console::line("Festival: no archetype \"", archetype, "\"; the festival goes on without it");
-        return;
-    }
     Level* l = level();
     if (!l || !l->sceneNamed(scene)) return;
-    Entity& e = *factory.instantiate(archetype, scene, false);
-    e.get<Transform>().trans = {x, y, z, 0.0f};
-    e.initComponents();
-    festivals::decorations().entities.push_back(e.info().handle);
+    // Without its archetype the festival goes on without it.
+    if (Entity* e = spawn(archetype, scene, [&](Entity& d) { d.get<Transform>().trans = {x, y, z, 0.0f}; }))
+        festivals::decorations().entities.push_back(e->info().handle);
 }
 
 // Every sprite of the station scenes showing `from` shows `to` for the day.

@@ -1,5 +1,6 @@
 #include "game/events/FireManager.h"
 
+#include <functional>
 #include <string>
 
 #include "core/Console.h"
@@ -16,6 +17,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
 BlockBehaviour* rowOf(Entity& plot) {
@@ -32,24 +34,23 @@ bool listed(const std::vector<EntityHandle>& list, const Entity& e) {
 }
 
 // A child of `archetype` in `group` of the plot, placed relative to it.
-Entity* attachMarker(Entity& plot, const char* archetype, const char* group, Vec4 relScale, Vec4 relPos) {
-    ObjectFactory& factory = ObjectFactory::instance();
+// A marker hung on the burning plot at `relPos`, filled by `fill` before it
+// starts; without its archetype the fire burns without it.
+void attachMarker(Entity& plot, const char* archetype, const char* group, Vec4 relScale, Vec4 relPos,
+                  const std::function<void(Entity&)>& fill) {
     const EntityHandle& at = plot.info().handle;
-    if (!at.scene) return nullptr;
-    if (!factory.archetypes.count(archetype)) {
-        console::line("Fire: no archetype \"", archetype, "\"; the fire burns without it");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate(archetype, at.scene->name, false);
-    const Vec4& p = plot.get<Transform>().trans;
-    e.get<Transform>().trans = {p.x + relPos.x, p.y + relPos.y, p.z + relPos.z, 0.0f};
-    attachChild(plot, e, group);
-    if (e.has<RelativeTransform>()) {
-        RelativeTransform& r = e.get<RelativeTransform>();
-        r.relsca = relScale;
-        r.reltrans = relPos;
-    }
-    return &e;
+    if (!at.scene) return;
+    spawn(archetype, at.scene->name, [&](Entity& e) {
+        const Vec4& p = plot.get<Transform>().trans;
+        e.get<Transform>().trans = {p.x + relPos.x, p.y + relPos.y, p.z + relPos.z, 0.0f};
+        attachChild(plot, e, group);
+        if (e.has<RelativeTransform>()) {
+            RelativeTransform& r = e.get<RelativeTransform>();
+            r.relsca = relScale;
+            r.reltrans = relPos;
+        }
+        fill(e);
+    });
 }
 
 void removeMarkers(Entity& plot) {
@@ -97,15 +98,13 @@ void fire::StartFire(LocalGameController& c, Entity& plot) {
                 f.affected.push_back(h);
             }
     plot.get<EconomyComponent>().Close();
-    if (Entity* button = attachMarker(plot, "RepairFire", "FireEvent", {2, 2, 0, 0}, {0, 0, -0.2f, 0})) {
-        if (button->has<FontComponent>() && !button->get<FontComponent>().records.empty())
-            button->get<FontComponent>().records.front().text = incidents::priceText(repairCost(plot));
-        button->initComponents();
-    }
-    if (Entity* flames = attachMarker(plot, "Fire", "FireAnimEvent", {4, 3, 0, 0}, {0, -1, -1, 0})) {
-        if (flames->has<Sprite>()) flames->get<Sprite>().layerName = "Shops";
-        flames->initComponents();
-    }
+    attachMarker(plot, "RepairFire", "FireEvent", {2, 2, 0, 0}, {0, 0, -0.2f, 0}, [&](Entity& button) {
+        if (button.has<FontComponent>() && !button.get<FontComponent>().records.empty())
+            button.get<FontComponent>().records.front().text = incidents::priceText(repairCost(plot));
+    });
+    attachMarker(plot, "Fire", "FireAnimEvent", {4, 3, 0, 0}, {0, -1, -1, 0}, [](Entity& flames) {
+        if (flames.has<Sprite>()) flames.get<Sprite>().layerName = "Shops";
+    });
 }
 
 void fire::spreadFires(LocalGameController& c) {

@@ -17,6 +17,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
 bool takeFrom(std::vector<EntityHandle>& list, int32_t id) {
@@ -58,20 +59,19 @@ void EventTimerBehaviour::update() {
 }
 
 EventTimerBehaviour* repairs::startTimer(Entity& shop, int seconds) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = shop.info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count("EventTimer")) {
-        console::line("Repair: no archetype \"EventTimer\"; the repair is done at once");
-        return nullptr;
-    }
-    if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
-    Entity& e = *factory.instantiate("EventTimer", at.scene->name, false);
-    const Vec4& p = shop.get<Transform>().trans;
-    e.get<Transform>().trans = {p.x, p.y, p.z - 0.3f, 0.0f};
-    attachChild(shop, e, "EventTimer");
-    EventTimerBehaviour& timer = e.add<EventTimerBehaviour>();
-    e.initComponents();
+    // Without its archetype the repair is done at once.
+    Entity* made = spawn("EventTimer", at.scene->name, [&](Entity& e) {
+        if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
+        const Vec4& p = shop.get<Transform>().trans;
+        e.get<Transform>().trans = {p.x, p.y, p.z - 0.3f, 0.0f};
+        attachChild(shop, e, "EventTimer");
+        e.add<EventTimerBehaviour>();
+    });
+    if (!made) return nullptr;
+    Entity& e = *made;
+    EventTimerBehaviour& timer = e.get<EventTimerBehaviour>();
     timer.remaining = seconds;
     timer.duration = seconds;
     timer.lastTick = gameNow();

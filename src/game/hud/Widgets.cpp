@@ -18,6 +18,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Picking.h"
@@ -146,13 +147,12 @@ void UIBarBehaviour::update() {
     if (now - lastTrain > trainInterval) {
         trainInterval = 10.0;
         lastTrain = now;
-        if (outside && factory.archetypes.count("SOutTrain")) {
-            Entity& e = *factory.instantiate("SOutTrain", "SOut", false);
-            Transform& t = e.get<Transform>();
-            t.trans.x = -w - t.sca.x;
-            t.trans.y = 3.0f;
-            e.initComponents();
-        }
+        if (outside && factory.archetypes.count("SOutTrain"))
+            spawn("SOutTrain", "SOut", [&](Entity& e) {
+                Transform& t = e.get<Transform>();
+                t.trans.x = -w - t.sca.x;
+                t.trans.y = 3.0f;
+            });
     }
     if (now - lastVehicle > vehicleInterval) {
         vehicleInterval = randomFloat(5.0f, 10.0f);
@@ -160,25 +160,24 @@ void UIBarBehaviour::update() {
         const float speed = randomFloat(10.0f, 30.0f);
         const uint32_t lane = randomBelow(3);
         const uint32_t side = randomBelow(2);
-        if (outside && factory.archetypes.count("Vehicle")) {
-            Entity& e = *factory.instantiate("Vehicle", "SOut", false);
-            Transform& t = e.get<Transform>();
-            t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
-            t.speed = speed;
-            t.trans.y = lane == 0 ? 26.5f : lane == 1 ? -2.85f : -24.6f;
-            if (side != 0) {
-                t.trans.y -= 1.25f;
-                t.trans.x = w + t.sca.x;
-            } else {
-                if (e.has<Sprite>()) {
-                    Sprite& s = e.get<Sprite>();
-                    s.mirrorX = !s.mirrorX;
-                    s.faceLeft = false;
+        if (outside && factory.archetypes.count("Vehicle"))
+            spawn("Vehicle", "SOut", [&](Entity& e) {
+                Transform& t = e.get<Transform>();
+                t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
+                t.speed = speed;
+                t.trans.y = lane == 0 ? 26.5f : lane == 1 ? -2.85f : -24.6f;
+                if (side != 0) {
+                    t.trans.y -= 1.25f;
+                    t.trans.x = w + t.sca.x;
+                } else {
+                    if (e.has<Sprite>()) {
+                        Sprite& s = e.get<Sprite>();
+                        s.mirrorX = !s.mirrorX;
+                        s.faceLeft = false;
+                    }
+                    t.trans.x = -w - t.sca.x;
                 }
-                t.trans.x = -w - t.sca.x;
-            }
-            e.initComponents();
-        }
+            });
     }
 }
 
@@ -459,25 +458,26 @@ void WinScreenBehaviour::drawHistory() {
     const EntityHandle& self = owner().info().handle;
     if (!self.scene || !factory.archetypes.count("HistoryPanel") || !factory.archetypes.count("HistoryBar")) return;
     if (!alive(history)) {
-        Entity& panel = *factory.instantiate("HistoryPanel", self.scene->name, false);
-        attachChild(owner(), panel, "History");
-        panel.get<RelativeTransform>().reltrans = historyAt;
-        if (panel.has<Transform>()) panel.get<RelativeTransform>().relsca = panel.get<Transform>().sca;
-        panel.initComponents();
-        history = panel.info().handle;
+        Entity* panel = spawn("HistoryPanel", self.scene->name, [&](Entity& p) {
+            attachChild(owner(), p, "History");
+            p.get<RelativeTransform>().reltrans = historyAt;
+            if (p.has<Transform>()) p.get<RelativeTransform>().relsca = p.get<Transform>().sca;
+        });
+        if (!panel) return;
+        history = panel->info().handle;
     }
     Entity& panel = *history.entity;
     if (panel.has<ParentComponent>()) panel.get<ParentComponent>().removeGroup("Bars");
 
     // A plain quad of the panel at (x, y) from its centre, of half size (w, h).
     auto quad = [&](float x, float y, float w, float h, const Colour& colour) {
-        Entity& bar = *factory.instantiate("HistoryBar", self.scene->name, false);
-        attachChild(panel, bar, "Bars");
-        RelativeTransform& r = bar.get<RelativeTransform>();
-        r.reltrans = {x, y, -0.01f, 0.0f};  // in front of the panel, behind its texts
-        r.relsca = {w, h, 0.0f, 0.0f};
-        if (bar.has<Sprite>()) bar.get<Sprite>().colour = colour;
-        bar.initComponents();
+        spawn("HistoryBar", self.scene->name, [&](Entity& bar) {
+            attachChild(panel, bar, "Bars");
+            RelativeTransform& r = bar.get<RelativeTransform>();
+            r.reltrans = {x, y, -0.01f, 0.0f};  // in front of the panel, behind its texts
+            r.relsca = {w, h, 0.0f, 0.0f};
+            if (bar.has<Sprite>()) bar.get<Sprite>().colour = colour;
+        });
     };
 
     const std::vector<DayRecord>& all = controller().history;

@@ -17,6 +17,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -228,14 +229,14 @@ void ReindeerBehaviour::Update() {
 void ReindeerBehaviour::dropSanta() {
     lastDrop = gameNow();
     const EntityHandle& h = owner().info().handle;
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!h.scene || !factory.archetypes.count("FlyingSanta")) return;
-    Entity& santa = *factory.instantiate("FlyingSanta", h.scene->name, false);
-    Transform& t = santa.get<Transform>();
-    const Vec4 at = owner().get<Transform>().trans;
-    t.trans = {at.x, at.y - 2.0f, at.z, at.w};
-    t.push(randomFloat(-12.0f, -9.0f), randomFloat(-7.0f, -3.0f), 0.0f, 0.0f);
-    santa.initComponents();
+    if (!h.scene) return;
+    Entity* santa = spawn("FlyingSanta", h.scene->name, [&](Entity& e) {
+        Transform& t = e.get<Transform>();
+        const Vec4 at = owner().get<Transform>().trans;
+        t.trans = {at.x, at.y - 2.0f, at.z, at.w};
+        t.push(randomFloat(-12.0f, -9.0f), randomFloat(-7.0f, -3.0f), 0.0f, 0.0f);
+    });
+    if (!santa) return;
     if (SoundManager* sound = Service<SoundManager>::get()) sound->playSound("Parachute", SoundGroup::World);
 }
 

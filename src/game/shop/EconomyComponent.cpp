@@ -12,6 +12,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 int EconomyComponent::size() const {
     if (size_ > 0) return size_;
@@ -34,11 +35,10 @@ void EconomyComponent::sale() {
     takings += amount;
     if (StationRecord* record = stationTable().find(StationTable::keyOf(owner()))) ++record->today.visits;
     const EntityHandle& self = owner().info().handle;
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!self.scene || !factory.archetypes.count("MoneyFeedback")) return;
-    Entity& coin = *factory.instantiate("MoneyFeedback", self.scene->name, false);
-    coin.initComponents();
-    Transform& t = coin.get<Transform>();
+    if (!self.scene) return;
+    Entity* coin = spawn("MoneyFeedback", self.scene->name);
+    if (!coin) return;
+    Transform& t = coin->get<Transform>();
     const Vec4& at = dependency<Transform>().trans;
     t.trans = {at.x, at.y + 4.0f, at.z - 0.1f, at.w};
     t.push(0.0f, 5.0f, 0.0f, 0.0f);

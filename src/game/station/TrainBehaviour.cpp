@@ -100,15 +100,14 @@ void TrainBehaviour::blink() {
 
 void TrainBehaviour::breakDown() {
     Transform& t = dependency<Transform>();
-    if (Entity* s = spawnArchetype("Smoke", owner())) {
-        s->get<Transform>().trans = {t.trans.x, t.trans.y + 5.0f, t.trans.z, t.trans.w};
-        s->initComponents();
+    if (Entity* s = spawnArchetype("Smoke", owner(), [&](Entity& e) {
+            e.get<Transform>().trans = {t.trans.x, t.trans.y + 5.0f, t.trans.z, t.trans.w};
+        }))
         smoke = s->info().handle;
-    }
-    if (Entity* b = spawnArchetype("RepairTrain", owner())) {
-        b->get<Transform>().trans = {t.trans.x + 3.0f, t.trans.y + 5.0f, t.trans.z, t.trans.w};
-        b->add<SmokeBehaviour>().train = owner().info().handle;
-        b->initComponents();
+    if (Entity* b = spawnArchetype("RepairTrain", owner(), [&](Entity& e) {
+            e.get<Transform>().trans = {t.trans.x + 3.0f, t.trans.y + 5.0f, t.trans.z, t.trans.w};
+            e.add<SmokeBehaviour>().train = owner().info().handle;
+        })) {
         if (b->has<BoxCollider>()) b->get<BoxCollider>().isactive_ = true;
         repairButton = b->info().handle;
     }
@@ -160,14 +159,13 @@ void TrainBehaviour::collect() {
             // A fare above the configured one makes riders unhappy, one below pleases them.
             const int base = st->baseFare_ != 0 ? st->baseFare_ : 1;
             r.effects.push_back({-float((st->moneyPerCus_ - st->baseFare_) * st->trainCurr_) / float(base), false});
-            if (Entity* m = spawnArchetype("MoneyFeedback", owner())) {
-                Transform& mt = m->get<Transform>();
-                const Vec4& p = dependency<Transform>().trans;
-                mt.trans = {p.x, p.y + 8.0f, p.z, p.w};
-                mt.sca = {4.0f, 2.6f, mt.sca.z, mt.sca.w};
-                m->initComponents();
-                mt.push(0.0f, 5.0f, 0.0f, 0.0f);
-            }
+            if (Entity* m = spawnArchetype("MoneyFeedback", owner(), [&](Entity& e) {
+                    Transform& mt = e.get<Transform>();
+                    const Vec4& p = dependency<Transform>().trans;
+                    mt.trans = {p.x, p.y + 8.0f, p.z, p.w};
+                    mt.sca = {4.0f, 2.6f, mt.sca.z, mt.sca.w};
+                }))
+                m->get<Transform>().push(0.0f, 5.0f, 0.0f, 0.0f);
         }
         st->trainCurr_ = 0;
     }

@@ -500,26 +500,23 @@ bool showEmote(int index, WalkerAI& w) {
             return true;
         }
     }
-    Entity* bubble = spawnArchetype("EmoteBase", w.owner());
-    if (!bubble) return false;
-    EmoteBehaviour* e = nullptr;
-    if (bubble->has<ScriptComponent>()) {
-        ScriptComponent& sc = bubble->get<ScriptComponent>();
-        auto it = sc.scripts.find(EmoteBehaviour::kScriptName);
-        if (it != sc.scripts.end()) e = &static_cast<EmoteBehaviour&>(it->second.Get());
-    }
-    const EntityHandle& bh = bubble->info().handle;
-    if (!e) {
-        console::line("Archetype \"EmoteBase\" has no EmoteBehaviour: bubble removed");
-        bh.scene->queueDestroy(bh);
-        return false;
-    }
-    e->slot = index;
-    e->kind = index;
-    e->ownerHandle = w.owner().info().handle;
-    w.emote = bh;
-    bubble->initComponents();
-    return true;
+    return spawnArchetypeIf("EmoteBase", w.owner(), [&](Entity& bubble) {
+               EmoteBehaviour* e = nullptr;
+               if (bubble.has<ScriptComponent>()) {
+                   ScriptComponent& sc = bubble.get<ScriptComponent>();
+                   auto it = sc.scripts.find(EmoteBehaviour::kScriptName);
+                   if (it != sc.scripts.end()) e = &static_cast<EmoteBehaviour&>(it->second.Get());
+               }
+               if (!e) {
+                   console::line("Archetype \"EmoteBase\" has no EmoteBehaviour: bubble removed");
+                   return false;
+               }
+               e->slot = index;
+               e->kind = index;
+               e->ownerHandle = w.owner().info().handle;
+               w.emote = bubble.info().handle;
+               return true;
+           }) != nullptr;
 }
 
 void EmoteBehaviour::Serialize(Json::Value& json) {

@@ -16,6 +16,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
@@ -85,11 +86,10 @@ void increaseTrainCap(Button& button) {
     Entity* shop = entityOf(tutorial().highlighted);
     if (shop && shop->info().archetypeName == "VendingMachineOP" && !shutterOf(*shop)) {
         const EntityHandle& at = shop->info().handle;
-        if (Entity* shutter = ObjectFactory::instance().instantiate("Shutter", at.scene->name, false)) {
-            attachChild(*shop, *shutter, "Shutter");
-            shutter->get<RelativeTransform>().relsca = shop->get<Transform>().sca;
-            shutter->initComponents();
-        }
+        spawn("Shutter", at.scene->name, [&](Entity& shutter) {
+            attachChild(*shop, shutter, "Shutter");
+            shutter.get<RelativeTransform>().relsca = shop->get<Transform>().sca;
+        });
     }
     FirstTrainSequence& seq = tutorial().firstTrain;
     seq.armed = true;

@@ -20,6 +20,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 
@@ -132,9 +133,8 @@ void stepIntro(double now) {
         picture->get<Sprite>().visible = true;
     if (now - t.intro[2].start < t.intro[2].length || !alive(t.cutSceneButton)) return;
     setCollider(t.cutSceneButton, true);
-    Entity* g = ObjectFactory::instance().instantiate("TutGuy", "UIScene", false);
+    Entity* g = spawn("TutGuy", "UIScene");
     if (g) {
-        g->initComponents();
         g->get<Transform>().trans = {-61.0f, -25.5f, 0.0f, 0.0f};
         t.guide = g->info().handle;
         guideMood("SMHappyIcon");

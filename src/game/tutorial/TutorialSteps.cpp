@@ -21,6 +21,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
@@ -69,17 +70,18 @@ void menuUnclickable() {
 // tick goes on with the tutorial instead of the day.
 void openTutorialLeasePanel() {
     LeaseManager::instance().newDay();
-    Entity* panel = ObjectFactory::instance().instantiate("LeasePanel", "UIScene", false);
+    Entity* panel = spawn("LeasePanel", "UIScene", [](Entity& p) {
+        Transform& t = p.get<Transform>();
+        t.trans.y = kViewLowerEdge - t.sca.y;
+        t.trans.x += 15.0f;
+    });
     if (!panel) return;
-    Transform& t = panel->get<Transform>();
-    t.trans.y = kViewLowerEdge - t.sca.y;
-    t.trans.x += 15.0f;
-    panel->initComponents();
     if (panel->has<ParentComponent>())
         if (ParentComponent::Group* g = panel->get<ParentComponent>().getChildren("Panel"))
             for (ChildComponent* c : *g)
                 if (c && c->owner().info().archetypeName == "TickButton" && c->owner().has<Button>())
                     c->owner().get<Button>().setAction("CloseLeaseTut", "");
+    Transform& t = panel->get<Transform>();
     t.speed = 60.0f;
     t.moveTo(15.0f, 2.0f, 0.0f, 0.0f);
     tutorial().leasePanel = panel->info().handle;

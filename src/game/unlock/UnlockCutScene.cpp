@@ -17,6 +17,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/FadeScripts.h"
@@ -94,10 +95,10 @@ void startUnlockCutScene(int daysPlayed, Button& tick) {
     }
     // One at a time: a second tick in the same evening changes nothing.
     if (alive(unlockCutScene())) return;
-    Entity& e = *ObjectFactory::instance().instantiate(kArchetype, tick.owner().info().handle.scene->name, false);
     // The way on is the tick's: the same scene change once the picture has gone.
-    if (e.has<Button>()) e.get<Button>().buttondata_ = tick.buttondata_;
-    e.initComponents();
+    Entity& e = *spawn(kArchetype, tick.owner().info().handle.scene->name, [&](Entity& made) {
+        if (made.has<Button>()) made.get<Button>().buttondata_ = tick.buttondata_;
+    });
     unlockCutScene() = e.info().handle;
     if (e.has<Sprite>()) e.get<Sprite>().colour.a = 0.0f;
     fade(e, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
