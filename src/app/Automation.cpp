@@ -104,13 +104,15 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
                 e.down = w[3] == "down";
             }
         } else if (kind == "click") {
-            // "click archetype NAME" or "click action ACTION [DATA]".
-            const bool byAction = w.size() >= 3 && w[2] == "action";
-            if (w.size() < 4 || (w[2] != "archetype" && !byAction))
-                return fail("click takes archetype NAME or action ACTION [DATA]");
-            if (w.size() > (byAction ? 5u : 4u)) return fail("unexpected words after the click's target");
+            // "click archetype NAME", "click action ACTION [DATA]" or "click tile SHOP".
+            const std::string by = w.size() >= 3 ? w[2] : "";
+            if (w.size() < 4 || (by != "archetype" && by != "action" && by != "tile"))
+                return fail("click takes archetype NAME, action ACTION [DATA] or tile SHOP");
+            if (w.size() > (by == "action" ? 5u : 4u)) return fail("unexpected words after the click's target");
             e.kind = ScriptedEvent::Kind::Click;
-            e.byAction = byAction;
+            e.aim = by == "action" ? ScriptedEvent::Aim::Action
+                    : by == "tile" ? ScriptedEvent::Aim::Tile
+                                   : ScriptedEvent::Aim::Archetype;
             e.target = w[3];
             if (w.size() == 5) e.data = w[4];
             e.line = lineNumber;
@@ -420,11 +422,15 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
 
 void Automation::aimClick(int64_t frame) {
     const ScriptedEvent click = events[nextEvent_];
-    Entity* target = click.byAction ? buttonOnView(click.target, click.data) : archetypeOnView(click.target);
+    using Aim = ScriptedEvent::Aim;
+    Entity* target = click.aim == Aim::Action ? buttonOnView(click.target, click.data)
+                     : click.aim == Aim::Tile ? buildTileOnView(click.target)
+                                              : archetypeOnView(click.target);
     if (!target) {
         ++nextEvent_;
-        std::string what =
-            click.byAction ? "no button of action \"" + click.target + "\"" : "no \"" + click.target + "\"";
+        std::string what = click.aim == Aim::Action ? "no button of action \"" + click.target + "\""
+                           : click.aim == Aim::Tile ? "no build tile for \"" + click.target + "\""
+                                                    : "no \"" + click.target + "\"";
         if (!click.data.empty()) what += " with data \"" + click.data + "\"";
         console::line("--input line ", click.line, ": ", what, " is on view at frame ", frame, "; nothing clicked");
         ++missedClicks_;

@@ -54,9 +54,10 @@ struct ScriptedEvent {
     float x = 0, y = 0;  // game coordinates, for Move
     uint32_t key = 0;    // virtual-key code, for Key and SysKey
     bool down = true;    // for Key
-    // For Click: a button action (with its data, when not empty) or an
-    // archetype's name; the script's line, for the report of a miss.
-    bool byAction = false;
+    // For Click: what names the target, the name (an archetype's, a button
+    // action with its data when not empty, or the archetype a build tile
+    // makes) and the script's line, for the report of a miss.
+    enum class Aim { Archetype, Action, Tile } aim = Aim::Archetype;
     std::string target, data;
     int line = 0;
 };

@@ -407,11 +407,7 @@ bool Bot::buildDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     }
     if (!menuOpen) return clickEntity(frame, buttonOnView("DisplayNewMenu"), events);
     const ShopType* type = shopType(want);
-    Entity* tile = findOnView([&](Entity& e) {
-        return e.has<CreateComponent>() && e.get<CreateComponent>().objectname == type->archetype &&
-               e.get<CreateComponent>().enabled;
-    });
-    if (tile) {
+    if (Entity* tile = buildTileOnView(std::string(type->archetype))) {
         building_ = want;
         buildTries_ = 0;
         return clickEntity(frame, tile, events);

@@ -2,6 +2,7 @@
 
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
+#include "game/shop/CreateComponent.h"
 #include "graphics/Sprite.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -25,4 +26,11 @@ Entity* buttonOnView(const std::string& action, const std::string& data) {
 
 Entity* archetypeOnView(const std::string& name) {
     return findOnView([&](Entity& e) { return e.info().archetypeName == name; });
+}
+
+Entity* buildTileOnView(const std::string& shop) {
+    return findOnView([&](Entity& e) {
+        return e.has<CreateComponent>() && e.get<CreateComponent>().objectname == shop &&
+               e.get<CreateComponent>().enabled;
+    });
 }

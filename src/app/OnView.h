@@ -33,3 +33,5 @@ Entity* findOnView(Match match) {
 Entity* buttonOnView(const std::string& action, const std::string& data = {});
 // The entity on view made from the archetype `name`.
 Entity* archetypeOnView(const std::string& name);
+// The enabled tile of the build menu on view that builds the shop archetype `shop`.
+Entity* buildTileOnView(const std::string& shop);

@@ -163,10 +163,10 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
         clickAction(1200, "CheckSpawnLease") + clickAction(1212, "ToggleLease", "7") +
         clickAction(1216, "ToggleLease", "5") + clickAction(1220, "ToggleLease", "4") +
         clickAction(1226, "ConfirmLease") + clickAction(1262, "ChangeScene", "Sce1") +
-        clickAction(1295, "DisplayNewMenu") + click(1301, 36, -24.3f) + move(1305, -44, 4) + click(1309, -45, 4) +
-        clickAction(1315, "NewChangePanel", "3x1ShopPanel") + click(1319, 27, -24.3f) + move(1323, -26, 4) +
-        click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") + click(1337, 18, -24.3f) +
-        move(1341, 8, 4) + click(1345, 9, 4) + clickAction(1355, "DisplayNewMenu") +
+        clickAction(1295, "DisplayNewMenu") + clickTile(1301, "VendingMachineOP") + move(1305, -44, 4) +
+        click(1309, -45, 4) + clickAction(1315, "NewChangePanel", "3x1ShopPanel") + clickTile(1319, "GymOP") +
+        move(1323, -26, 4) + click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") +
+        clickTile(1337, "BarOP") + move(1341, 8, 4) + click(1345, 9, 4) + clickAction(1355, "DisplayNewMenu") +
         clickAction(2400, "CheckSpawnLease") + clickAction(2412, "ToggleLease", "7") +
         clickAction(2420, "ConfirmLease") + clickAction(3600, "CheckSpawnLease") + clickAction(3616, "ConfirmLease") +
         clickAction(3680, "EndUnlockCutScene");

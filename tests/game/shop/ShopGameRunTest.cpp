@@ -35,11 +35,11 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
         // Tuesday: back into the station, the build menu; the vending machine
         // on plot 2, the gym (third page) on 3..5 beside it, the dart bar
         // (second page) on 7..8.
-        clickAction(1262, "ChangeScene", "Sce1") + clickAction(1295, "DisplayNewMenu") + click(1301, 36, -24.3f) +
-        move(1305, -44, 4) + click(1309, -45, 4) + clickAction(1315, "NewChangePanel", "3x1ShopPanel") +
-        click(1319, 27, -24.3f) + move(1323, -26, 4) + click(1327, -27, 4) +
-        clickAction(1333, "NewChangePanel", "2x1ShopPanel") + click(1337, 18, -24.3f) + move(1341, 8, 4) +
-        click(1345, 9, 4) +
+        clickAction(1262, "ChangeScene", "Sce1") + clickAction(1295, "DisplayNewMenu") +
+        clickTile(1301, "VendingMachineOP") + move(1305, -44, 4) + click(1309, -45, 4) +
+        clickAction(1315, "NewChangePanel", "3x1ShopPanel") + clickTile(1319, "GymOP") + move(1323, -26, 4) +
+        click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") + clickTile(1337, "BarOP") +
+        move(1341, 8, 4) + click(1345, 9, 4) +
         // The build menu closes, the guide opens on its combo page, a tab
         // and a page; then it closes.
         clickAction(1355, "DisplayNewMenu") + clickAction(1361, "InfoBut") +

@@ -12,7 +12,9 @@
 namespace tutorialscript {
 // Where the tutorial's elements stand (game coordinates), from its scene
 // files: where the stray clicks land, and the places only a position names
-// (the plots, the build menu's tiles).
+// (the plots). The build menu's tiles are clicked where they stand too: the
+// run that clicks everything else at each step tells the guide's tile from
+// the others on the menu by its place.
 struct Point {
     float x, y;
 };
