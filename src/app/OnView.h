@@ -1,7 +1,7 @@
 #pragma once
 // What the player can click, found the way the player finds it: by what it
-// is (its archetype) or what it does (its button action), among what is on
-// view now. The bot and the scripted clicks of --input look things up here,
+// is (its archetype), what it does (its button action) or, for a tile of the
+// build menu, the shop it builds, among what is on view now. The bot and the scripted clicks of --input look things up here,
 // so a test that names its target survives a change of layout.
 
 #include <string>
