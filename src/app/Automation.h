@@ -47,10 +47,12 @@ class Engine;
 // main loop.
 struct ScriptedEvent {
     int64_t frame = 0;
-    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit } kind = Kind::Move;
-    float x = 0, y = 0;  // game coordinates, for Move
+    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit,
+                      PadButton, PadStick, PadPlug, PadUnplug } kind = Kind::Move;
+    float x = 0, y = 0;  // game coordinates, for Move; the left stick, -1 .. 1, for PadStick
     uint32_t key = 0;    // virtual-key code, for Key and SysKey
-    bool down = true;    // for Key
+    bool down = true;    // for Key and PadButton
+    platform::PadButton button = platform::PadButton::A;  // for PadButton
 };
 
 // Parses an --input script. Blank lines and lines starting with '#' are

@@ -46,17 +46,6 @@ double gameNow() {
     return t ? t->gameTime : 0.0;
 }
 
-// What the player can click: a picture on view in a scene on view, a
-// collider that answers, a button that is enabled.
-bool onView(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
-    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
-    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
-    if (e.has<Button>() && !e.get<Button>().enabled) return false;
-    return e.has<Transform>();
-}
-
 template <typename Match>
 Entity* findOnView(Match match) {
     Level* level = Levels::instance().currentLevel;
@@ -64,7 +53,7 @@ Entity* findOnView(Match match) {
     for (Scene& scene : level->scenes()) {
         if (!scene.active || !scene.visible) continue;
         for (Entity& e : scene.entities)
-            if (match(e) && onView(e)) return &e;
+            if (match(e) && ui::clickableOnView(e)) return &e;
     }
     return nullptr;
 }
