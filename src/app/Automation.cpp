@@ -54,6 +54,28 @@ bool parseNumber(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return *end == '\0' && std::isfinite(out);
 }
+
+// The words of a "pad" line after its frame; null when they make an event.
+const char* parsePadEvent(const std::vector<std::string>& w, ScriptedEvent& e) {
+    if (w.size() == 3 && (w[2] == "plug" || w[2] == "unplug")) {
+        e.kind = w[2] == "plug" ? ScriptedEvent::Kind::PadPlug : ScriptedEvent::Kind::PadUnplug;
+        return nullptr;
+    }
+    if (w.size() >= 3 && w[2] == "axis") {
+        double x, y;
+        if (w.size() != 5 || !parseNumber(w[3], x) || !parseNumber(w[4], y) || std::fabs(x) > 1 || std::fabs(y) > 1)
+            return "pad axis takes X Y, each -1 to 1";
+        e.kind = ScriptedEvent::Kind::PadStick;
+        e.x = float(x);
+        e.y = float(y);
+        return nullptr;
+    }
+    if (w.size() != 4 || !platform::padButtonNamed(w[2], e.button) || (w[3] != "down" && w[3] != "up"))
+        return "pad takes BUTTON down|up (a, b, start, leftshoulder, dpup, ...), axis X Y, plug or unplug";
+    e.kind = ScriptedEvent::Kind::PadButton;
+    e.down = w[3] == "down";
+    return nullptr;
+}
 }  // namespace
 
 bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
@@ -116,6 +138,9 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
             e.target = w[3];
             if (w.size() == 5) e.data = w[4];
             e.line = lineNumber;
+        } else if (kind == "pad") {
+            // A game controller: "pad a down", "pad axis 0.5 -1", "pad plug", "pad unplug".
+            if (const char* why = parsePadEvent(w, e)) return fail(why);
         } else {
             return fail("unknown event");
         }
@@ -415,6 +440,19 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
             case ScriptedEvent::Kind::Click:  // aimed above, never posted
                 m = {MessageKind::Quit, 0, 0};
                 break;
+            case ScriptedEvent::Kind::PadButton:
+                m = {e.down ? MessageKind::PadButtonDown : MessageKind::PadButtonUp, uint32_t(e.button), 0};
+                break;
+            case ScriptedEvent::Kind::PadStick:
+                // Both axes, as SDL reports a stick: one message each.
+                platform::postMessage({MessageKind::PadAxis, uint32_t(platform::PadAxis::LeftX),
+                                       int64_t(std::lround(e.x * 32767.0f))});
+                m = {MessageKind::PadAxis, uint32_t(platform::PadAxis::LeftY), int64_t(std::lround(e.y * 32767.0f))};
+                break;
+            case ScriptedEvent::Kind::PadPlug:
+            case ScriptedEvent::Kind::PadUnplug:
+                m = {e.kind == ScriptedEvent::Kind::PadPlug ? MessageKind::PadAdded : MessageKind::PadRemoved, 0, 0};
+                break;
         }
         platform::postMessage(m);
     }
@@ -651,6 +689,10 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
     }
     // Whether the cursor can click.
     if (const BoxCollider* cursor = ui::mouseCollider()) s["cursorActive"] = cursor->isactive_;
+    // Where the cursor stands, in game units, and the controllers plugged in.
+    s["cursor"]["x"] = ui::cursorPosition().x;
+    s["cursor"]["y"] = ui::cursorPosition().y;
+    s["controllers"] = platform::padsConnected();
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;

@@ -50,10 +50,25 @@ struct ScriptedEvent {
     // A Click names what it clicks instead of where: when its frame comes,
     // it becomes a move onto the first match on view, the press a frame
     // later and the release the frame after, as the bot clicks.
-    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit, Click } kind = Kind::Move;
-    float x = 0, y = 0;  // game coordinates, for Move
+    enum class Kind {
+        Move,
+        LeftDown,
+        LeftUp,
+        RightDown,
+        Key,
+        SysKey,
+        Close,
+        Quit,
+        PadButton,
+        PadStick,
+        PadPlug,
+        PadUnplug,
+        Click
+    } kind = Kind::Move;
+    float x = 0, y = 0;  // game coordinates, for Move; the left stick, -1 .. 1, for PadStick
     uint32_t key = 0;    // virtual-key code, for Key and SysKey
-    bool down = true;    // for Key
+    bool down = true;    // for Key and PadButton
+    platform::PadButton button = platform::PadButton::A;  // for PadButton
     // For Click: what names the target, the name (an archetype's, a button
     // action with its data when not empty, or the archetype a build tile
     // makes) and the script's line, for the report of a miss.

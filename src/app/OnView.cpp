@@ -3,18 +3,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/shop/CreateComponent.h"
-#include "graphics/Sprite.h"
-#include "ui/BoxCollider.h"
 #include "ui/Button.h"
-
-bool onView(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
-    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
-    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
-    if (e.has<Button>() && !e.get<Button>().enabled) return false;
-    return e.has<Transform>();
-}
 
 Entity* buttonOnView(const std::string& action, const std::string& data) {
     return findOnView([&](Entity& e) {

@@ -9,13 +9,11 @@
 #include "ecs/Entity.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "ui/Picking.h"
 
-// A picture on view in a scene on view, a collider that answers, a button
-// that is enabled.
-bool onView(Entity& e);
-
-// The first entity on view in the running level, scenes and entities in
-// their order, that `match` accepts; null when none does.
+// The first entity in the running level that the player could click
+// (ui::clickableOnView), scenes and entities in their order, that `match`
+// accepts; null when none does.
 template <typename Match>
 Entity* findOnView(Match match) {
     Level* level = Levels::instance().currentLevel;
@@ -23,7 +21,7 @@ Entity* findOnView(Match match) {
     for (Scene& scene : level->scenes()) {
         if (!scene.active || !scene.visible) continue;
         for (Entity& e : scene.entities)
-            if (match(e) && onView(e)) return &e;
+            if (match(e) && ui::clickableOnView(e)) return &e;
     }
     return nullptr;
 }

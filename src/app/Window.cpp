@@ -67,6 +67,7 @@ int64_t Window::dispatch(const platform::Message& message) {
         platform::postQuit();
         return 0;
     }
+    if (gamepad_.handle(message)) return 0;
     return handleMessage(message);
 }
 

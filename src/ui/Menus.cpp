@@ -14,6 +14,7 @@
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
+#include "platform/Platform.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Picking.h"
@@ -185,6 +186,21 @@ void openSettings(Button& button) {
     if (SoundManager* sound = Service<SoundManager>::get()) {
         if (TextDetails* bgm = textNamed(*panel, "bgmid")) writeLabel(*bgm, sound->musicVolume());
         if (TextDetails* sfx = textNamed(*panel, "sfxid")) writeLabel(*sfx, sound->effectVolume());
+    }
+    if (TextDetails* pads = textNamed(*panel, "padid")) pads->text = controllersLine(platform::padsConnected());
+}
+
+std::string controllersLine(int connected) {
+    if (connected <= 0) return "No controller";
+    if (connected == 1) return "Controller connected";
+    return std::to_string(connected) + " controllers connected";
+}
+
+void showControllers(int connected) {
+    for (const auto& [id, open] : table()) {
+        Entity* panel = alive(open.panel) ? open.panel.entity : nullptr;
+        if (!panel || panel->info().archetypeName != kSettings.archetype) continue;
+        if (TextDetails* line = textNamed(*panel, "padid")) line->text = controllersLine(connected);
     }
 }
 

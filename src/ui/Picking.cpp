@@ -3,6 +3,7 @@
 #include "core/InputState.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
@@ -59,6 +60,15 @@ void claimClick() {
 }
 
 Vec3 cursorPosition() { return cursor; }
+
+bool clickableOnView(Entity& e) {
+    const EntityHandle& h = e.info().handle;
+    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
+    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
+    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
+    if (e.has<Button>() && !e.get<Button>().enabled) return false;
+    return e.has<Transform>();
+}
 
 namespace {
 void playOnCursor(const char* animation) {

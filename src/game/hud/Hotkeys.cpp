@@ -88,14 +88,15 @@ bool goToStation(Level& level, const std::string& scene) {
     return run("ChangeScene", buttonOfType(level, {"ChangeScene"}, scene, "SOut"));
 }
 
-bool nextStation(Level& level) {
+// The next open station after the one on view (direction 1) or before it (-1).
+bool nextStation(Level& level, int direction) {
     GlobalGC& gc = GlobalGC::instance();
     const std::string now = gc.hasCurrentStation() ? gc.currentKey.second : std::string();
-    int from = -1;
+    int from = direction < 0 ? 3 : -1;
     for (int i = 0; i < 3; ++i)
         if (now == kStationScenes[i]) from = i;
     for (int step = 1; step <= 3; ++step) {
-        const char* scene = kStationScenes[(from + step + 3) % 3];
+        const char* scene = kStationScenes[(from + direction * step + 6) % 3];
         if (scene != now && stationOpen(level, scene)) return goToStation(level, scene);
     }
     return false;
@@ -118,7 +119,9 @@ bool togglePause() {
 }
 }  // namespace
 
-const char* commandName(Command c) { return kNames[std::size_t(c)]; }
+const char* commandName(Command c) {
+    return std::size_t(c) < std::size_t(kCommands) ? kNames[std::size_t(c)] : "previousStation";
+}
 
 std::string bindingName(const Binding& b) {
     std::string name = platform::keyName(b.key);
@@ -181,16 +184,19 @@ KeyMap& keyMap() {
 }
 
 bool press(uint32_t key, bool shift) {
-    Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return false;
     const KeyMap& map = keyMap();
     int command = -1;
     for (int c = 0; c < kCommands; ++c)
         if (map.bindings[c] == Binding{key, shift}) command = c;
     if (command < 0) return false;
+    return perform(Command(command));
+}
+
+bool perform(Command c) {
+    Level* level = Levels::instance().currentLevel;
+    if (!level || level->name() != "L1") return false;
     // The day's end (its screen and what opens from it) takes no keys.
     if (GlobalGC::instance().clock.dayEnd_) return false;
-    const Command c = Command(command);
     if (c == Command::Pause) return togglePause();
     if (level->paused()) return false;
     switch (c) {
@@ -204,11 +210,13 @@ bool press(uint32_t key, bool shift) {
             // The log's own button; a game without the log has no such action.
             return run("ToggleEventLog", buttonOfType(*level, {"ToggleEventLog"}));
         case Command::NextStation:
-            return nextStation(*level);
+            return nextStation(*level, 1);
+        case Command::PreviousStation:
+            return nextStation(*level, -1);
         case Command::Station1:
         case Command::Station2:
         case Command::Station3:
-            return goToStation(*level, kStationScenes[command - int(Command::Station1)]);
+            return goToStation(*level, kStationScenes[int(c) - int(Command::Station1)]);
         default:
             return false;
     }
