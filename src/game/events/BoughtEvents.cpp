@@ -64,6 +64,10 @@ Entity* make(LocalGameController& c, const char* archetype, float x, float y, fl
     return &e;
 }
 
+void placeStage(LocalGameController& c) {
+    if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+}
+
 // The star walks in from an edge like any passenger.
 bool superstarEnters(LocalGameController& c, Entity& station) {
     Entity* p = spawnArchetype("Player", station);
@@ -170,7 +174,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             break;
         case 10:
             c.getaiDay = gc.clock.dayCounter_;
-            if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+            placeStage(c);
             break;
     }
     c.addEffect(kind);
@@ -183,6 +187,11 @@ void bought::superstarLeft(LocalGameController& c) {
     c.specialPassengerBoarded = true;
     c.removeEffect(8);
     GlobalGC::instance().boughtEventFree[1] = true;
+}
+
+void bought::restoreStage(LocalGameController& c, unsigned effectTag) {
+    placeStage(c);
+    if (effectTag != 0) c.adoptEffect(10, effectTag);
 }
 
 void eventactions::displayEventMenu(Button& button) {

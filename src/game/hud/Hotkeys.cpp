@@ -133,6 +133,9 @@ KeyMap loadKeyMap(const std::string& path) {
     switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version)) {
         case userfolders::PlayerFile::Missing:
             return defaults;
+        case userfolders::PlayerFile::Denied:
+            console::line("Keys: ", path, " cannot be opened; the default keys are used");
+            return defaults;
         case userfolders::PlayerFile::Unreadable:
             console::line("Keys: ", path, " cannot be read as key bindings; the default keys are used");
             return defaults;

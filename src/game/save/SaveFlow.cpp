@@ -3,20 +3,65 @@
 #include <sstream>
 
 #include "core/Console.h"
+#include "core/PlayerNotices.h"
 #include "core/Random.h"
 #include "core/Reports.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "game/save/SaveGame.h"
+#include "graphics/FontComponent.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/Levels.h"
+#include "level/ObjectFactory.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
 
 namespace savegame {
 namespace {
 constexpr const char* kContinueAction = "ContinueGame";
+constexpr const char* kMenuNotice = "MenuNotice";
+constexpr std::size_t kNoticeLineLength = 72;
+
+// The notices as lines of the strip: broken between words, each notice on
+// a line of its own ("`" starts a line).
+std::string noticeLines(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        std::istringstream words(text);
+        std::string word, line;
+        while (words >> word) {
+            if (!line.empty() && line.size() + 1 + word.size() > kNoticeLineLength) {
+                out += (out.empty() ? "" : "`") + line;
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        if (!line.empty()) out += (out.empty() ? "" : "`") + line;
+    }
+    return out;
+}
+
+// The menu shows what the player must be told on a strip above its tiles.
+void showMenuNotices(Level& menu) {
+    const std::vector<std::string> texts = playernotices::takeWaiting();
+    if (texts.empty() || menu.scenes().empty()) return;
+    ObjectFactory& factory = ObjectFactory::instance();
+    if (!factory.archetypes.count(kMenuNotice)) {
+        console::line("Menu: no archetype \"", kMenuNotice, "\"; the notices stay on the console");
+        return;
+    }
+    Entity& strip = *factory.instantiate(kMenuNotice, menu.scenes().front().name, false);
+    if (strip.has<FontComponent>() && !strip.get<FontComponent>().records.empty())
+        strip.get<FontComponent>().records.front().text = noticeLines(texts);
+    strip.initComponents();
+}
+
+// In the game, each notice runs through the news ticker as a status line
+// (the day's own status lines keep their times).
+void showGameNotices() {
+    for (const std::string& text : playernotices::takeWaiting()) GlobalGC::instance().eventLog.postStatus(text);
+}
 }  // namespace
 
 void saveSettledDay() {
@@ -27,7 +72,9 @@ void saveSettledDay() {
 
 void offerContinue(Level& menu) {
     // Asked each time the menu opens: the save may have been written since.
-    if (readSave(savePath()).state == SaveState::Ready) return;
+    const bool ready = readSave(savePath()).state == SaveState::Ready;
+    showMenuNotices(menu);
+    if (ready) return;
     for (Scene& scene : menu.scenes())
         for (Entity& e : scene.entities) {
             if (!e.has<Button>() || e.get<Button>().buttontype_ != kContinueAction) continue;
@@ -51,13 +98,16 @@ void continueGame(Button& button) {
 }
 
 void continueChosenSave(Level& game) {
+    showGameNotices();
     Json::Value& pending = pendingContinue();
     if (pending.isNull()) return;
     const Json::Value save = std::move(pending);
     pending = Json::Value();
     std::string problem;
-    if (!restore(GlobalGC::instance(), game, save, problem))
+    if (!restore(GlobalGC::instance(), game, save, problem)) {
         console::line("Continue: the saved game cannot be put back (", problem, "); a new game starts instead");
+        playernotices::tellPlayer("Your saved game could not be continued; a new game has started.");
+    }
 }
 
 }  // namespace savegame

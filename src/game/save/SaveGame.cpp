@@ -1,7 +1,11 @@
 #include "game/save/SaveGame.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iomanip>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -9,11 +13,13 @@
 #include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
+#include "core/PlayerNotices.h"
 #include "core/Random.h"
 #include "core/Service.h"
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/BoughtEvents.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
@@ -70,6 +76,23 @@ public:
         if (!v.isNumeric() || v.isBool()) return fail(key, "is not a number"), 0.0;
         return v.asDouble();
     }
+    // A number strictly between `low` and `high`.
+    double numberBetween(const char* key, double low, double high) {
+        const double v = number(key);
+        if (ok() && !(v > low && v < high)) {
+            std::ostringstream range;
+            range << "is not a number between " << std::fixed << std::setprecision(0) << low << " and " << high;
+            return fail(key, range.str()), 0.0;
+        }
+        return v;
+    }
+    // Absent in a save written before the member was kept: `absent` then.
+    bool optionalBoolean(const char* key, bool absent) {
+        return json::member(object_, key).isNull() ? absent : boolean(key);
+    }
+    int optionalInteger(const char* key, int low, int high, int absent) {
+        return json::member(object_, key).isNull() ? absent : integer(key, low, high);
+    }
     bool boolean(const char* key) {
         const Json::Value& v = json::member(object_, key);
         if (!v.isBool()) return fail(key, "is not true or false"), false;
@@ -122,6 +145,8 @@ struct SavedRecord {
     bool inPlay = false;
     float happiness = 0.5f;
     int upgradeDay = -1, getaiDay = 0;
+    bool stage = false;     // the open-air stage the player paid for still stands
+    unsigned stageTag = 0;  // the tag of its effect among `effects`
     std::vector<SavedStation> stations;
     std::vector<HappinessEffect> effects;
 };
@@ -131,6 +156,23 @@ struct SavedShop {
     bool closed = false, leased = false;
     int combos = 0, takings = 0;
 };
+
+// The purse as a whole number of dollars is what the panels show: a sum
+// beyond a 32-bit whole number would show as its opposite.
+constexpr double kPurseLimit = 2147483648.0;
+
+// A generator whose state is all zeros (but for the bits it never uses)
+// draws nothing but zeros, and the draws that wait for another number wait
+// for ever.
+bool degenerate(const std::string& state) {
+    std::istringstream in(state);
+    uint64_t word = 0;
+    for (int i = 0; i < 624; ++i) {
+        if (!(in >> word)) return false;
+        if ((i == 0 ? word & 0x80000000u : word) != 0) return false;
+    }
+    return true;
+}
 struct Saved {
     float money = 0.0f;
     int daysPlayed = 0, weekday = 0;
@@ -162,7 +204,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     const int version = top.integer(kVersionKey, 1, kVersion);
     if (!top.ok()) return false;
     (void)version;
-    out.money = float(top.number("money"));
+    out.money = float(top.numberBetween("money", -kPurseLimit, kPurseLimit));
     out.daysPlayed = top.integer("daysPlayed", 0, 1 << 20);
     out.weekday = top.integer("weekday", 0, 6);
     const Json::Value& history = top.array("history");
@@ -193,9 +235,14 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         record.scene = s.text("scene");
         if (s.ok() && !isStation(record.scene)) s.fail("scene", "names no station");
         record.inPlay = s.boolean("inPlay");
+        if (s.ok() && record.inPlay && out.daysPlayed < GlobalGC::openingDay(record.scene))
+            s.fail("inPlay", "is true for a station that opens on day " +
+                                 std::to_string(GlobalGC::openingDay(record.scene) + 1));
         record.happiness = float(s.number("happiness"));
         record.upgradeDay = s.integer("upgradeDay", -1, 6);
         record.getaiDay = s.integer("getaiDay", 0, 6);
+        record.stage = s.optionalBoolean("stage", false);
+        record.stageTag = unsigned(s.optionalInteger("stageTag", 0, INT32_MAX, 0));
         const Json::Value& effects = s.array("effects");
         for (Json::ArrayIndex j = 0; j < effects.size() && s.ok(); ++j) {
             Reader e(effects[j], s.where() + "." + indexed("effects", j), problem);
@@ -211,7 +258,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
             Reader b(list[j], s.where() + "." + indexed("stations", j), problem);
             if (!b.ok()) break;
             SavedStation station;
-            station.fare = b.integer("fare", 0, 1 << 20);
+            station.fare = b.integer("fare", 1, 1 << 20);
             station.trainCapacity = b.integer("trainCapacity", 0, 1 << 20);
             const Json::Value& timers = b.object("timers");
             for (int k = 0; k < 3 && b.ok(); ++k)
@@ -228,6 +275,8 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         SavedShop shop;
         shop.scene = s.text("scene");
         if (s.ok() && !isStation(shop.scene)) s.fail("scene", "names no station");
+        if (s.ok() && out.daysPlayed < GlobalGC::openingDay(shop.scene))
+            s.fail("scene", "names a station that opens on day " + std::to_string(GlobalGC::openingDay(shop.scene) + 1));
         shop.row = s.integer("row", 0, 63);
         shop.slot = s.integer("slot", 0, 63);
         shop.size = s.integer("size", 1, kMaxShopSize);
@@ -235,7 +284,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         shop.closed = s.boolean("closed");
         shop.leased = s.boolean("leased");
         shop.combos = s.integer("combos", 0, 255);
-        shop.takings = s.integer("takings", INT32_MIN, INT32_MAX);
+        shop.takings = s.integer("takings", 0, INT32_MAX);
         out.shops.push_back(std::move(shop));
     }
     const Json::Value& leases = top.array("leases");
@@ -279,6 +328,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         std::mt19937 probe;
         std::istringstream in(out.random);
         if (top.ok() && !(in >> probe)) top.fail("random", "is not the state of the random generator");
+        if (top.ok() && degenerate(out.random)) top.fail("random", "is all zeros, which the generator never leaves");
     }
     return problem.empty();
 }
@@ -319,6 +369,9 @@ Json::Value capture(const GlobalGC& gc) {
         const LocalGameController* agent = controllerOf(record);
         r["upgradeDay"] = agent ? agent->upgradeDay : -1;
         r["getaiDay"] = agent ? agent->getaiDay : 0;
+        // The stage the player paid for stands its three days, saved or not.
+        r["stage"] = agent && alive(agent->getai);
+        r["stageTag"] = Json::UInt(agent && alive(agent->getai) ? agent->effects[10] : 0u);
         // Happiness still owed to the station: what the day's last passengers
         // felt goes on counting into the next morning.
         Json::Value effects(Json::arrayValue);
@@ -445,14 +498,22 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         if (LocalGameController* agent = controllerOf(*record)) {
             agent->upgradeDay = r.upgradeDay;
             agent->getaiDay = r.getaiDay;
+            if (r.stage) bought::restoreStage(*agent, r.stageTag);
         }
         std::size_t i = 0;
         for (const EntityHandle& h : record->stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>() || i >= r.stations.size()) continue;
             StationBehaviour& s = h.entity->get<StationBehaviour>();
             const SavedStation& from = r.stations[i++];
-            s.moneyPerCus_ = from.fare;
+            // The fare goes from 1 to twice the station's own, as its buttons allow.
+            s.moneyPerCus_ = std::clamp(from.fare, 1, 2 * std::max(1, s.baseFare_));
+            if (s.moneyPerCus_ != from.fare)
+                console::line("Continue: the saved fare ", from.fare, " of ", s.stationName_, " (stations ", r.scene,
+                              ") is beyond what the station allows; ", s.moneyPerCus_, " is used");
             s.trainCapacity_ = from.trainCapacity;
+            // The panel shows what the station now asks and carries.
+            s.showFare();
+            s.showCapacity();
             for (int k = 0; k < 3; ++k) {
                 s.timers[k].start = at + from.timers[k].offset;
                 s.timers[k].length = from.timers[k].length;
@@ -526,63 +587,165 @@ std::string savePath() {
 }
 
 namespace {
-// The file moves aside under the first free name save.json.broken-<n>.
-void putAside(const std::string& path, const std::string& why) {
+constexpr int kAsideNames = 999;
+
+// The file moves aside under the first free name <path>.<kind>-<n> (kind
+// "broken" or "newer", which says why); the name taken, or none with the
+// real reason in `failure`.
+std::optional<std::string> putAside(const std::string& path, const char* kind, std::string& failure) {
     std::error_code error;
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".broken-" + std::to_string(n);
-        if (std::filesystem::exists(aside, error)) continue;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        const std::string aside = path + "." + kind + "-" + std::to_string(n);
+        if (std::filesystem::exists(aside, error) || std::filesystem::is_symlink(aside, error)) continue;
         std::filesystem::rename(path, aside, error);
-        if (error) break;
-        console::line("Continue: ", path, " ", why, "; kept as ", aside, " and a new game is offered");
+        if (!error) return aside;
+        failure = error.message();
+        return std::nullopt;
+    }
+    failure = "every name from " + path + "." + kind + "-1 to -" + std::to_string(kAsideNames) + " is taken";
+    return std::nullopt;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// A damaged save goes aside; said on the console and to the player.
+void putDamagedAside(const std::string& path, const std::string& why) {
+    std::string failure;
+    if (const auto aside = putAside(path, "broken", failure)) {
+        console::line("Continue: ", path, " ", why, "; kept as ", *aside, " and a new game is offered");
+        playernotices::tellPlayer("Your saved game was damaged and cannot be continued. It is kept as " +
+                                  fileName(*aside) + ".");
         return;
     }
-    console::line("Continue: ", path, " ", why, " and cannot be moved aside (", error.message(),
-                  "); it is left as it is");
+    console::line("Continue: ", path, " ", why, " and cannot be moved aside (", failure,
+                  "); it is left as it is and no day is saved over it");
+    playernotices::tellPlayer(
+        "Your saved game was damaged and cannot be continued. It is left as it is, and no day will be saved "
+        "over it.");
+}
+
+// What is at the save's place, read but left as it is.
+SaveState stateOf(const std::string& path, Json::Value& document, std::string& problem) {
+    int version = 0;
+    switch (userfolders::readPlayerFile(path, kVersionKey, kVersion, document, version, &problem)) {
+        case userfolders::PlayerFile::Missing:
+            return SaveState::None;
+        case userfolders::PlayerFile::Denied:
+            return SaveState::Denied;
+        case userfolders::PlayerFile::Unreadable:
+            problem = "cannot be read as a saved game";
+            return SaveState::Broken;
+        case userfolders::PlayerFile::Foreign:
+            problem = "is not a Tunnelrush saved game";
+            return SaveState::Broken;
+        case userfolders::PlayerFile::Newer:
+            problem = "is from a newer game (version " + std::to_string(version) + ")";
+            return SaveState::Newer;
+        case userfolders::PlayerFile::Readable:
+            break;
+    }
+    std::string damage;
+    if (!check(document, damage)) {
+        problem = "is damaged (" + damage + ")";
+        return SaveState::Broken;
+    }
+    return SaveState::Ready;
+}
+
+// The part of a system's message a player reads: after its last colon.
+std::string plainReason(const std::string& why) {
+    const std::string::size_type colon = why.rfind(": ");
+    return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
+void notSaved(const std::string& console, const std::string& player) {
+    console::line("Save: ", console);
+    playernotices::tellPlayer(player);
 }
 }  // namespace
 
 SaveFile readSave(const std::string& path) {
     SaveFile file;
     Json::Value document;
-    int version = 0;
-    switch (userfolders::readPlayerFile(path, kVersionKey, kVersion, document, version)) {
-        case userfolders::PlayerFile::Missing:
-            return file;
-        case userfolders::PlayerFile::Unreadable:
-            putAside(path, "cannot be read as a saved game");
-            file.state = SaveState::Broken;
-            return file;
-        case userfolders::PlayerFile::Foreign:
-            putAside(path, "is not a Tunnelrush saved game");
-            file.state = SaveState::Broken;
-            return file;
-        case userfolders::PlayerFile::Newer:
-            console::line("Continue: ", path, " is from a newer game (version ", version,
-                          "); it is left as it is and cannot be continued here");
-            file.state = SaveState::Newer;
-            return file;
-        case userfolders::PlayerFile::Readable:
+    std::string problem;
+    file.state = stateOf(path, document, problem);
+    switch (file.state) {
+        case SaveState::None:
+            break;
+        case SaveState::Ready:
+            file.document = std::move(document);
+            break;
+        case SaveState::Denied:
+            console::line("Continue: ", path, " cannot be opened (", problem,
+                          "); it is left as it is and no day is saved over it");
+            playernotices::tellPlayer("Your saved game cannot be opened (" + problem +
+                                      "). It is left as it is, and no day will be saved over it.");
+            break;
+        case SaveState::Newer:
+            console::line("Continue: ", path, " ", problem, "; it is left as it is and cannot be continued here");
+            playernotices::tellPlayer(
+                "Your saved game comes from a newer Tunnelrush and cannot be continued here. It is kept: a new game "
+                "saves beside it.");
+            break;
+        case SaveState::Broken:
+            putDamagedAside(path, problem);
             break;
     }
-    std::string problem;
-    if (!check(document, problem)) {
-        putAside(path, "is damaged (" + problem + ")");
-        file.state = SaveState::Broken;
-        return file;
-    }
-    file.state = SaveState::Ready;
-    file.document = std::move(document);
     return file;
 }
 
 bool writeSave(const std::string& path, const Json::Value& save) {
-    if (path.empty()) return false;
+    if (path.empty()) {
+        static bool said = false;
+        if (!said)
+            notSaved("there is neither $XDG_DATA_HOME nor $HOME, so there is nowhere to keep a saved game; the game "
+                     "is not saved",
+                     "There is no home folder to keep a saved game in: this game is not saved.");
+        said = true;
+        return false;
+    }
+    // Never a file the game would not read back.
+    std::string problem;
+    if (!check(save, problem)) {
+        notSaved("the day cannot be saved (" + problem + "); " + path + " is left as it is",
+                 "The day could not be saved; your last save is kept.");
+        return false;
+    }
+    // What stands there is replaced only when it is a save this game can
+    // continue; anything else goes aside first, or nothing is written.
+    Json::Value found;
+    std::string why;
+    const SaveState standing = stateOf(path, found, why);
+    switch (standing) {
+        case SaveState::None:
+        case SaveState::Ready:
+            break;
+        case SaveState::Denied:
+            notSaved(path + " cannot be opened (" + why + ") and is not written over; the day is not saved",
+                     "The day could not be saved: your saved game cannot be opened (" + why + ").");
+            return false;
+        case SaveState::Newer:
+        case SaveState::Broken: {
+            const bool newer = standing == SaveState::Newer;
+            std::string failure;
+            const auto aside = putAside(path, newer ? "newer" : "broken", failure);
+            if (!aside) {
+                notSaved(path + " " + why + " and cannot be moved aside (" + failure + "); the day is not saved",
+                         "The day could not be saved: the saved game there cannot be moved aside.");
+                return false;
+            }
+            console::line("Save: ", path, " ", why, "; kept as ", *aside);
+            playernotices::tellPlayer(std::string(newer ? "A saved game from a newer Tunnelrush" : "A damaged saved game") +
+                                      " was kept as " + fileName(*aside) + ".");
+            break;
+        }
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::string why;
     if (error || !files::replaceFile(path, json::write(save), &why)) {
-        console::line("Save: ", path, " cannot be written (", error ? error.message() : why, "); the day is not saved");
+        const std::string reason = error ? error.message() : why;
+        notSaved(path + " cannot be written (" + reason + "); the day is not saved",
+                 "The day could not be saved (" + plainReason(reason) + "); your last save is kept.");
         return false;
     }
     return true;
