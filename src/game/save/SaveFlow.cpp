@@ -1,5 +1,6 @@
 #include "game/save/SaveFlow.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/Console.h"
@@ -21,7 +22,9 @@ namespace savegame {
 namespace {
 constexpr const char* kContinueAction = "ContinueGame";
 constexpr const char* kMenuNotice = "MenuNotice";
-constexpr std::size_t kNoticeLineLength = 72;
+constexpr std::size_t kNoticeLineLength = 60;
+constexpr float kNoticeY = -13.0f;          // on the platform, below the tiles
+constexpr float kNoticeLineHeight = 1.35f;  // one more line of the strip's text
 
 // The notices as lines of the strip: broken between words, each notice on
 // a line of its own ("`" starts a line).
@@ -52,8 +55,18 @@ void showMenuNotices(Level& menu) {
         return;
     }
     Entity& strip = *factory.instantiate(kMenuNotice, menu.scenes().front().name, false);
-    if (strip.has<FontComponent>() && !strip.get<FontComponent>().records.empty())
-        strip.get<FontComponent>().records.front().text = noticeLines(texts);
+    const std::string lines = noticeLines(texts);
+    // The archetype's strip holds two lines; more make it reach further
+    // down, its top and first line where they were.
+    const int extra = std::max(0, int(std::count(lines.begin(), lines.end(), '`')) - 1);
+    Transform& at = strip.get<Transform>();
+    at.trans = {0.0f, kNoticeY - 0.5f * float(extra) * kNoticeLineHeight, 0.0f, 0.0f};
+    at.sca.y += float(extra) * kNoticeLineHeight;
+    if (strip.has<FontComponent>() && !strip.get<FontComponent>().records.empty()) {
+        TextDetails& text = strip.get<FontComponent>().records.front();
+        text.text = lines;
+        text.offset.y += float(extra) * kNoticeLineHeight;
+    }
     strip.initComponents();
 }
 
@@ -149,4 +162,10 @@ void savegame::writeMornings(Json::Value& stats) {
         list.append(v);
     }
     stats["mornings"] = list;
+}
+
+void savegame::writePlayerNotices(Json::Value& stats) {
+    Json::Value list(Json::arrayValue);
+    for (const std::string& text : playernotices::shown()) list.append(text);
+    stats["playerNotices"] = list;
 }

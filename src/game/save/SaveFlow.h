@@ -28,5 +28,7 @@ void continueChosenSave(Level& game);
 // a continued game is held against the same game played straight on.
 void recordMorning();
 void writeMornings(Json::Value& stats);
+// Every notice the player was shown, in the words shown.
+void writePlayerNotices(Json::Value& stats);
 
 }  // namespace savegame
