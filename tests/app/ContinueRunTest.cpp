@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,6 +40,43 @@ TEST(ContinueRunTest, OnlyASaveThatCanBeContinuedIsOfferedAndNoBadOneIsLost) {
     Json::Value badLease = good;
     badLease["leases"][3]["daysLeft"] = -2;
     std::string deep(5000, '[');
+    // Values of the right type but out of place, each refused by its field.
+    auto with = [&good](const std::function<void(Json::Value&)>& change) {
+        Json::Value save = good;
+        change(save);
+        return json::write(save);
+    };
+    Json::Value shop;
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, Json::Value>>{
+             {"scene", "Sce1"}, {"row", 0}, {"slot", 3}, {"size", 1}, {"archetype", "FastFoodOP"}, {"type", 1},
+             {"closed", false}, {"leased", true}, {"combos", 0}, {"takings", 0}})
+        shop[key] = value;
+    auto withShop = [&](const char* key, const Json::Value& value) {
+        return with([&](Json::Value& s) {
+            s["shops"].append(shop);
+            s["shops"][0][key] = value;
+        });
+    };
+    // A station's record as a game level writes it (this save has none).
+    auto sce = [](Json::Value& save, const char* scene) -> Json::Value& {
+        Json::Value timer;
+        timer["offset"] = -1.0;
+        timer["length"] = 4.0;
+        timer["idle"] = false;
+        Json::Value station;
+        station["fare"] = 2;
+        station["trainCapacity"] = 5;
+        for (const char* t : {"passenger", "train", "vehicle"}) station["timers"][t] = timer;
+        Json::Value r;
+        r["scene"] = scene;
+        r["inPlay"] = false;
+        r["happiness"] = 0.5;
+        r["upgradeDay"] = -1;
+        r["getaiDay"] = 0;
+        r["effects"] = Json::Value(Json::arrayValue);
+        r["stations"].append(station);
+        return save["stations"].append(r);
+    };
 
     enum class Then { Offered, LeftAlone, PutAside };
     struct Case {
@@ -58,6 +96,20 @@ TEST(ContinueRunTest, OnlyASaveThatCanBeContinuedIsOfferedAndNoBadOneIsLost) {
         {"not ours", R"({"money": 10})", Then::PutAside, "not a Tunnelrush saved game"},
         {"money of the wrong type", json::write(damaged), Then::PutAside, "money"},
         {"a lease out of range", json::write(badLease), Then::PutAside, "leases[3].daysLeft"},
+        {"a purse of 2^31", with([](Json::Value& s) { s["money"] = 2147483648.0; }), Then::PutAside, "money"},
+        {"a fare of 0", with([&](Json::Value& s) { sce(s, "Sce1")["stations"][0]["fare"] = 0; }), Then::PutAside,
+         "stations[0].stations[0].fare"},
+        {"negative takings", withShop("takings", -5), Then::PutAside, "shops[0].takings"},
+        {"a shop in a station not yet open", withShop("scene", "Sce3"), Then::PutAside, "shops[0].scene"},
+        {"a locked station in play", with([&](Json::Value& s) { sce(s, "Sce2")["inPlay"] = true; }), Then::PutAside,
+         "inPlay"},
+        {"an all-zero random state",
+         with([](Json::Value& s) {
+             std::string zeros;
+             for (int i = 0; i < 624; ++i) zeros += "0 ";
+             s["random"] = zeros + "624";
+         }),
+         Then::PutAside, "random"},
         {"newer", json::write(newer), Then::LeftAlone, "newer game"},
     };
     for (const Case& c : cases) {
@@ -72,6 +124,9 @@ TEST(ContinueRunTest, OnlyASaveThatCanBeContinuedIsOfferedAndNoBadOneIsLost) {
         EXPECT_EQ(linesNaming(run.output, "save.json"), c.then == Then::Offered ? 0 : 1)
             << c.what << ": " << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
+        // The player is told on the menu too, not only on the console.
+        EXPECT_EQ(run.stats["playerNotices"].size(), c.then == Then::Offered ? 0u : 1u)
+            << c.what << ": " << run.stats["playerNotices"];
         EXPECT_EQ(game.readFile(std::string(kSave) + ".broken-1"), "older") << c.what;
         const bool aside = c.then == Then::PutAside;
         EXPECT_EQ(std::filesystem::exists(game.path() + "/" + kSave), !aside) << c.what;
@@ -133,4 +188,62 @@ TEST(ContinueRunTest, TheSavedShopsStandWhereTheyStoodBesideThoseOfTheLevelFile)
     for (const Json::Value& s : *eastmere) found[s["archetype"].asString()] = {s["plot"].asInt(), s["takings"].asInt()};
     const std::map<std::string, std::pair<int, int>> expected = {{"FastFoodOP", {7, 99}}, {"VendingMachineOP", {5, 0}}};
     EXPECT_EQ(found, expected) << *eastmere;
+}
+
+// What a day's end finds at the save's place is replaced only when it is a
+// save this game could continue: a newer game's save moves aside under a
+// name that says so, a damaged one that cannot be moved aside stays and the
+// day is not saved, a link planted as the temporary file is never written
+// through. The player is told each time.
+TEST(ContinueRunTest, ADaySavedNeverReplacesASaveTheGameCouldNotContinue) {
+    Json::Value newerSave = savegame::capture(GlobalGC::instance());
+    newerSave[savegame::kVersionKey] = savegame::kVersion + 1;
+    const std::string newer = json::write(newerSave);
+    const std::string damaged = R"({"tunnelrushSave": 1, "money": "lots"})";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool fillAsideNames;
+        bool plantLink;
+        const char* keptAs;  // where the old file is afterwards
+        bool saved;          // save.json is the ended day's
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a newer game's save", newer, false, false, ".newer-1", true, "newer Tunnelrush"},
+        {"a damaged save with every aside name taken", damaged, true, false, "", false, "could not be saved"},
+        {"a link planted as the temporary file", "", false, true, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        game.smallWindow();
+        if (!c.text.empty()) game.writeFile(kSave, c.text);
+        if (c.fillAsideNames)
+            for (int n = 1; n <= 999; ++n) game.writeFile(std::string(kSave) + ".broken-" + std::to_string(n), "older");
+        const std::string victim = game.path() + "/victim.txt";
+        if (c.plantLink) {
+            game.writeFile("victim.txt", "the player's");
+            std::filesystem::create_directories(game.path() + "/user/data/tunnelrush");
+            std::filesystem::create_symlink(victim, game.path() + "/user/data/tunnelrush/.save.json.tmp");
+        }
+        GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                               click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) +
+                                   click(1215, 45.5f, -17.8f));
+        ASSERT_EQ(day.exitCode, 0) << c.what << ": " << day.output;
+        if (c.keptAs[0]) {
+            EXPECT_EQ(game.readFile(std::string(kSave) + c.keptAs), c.text) << c.what;
+        }
+        Json::Value now;
+        const bool parsed = json::parseText(game.readFile(kSave), now, json::ParseReport::Silent);
+        EXPECT_EQ(parsed && now["daysPlayed"] == 1, c.saved) << c.what << ": " << day.output;
+        if (!c.saved) {
+            EXPECT_EQ(game.readFile(kSave), c.text) << c.what;
+        }
+        if (c.plantLink) {
+            EXPECT_EQ(game.readFile("victim.txt"), "the player's") << c.what;
+            EXPECT_FALSE(std::filesystem::exists(game.path() + "/user/data/tunnelrush/.save.json.tmp")) << c.what;
+        }
+        const std::string notices = json::write(day.stats["playerNotices"]);
+        EXPECT_NE(notices.find(c.says), std::string::npos) << c.what << ": " << notices;
+    }
 }
