@@ -247,3 +247,93 @@ TEST(ContinueRunTest, ADaySavedNeverReplacesASaveTheGameCouldNotContinue) {
         EXPECT_NE(notices.find(c.says), std::string::npos) << c.what << ": " << notices;
     }
 }
+
+// Continue puts back every value its save gives, each chosen unlike both a
+// new game's and the day's own: the purse, the day and week day, the
+// festival that comes next, a lease, a station's happiness, fare and bought
+// capacity (and its panel's texts), the stage the player paid for, and a
+// shop's closed and leased flags, combo and takings.
+TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
+    GameFolder game;
+    game.smallWindow();
+    GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                           click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) +
+                               click(1215, 45.5f, -17.8f));
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    Json::Value save;
+    ASSERT_TRUE(json::parseText(game.readFile(kSave), save)) << day.output;
+    save["money"] = 4321.5;
+    save["daysPlayed"] = 2;
+    save["weekday"] = 4;
+    save["festivals"]["schedule"][0] = 2;
+    save["festivals"]["schedule"][1] = 3;
+    save["festivals"]["next"] = 1;
+    // The gym's lease (the vending machine's own would make its shop leased whatever the save said).
+    save["leases"][4]["daysLeft"] = 2;
+    save["leases"][4]["cost"] = 60;
+    save["leases"][4]["selected"] = true;
+    Json::Value* eastmere = nullptr;
+    for (Json::Value& r : save["stations"])
+        if (r["scene"] == "Sce1") eastmere = &r;
+    ASSERT_NE(eastmere, nullptr) << save["stations"];
+    (*eastmere)["happiness"] = 0.8;
+    (*eastmere)["getaiDay"] = 4;
+    (*eastmere)["stage"] = true;
+    (*eastmere)["stageTag"] = 77;
+    Json::Value effect;
+    effect["value"] = 0.1;
+    effect["permanent"] = false;
+    effect["eventTag"] = 77;
+    (*eastmere)["effects"].append(effect);
+    (*eastmere)["stations"][0]["fare"] = 3;
+    (*eastmere)["stations"][0]["trainCapacity"] = 8;
+    Json::Value shop;
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, Json::Value>>{
+             {"scene", "Sce1"}, {"row", 0}, {"slot", 5}, {"size", 1}, {"archetype", "VendingMachineOP"}, {"type", 7},
+             {"closed", true}, {"leased", true}, {"combos", 1}, {"takings", 42}})
+        shop[key] = value;
+    save["shops"] = Json::Value(Json::arrayValue);
+    save["shops"].append(shop);
+    game.writeFile(kSave, json::write(save));
+
+    GameRun run = game.run({"--level", "LM", "--frames", "20", "--no-draw", "--seed", "3"}, click(2, -44, -2));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.stats["actionsRun"]["ContinueGame"].asInt(), 1) << run.output;
+    const Json::Value& g = run.stats["game"];
+    EXPECT_NEAR(g["money"].asDouble(), 4321.5, 0.01);
+    EXPECT_EQ(g["daysPlayed"].asInt(), 2);
+    EXPECT_EQ(g["weekday"].asInt(), 4);
+    EXPECT_EQ(run.stats["events"]["nextFestival"].asInt(), 3);
+    const Json::Value& lease = run.stats["leases"]["leases"][3];
+    ASSERT_EQ(lease["type"].asInt(), 4) << lease;
+    EXPECT_EQ(lease["daysLeft"].asInt(), 2);
+    EXPECT_EQ(lease["cost"].asInt(), 60);
+    EXPECT_TRUE(lease["selected"].asBool());
+    auto sce1 = [&run](const char* section) {
+        for (const Json::Value& s : run.stats[section])
+            if (s["scene"] == "Sce1") return s;
+        return Json::Value();
+    };
+    const Json::Value station = sce1("stations");
+    EXPECT_NEAR(station["happiness"].asDouble(), 0.8, 0.05) << station;
+    const Json::Value& platform = station["stations"][0];
+    EXPECT_EQ(platform["fare"].asInt(), 3) << platform;
+    EXPECT_EQ(platform["fareText"].asString(), "3") << platform;
+    EXPECT_EQ(platform["capacity"].asInt(), 8) << platform;
+    EXPECT_EQ(platform["capacityText"].asString(), "8") << platform;
+    // The stage stands, its effect the one the save carried.
+    const Json::Value events = [&run] {
+        for (const Json::Value& s : run.stats["events"]["stations"])
+            if (s["scene"] == "Sce1") return s;
+        return Json::Value();
+    }();
+    EXPECT_TRUE(events["getaiStanding"].asBool()) << events;
+    EXPECT_EQ(events["effects"].asInt(), 1) << events;
+    const Json::Value shops = sce1("shops")["shops"];
+    ASSERT_EQ(shops.size(), 1u) << shops;
+    EXPECT_EQ(shops[0]["archetype"].asString(), "VendingMachineOP");
+    EXPECT_TRUE(shops[0]["closed"].asBool()) << shops[0];
+    EXPECT_TRUE(shops[0]["leased"].asBool()) << shops[0];
+    EXPECT_EQ(shops[0]["combos"].asInt(), 1) << shops[0];
+    EXPECT_EQ(shops[0]["takings"].asInt(), 42) << shops[0];
+}
