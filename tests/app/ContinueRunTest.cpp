@@ -47,9 +47,16 @@ TEST(ContinueRunTest, OnlyASaveThatCanBeContinuedIsOfferedAndNoBadOneIsLost) {
         return json::write(save);
     };
     Json::Value shop;
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, Json::Value>>{
-             {"scene", "Sce1"}, {"row", 0}, {"slot", 3}, {"size", 1}, {"archetype", "FastFoodOP"}, {"type", 1},
-             {"closed", false}, {"leased", true}, {"combos", 0}, {"takings", 0}})
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, Json::Value>>{{"scene", "Sce1"},
+                                                                                        {"row", 0},
+                                                                                        {"slot", 3},
+                                                                                        {"size", 1},
+                                                                                        {"archetype", "FastFoodOP"},
+                                                                                        {"type", 1},
+                                                                                        {"closed", false},
+                                                                                        {"leased", true},
+                                                                                        {"combos", 0},
+                                                                                        {"takings", 0}})
         shop[key] = value;
     auto withShop = [&](const char* key, const Json::Value& value) {
         return with([&](Json::Value& s) {
@@ -103,8 +110,7 @@ TEST(ContinueRunTest, OnlyASaveThatCanBeContinuedIsOfferedAndNoBadOneIsLost) {
         {"a shop in a station not yet open", withShop("scene", "Sce3"), Then::PutAside, "shops[0].scene"},
         {"a locked station in play", with([&](Json::Value& s) { sce(s, "Sce2")["inPlay"] = true; }), Then::PutAside,
          "inPlay"},
-        {"an all-zero random state",
-         with([](Json::Value& s) {
+        {"an all-zero random state", with([](Json::Value& s) {
              std::string zeros;
              for (int i = 0; i < 624; ++i) zeros += "0 ";
              s["random"] = zeros + "624";
@@ -226,9 +232,9 @@ TEST(ContinueRunTest, ADaySavedNeverReplacesASaveTheGameCouldNotContinue) {
             std::filesystem::create_directories(game.path() + "/user/data/tunnelrush");
             std::filesystem::create_symlink(victim, game.path() + "/user/data/tunnelrush/.save.json.tmp");
         }
-        GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
-                               click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) +
-                                   click(1215, 45.5f, -17.8f));
+        GameRun day = game.run(
+            {"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+            click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, 45.5f, -17.8f));
         ASSERT_EQ(day.exitCode, 0) << c.what << ": " << day.output;
         if (c.keptAs[0]) {
             EXPECT_EQ(game.readFile(std::string(kSave) + c.keptAs), c.text) << c.what;
@@ -256,9 +262,9 @@ TEST(ContinueRunTest, ADaySavedNeverReplacesASaveTheGameCouldNotContinue) {
 TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     GameFolder game;
     game.smallWindow();
-    GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
-                           click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) +
-                               click(1215, 45.5f, -17.8f));
+    GameRun day =
+        game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                 click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, 45.5f, -17.8f));
     ASSERT_EQ(day.exitCode, 0) << day.output;
     Json::Value save;
     ASSERT_TRUE(json::parseText(game.readFile(kSave), save)) << day.output;
@@ -288,9 +294,17 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     (*eastmere)["stations"][0]["fare"] = 3;
     (*eastmere)["stations"][0]["trainCapacity"] = 8;
     Json::Value shop;
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, Json::Value>>{
-             {"scene", "Sce1"}, {"row", 0}, {"slot", 5}, {"size", 1}, {"archetype", "VendingMachineOP"}, {"type", 7},
-             {"closed", true}, {"leased", true}, {"combos", 1}, {"takings", 42}})
+    for (auto [key, value] :
+         std::initializer_list<std::pair<const char*, Json::Value>>{{"scene", "Sce1"},
+                                                                    {"row", 0},
+                                                                    {"slot", 5},
+                                                                    {"size", 1},
+                                                                    {"archetype", "VendingMachineOP"},
+                                                                    {"type", 7},
+                                                                    {"closed", true},
+                                                                    {"leased", true},
+                                                                    {"combos", 1},
+                                                                    {"takings", 42}})
         shop[key] = value;
     save["shops"] = Json::Value(Json::arrayValue);
     save["shops"].append(shop);

@@ -527,9 +527,10 @@ bool writeSave(const std::string& path, const Json::Value& save) {
     if (path.empty()) {
         static bool said = false;
         if (!said)
-            notSaved("there is neither $XDG_DATA_HOME nor $HOME, so there is nowhere to keep a saved game; the game "
-                     "is not saved",
-                     "There is no home folder to keep a saved game in: this game is not saved.");
+            notSaved(
+                "there is neither $XDG_DATA_HOME nor $HOME, so there is nowhere to keep a saved game; the game "
+                "is not saved",
+                "There is no home folder to keep a saved game in: this game is not saved.");
         said = true;
         return false;
     }
@@ -564,8 +565,9 @@ bool writeSave(const std::string& path, const Json::Value& save) {
                 return false;
             }
             console::line("Save: ", path, " ", why, "; kept as ", *aside);
-            playernotices::tellPlayer(std::string(newer ? "A saved game from a newer Tunnelrush" : "A damaged saved game") +
-                                      " was kept as " + fileName(*aside) + ".");
+            playernotices::tellPlayer(
+                std::string(newer ? "A saved game from a newer Tunnelrush" : "A damaged saved game") + " was kept as " +
+                fileName(*aside) + ".");
             break;
         }
     }

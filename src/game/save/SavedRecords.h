@@ -72,8 +72,8 @@ struct SavedField {
 inline constexpr double kAnyNumber = std::numeric_limits<double>::infinity();
 
 template <class R, class M>
-constexpr SavedField<R, M> savedField(const char* key, M R::*member, double low = -kAnyNumber,
-                                      double high = kAnyNumber, unsigned use = kSaved) {
+constexpr SavedField<R, M> savedField(const char* key, M R::*member, double low = -kAnyNumber, double high = kAnyNumber,
+                                      unsigned use = kSaved) {
     static_assert(std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, unsigned> ||
                       std::is_same_v<M, float> || std::is_same_v<M, double> || std::is_same_v<M, std::string>,
                   "savedField: a kind the save does not keep");
@@ -103,9 +103,9 @@ inline constexpr const char* kTimerNames[] = {"passenger", "train", "vehicle"};
 struct SavedStation {
     int fare = 0, trainCapacity = 0;
     std::array<SavedTimer, 3> timers{};
-    static constexpr auto kFields = std::make_tuple(savedField("fare", &SavedStation::fare, 1, kMaxCount),
-                                                    savedField("trainCapacity", &SavedStation::trainCapacity, 0,
-                                                               kMaxCount));
+    static constexpr auto kFields =
+        std::make_tuple(savedField("fare", &SavedStation::fare, 1, kMaxCount),
+                        savedField("trainCapacity", &SavedStation::trainCapacity, 0, kMaxCount));
 };
 
 // A happiness effect still owed to a station.
@@ -150,17 +150,17 @@ struct SavedShop {
 
 // A shop type's lease, by the type's place in the list.
 inline constexpr auto kLeaseFields =
-    std::make_tuple(savedField("daysLeft", &Lease::daysLeft, 0, kMaxCount), savedField("cost", &Lease::cost, 0, INT32_MAX),
-                    savedField("selected", &Lease::selected));
+    std::make_tuple(savedField("daysLeft", &Lease::daysLeft, 0, kMaxCount),
+                    savedField("cost", &Lease::cost, 0, INT32_MAX), savedField("selected", &Lease::selected));
 
 // The random incidents' timing, under "randomEvents".
 struct SavedRandomEvents {
     double sinceLast = 0.0, nextDelay = 0.0, sinceStatus = 0.0;
     bool statusShown = false;
-    static constexpr auto kFields = std::make_tuple(
-        savedField("sinceLast", &SavedRandomEvents::sinceLast), savedField("nextDelay", &SavedRandomEvents::nextDelay),
-        savedField("sinceStatus", &SavedRandomEvents::sinceStatus),
-        savedField("statusShown", &SavedRandomEvents::statusShown));
+    static constexpr auto kFields = std::make_tuple(savedField("sinceLast", &SavedRandomEvents::sinceLast),
+                                                    savedField("nextDelay", &SavedRandomEvents::nextDelay),
+                                                    savedField("sinceStatus", &SavedRandomEvents::sinceStatus),
+                                                    savedField("statusShown", &SavedRandomEvents::statusShown));
 };
 
 // The whole save; its version under kVersionKey, its lists and the
@@ -176,10 +176,10 @@ struct Saved {
     int nextFestival = 0;
     SavedRandomEvents randomEvents;
     std::string random;
-    static constexpr auto kFields = std::make_tuple(
-        savedField("money", &Saved::money, -kPurseLimit, kPurseLimit),
-        savedField("daysPlayed", &Saved::daysPlayed, 0, kMaxDays), savedField("weekday", &Saved::weekday, 0, 6),
-        savedField("random", &Saved::random));
+    static constexpr auto kFields =
+        std::make_tuple(savedField("money", &Saved::money, -kPurseLimit, kPurseLimit),
+                        savedField("daysPlayed", &Saved::daysPlayed, 0, kMaxDays),
+                        savedField("weekday", &Saved::weekday, 0, 6), savedField("random", &Saved::random));
 };
 
 // ---------------------------------------------------------------- reading and writing by the tables
