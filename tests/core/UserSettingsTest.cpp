@@ -1,11 +1,13 @@
 // The player's settings file: read over the defaults, written when a setting
 // changes, and never the cause of a lost file or a failed start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "core/PlayerNotices.h"
 #include "core/UserFolders.h"
 #include "core/UserSettings.h"
 #include "support/Files.h"
@@ -77,9 +79,12 @@ TEST(UserSettingsTest, AGoodFileIsReadAndEveryBadOneGivesOneLineAndTheDefaults) 
     for (const Case& c : cases) {
         const std::string path = folder.write("settings.json", c.text);
         SettingsFile file(path);
+        playernotices::takeWaiting();
         const Loaded l = load(file);
         EXPECT_EQ(l.settings, c.expected) << c.what;
         EXPECT_EQ(lines(l.output), c.consoleLines) << c.what << ": " << l.output;
+        // What the console says, the player is told in the game too.
+        EXPECT_EQ(int(playernotices::takeWaiting().size()), c.consoleLines) << c.what;
         if (c.consoleLines) {
             EXPECT_NE(l.output.find(path), std::string::npos) << c.what << ": " << l.output;
         }
@@ -150,4 +155,24 @@ TEST(UserFoldersTest, TheVariablesWinWhenAbsoluteAndHomeOtherwise) {
             setenv(keep[i], saved[i].c_str(), 1);
         else
             unsetenv(keep[i]);
+}
+
+// A settings file the player may not open is not a damaged one: the
+// defaults are used, and no change of a setting writes over it. (Whoever
+// runs as root opens every file: there is nothing to try.)
+TEST(UserSettingsTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    ScratchFolder folder;
+    const std::string text = R"({"tunnelrushSettings": 1, "musicVolume_": 0.2})";
+    const std::string path = folder.write("settings.json", text);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    SettingsFile file(path);
+    const Loaded l = load(file);
+    UserSettings louder = defaults();
+    louder.musicVolume = 0.9f;
+    file.keep(louder);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(l.settings, defaults());
+    EXPECT_NE(l.output.find("Permission denied"), std::string::npos) << l.output;
+    EXPECT_EQ(readFileText(path), text);
 }
