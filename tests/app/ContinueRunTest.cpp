@@ -258,7 +258,8 @@ TEST(ContinueRunTest, ADaySavedNeverReplacesASaveTheGameCouldNotContinue) {
 // new game's and the day's own: the purse, the day and week day, the
 // festival that comes next, a lease, a station's happiness, fare and bought
 // capacity (and its panel's texts), the stage the player paid for, and a
-// shop's closed and leased flags, combo and takings.
+// shop's closed and leased flags, combo and takings. A fare out of the
+// station's range is brought into it.
 TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     GameFolder game;
     game.smallWindow();
@@ -292,6 +293,9 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     effect["eventTag"] = 77;
     (*eastmere)["effects"].append(effect);
     (*eastmere)["stations"][0]["fare"] = 3;
+    // Far beyond twice Pinewell's own fare of 2: brought down to 4, and said.
+    for (Json::Value& r : save["stations"])
+        if (r["scene"] == "Sce2") r["stations"][0]["fare"] = 1048576;
     (*eastmere)["stations"][0]["trainCapacity"] = 8;
     Json::Value shop;
     for (auto [key, value] :
@@ -328,6 +332,12 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
             if (s["scene"] == "Sce1") return s;
         return Json::Value();
     };
+    for (const Json::Value& s : run.stats["stations"])
+        if (s["scene"] == "Sce2") {
+            EXPECT_EQ(s["stations"][0]["fare"].asInt(), 4) << s;
+        }
+    EXPECT_NE(json::write(run.stats["playerNotices"]).find("fare of Pinewell"), std::string::npos)
+        << run.stats["playerNotices"];
     const Json::Value station = sce1("stations");
     EXPECT_NEAR(station["happiness"].asDouble(), 0.8, 0.05) << station;
     const Json::Value& platform = station["stations"][0];

@@ -45,7 +45,7 @@ std::string noticeLines(const std::vector<std::string>& texts) {
     return out;
 }
 
-// The menu shows what the player must be told on a strip above its tiles.
+// The menu shows what the player must be told on a strip below its tiles.
 void showMenuNotices(Level& menu) {
     const std::vector<std::string> texts = playernotices::takeWaiting();
     if (texts.empty() || menu.scenes().empty()) return;

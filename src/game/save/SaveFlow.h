@@ -16,7 +16,7 @@ void saveSettledDay();
 // The main menu as it opens: the "Continue" tile stays only when the save
 // can be continued; otherwise it leaves the row before the row is laid out.
 // What the player must be told (a save kept aside, damaged settings) shows
-// on a strip above the tiles.
+// on a strip below the tiles.
 void offerContinue(Level& menu);
 // "ContinueGame": starts the game level with the save read once more.
 void continueGame(Button& button);

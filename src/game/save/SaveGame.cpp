@@ -336,9 +336,13 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
             const SavedStation& from = r.stations[i++];
             // The fare goes from 1 to twice the station's own, as its buttons allow.
             s.moneyPerCus_ = std::clamp(from.fare, 1, 2 * std::max(1, s.baseFare_));
-            if (s.moneyPerCus_ != from.fare)
-                console::line("Continue: the saved fare ", from.fare, " of ", s.stationName_, " (stations ", r.scene,
-                              ") is beyond what the station allows; ", s.moneyPerCus_, " is used");
+            if (s.moneyPerCus_ != from.fare) {
+                playernotices::tellPlayer("The saved fare of " + s.stationName_ + " was out of range; it is now $" +
+                                          std::to_string(s.moneyPerCus_) + ".");
+                console::line("Continue: the saved fare ", from.fare, " of ", s.stationName_, " (", r.scene,
+                              ") is beyond the 1 to ", 2 * std::max(1, s.baseFare_), " it may be; ", s.moneyPerCus_,
+                              " is used");
+            }
             s.trainCapacity_ = from.trainCapacity;
             // The panel shows what the station now asks and carries.
             s.showFare();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/events/BoughtEvents.h"
-#include "game/save/SaveGame.h"
 #include "game/events/EventWorld.h"
+#include "game/save/SaveGame.h"
 #include "level/Levels.h"
 
 // The open-air stage the player paid for stands again in the continued game,
