@@ -1,7 +1,6 @@
 // The player's settings file: read over the defaults, written when a setting
 // changes, and never the cause of a lost file or a failed start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "core/UserSettings.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 UserSettings defaults() {
@@ -158,21 +158,27 @@ TEST(UserFoldersTest, TheVariablesWinWhenAbsoluteAndHomeOtherwise) {
 }
 
 // A settings file the player may not open is not a damaged one: the
-// defaults are used, and no change of a setting writes over it. (Whoever
-// runs as root opens every file: there is nothing to try.)
+// defaults are used, and no change of a setting writes over it.
 TEST(UserSettingsTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    namespace fs = std::filesystem;
     ScratchFolder folder;
     const std::string text = R"({"tunnelrushSettings": 1, "musicVolume_": 0.2})";
     const std::string path = folder.write("settings.json", text);
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    SettingsFile file(path);
-    const Loaded l = load(file);
-    UserSettings louder = defaults();
-    louder.musicVolume = 0.9f;
-    file.keep(louder);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(l.settings, defaults());
-    EXPECT_NE(l.output.find("Permission denied"), std::string::npos) << l.output;
+    fs::permissions(folder.path().parent_path(), fs::perms::all);
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    testing::internal::CaptureStdout();
+    const int failedStep = asUnprivileged([&] {
+        SettingsFile file(path);
+        if (!(file.load(defaults()) == defaults())) return 1;
+        UserSettings louder = defaults();
+        louder.musicVolume = 0.9f;
+        file.keep(louder);
+        return 0;
+    });
+    const std::string output = testing::internal::GetCapturedStdout();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(failedStep, 0) << output;
+    EXPECT_NE(output.find("Permission denied"), std::string::npos) << output;
     EXPECT_EQ(readFileText(path), text);
 }

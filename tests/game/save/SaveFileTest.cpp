@@ -1,6 +1,5 @@
 // The save's file as the game meets it outside the game's own folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "game/save/SaveGame.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 int lines(const std::string& text) {
@@ -34,21 +34,25 @@ TEST(SaveFileTest, NowhereToSaveIsSaidOnce) {
 }
 
 // A save the player may not open says why, and is neither moved aside nor
-// written over. (Whoever runs as root opens every file: there is nothing to try.)
+// written over, though its folder would let it be.
 TEST(SaveFileTest, ASaveThatCannotBeOpenedIsLeftAsItIsAndNotWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    namespace fs = std::filesystem;
     ScratchFolder folder;
     const Json::Value save = savegame::capture(GlobalGC::instance());
     const std::string path = folder.write("save.json", json::write(save));
-    std::filesystem::permissions(path, std::filesystem::perms::none);
+    fs::permissions(folder.path().parent_path(), fs::perms::all);
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(path, fs::perms::none);
     testing::internal::CaptureStdout();
-    const savegame::SaveFile read = savegame::readSave(path);
-    const bool written = savegame::writeSave(path, save);
+    const int failedStep = asUnprivileged([&] {
+        if (savegame::readSave(path).state != savegame::SaveState::Denied) return 1;
+        if (savegame::writeSave(path, save)) return 2;
+        return 0;
+    });
     const std::string output = testing::internal::GetCapturedStdout();
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(read.state, savegame::SaveState::Denied);
-    EXPECT_FALSE(written);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(failedStep, 0) << output;
     EXPECT_NE(output.find("Permission denied"), std::string::npos) << output;
-    EXPECT_FALSE(std::filesystem::exists(path + ".broken-1"));
+    EXPECT_FALSE(fs::exists(path + ".broken-1"));
     EXPECT_EQ(readFileText(path), json::write(save));
 }
