@@ -9,7 +9,7 @@
 
 // A temporary left by a crash, or a link planted under its name, is never
 // written through: the link's target keeps what it held.
-TEST(FilesTest, ReplaceFileMakesItsTemporaryAfreshAndNeverFollowsALink) {
+TEST(ReplaceFileTest, ReplaceFileMakesItsTemporaryAfreshAndNeverFollowsALink) {
     namespace fs = std::filesystem;
     ScratchFolder folder;
     const std::string target = folder.write("save.json", "old");
