@@ -56,3 +56,23 @@ TEST(SaveFileTest, ASaveThatCannotBeOpenedIsLeftAsItIsAndNotWrittenOver) {
     EXPECT_FALSE(fs::exists(path + ".broken-1"));
     EXPECT_EQ(readFileText(path), json::write(save));
 }
+
+// The game never writes a save it would refuse to read back (a game played
+// past the days a save may hold): the last save stays, and the player is told.
+TEST(SaveFileTest, ASaveTheGameWouldRefuseIsNotWritten) {
+    ScratchFolder folder;
+    GlobalGC& gc = GlobalGC::instance();
+    const std::string last = json::write(savegame::capture(gc));
+    const std::string path = folder.write("save.json", last);
+    const int days = gc.daysPlayed;
+    gc.daysPlayed = (1 << 20) + 1;
+    const Json::Value beyond = savegame::capture(gc);
+    gc.daysPlayed = days;
+    playernotices::takeWaiting();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(savegame::writeSave(path, beyond));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("daysPlayed"), std::string::npos) << output;
+    EXPECT_EQ(readFileText(path), last);
+    EXPECT_EQ(playernotices::takeWaiting().size(), 1u);
+}
