@@ -350,6 +350,7 @@ void enterSaveTables() {
     GlobalGC::instance().daySettled = savegame::saveSettledDay;
     GlobalGC::instance().dayBegun = savegame::recordMorning;
     statsSections().enter("mornings", savegame::writeMornings);
+    statsSections().enter("playerNotices", savegame::writePlayerNotices);
     buttonActionTable().enter("ContinueGame", savegame::continueGame);
     // Both menus, the first one and the one the pause's "Main Menu" leads to.
     for (const char* name : {"LM", "LM2"}) {

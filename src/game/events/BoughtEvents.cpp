@@ -53,6 +53,10 @@ Entity* make(LocalGameController& c, const char* archetype, float x, float y, fl
     return spawn(archetype, at.scene->name, [&](Entity& e) { e.get<Transform>().trans = {x, y, z, 0.0f}; });
 }
 
+void placeStage(LocalGameController& c) {
+    if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+}
+
 // The star walks in from an edge like any passenger.
 bool superstarEnters(LocalGameController& c, Entity& station) {
     Entity* p = spawnArchetypeIf("Player", station, [&](Entity& e) {
@@ -155,7 +159,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
             break;
         case 10:
             c.getaiDay = gc.clock.dayCounter_;
-            if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+            placeStage(c);
             break;
     }
     c.addEffect(kind);
@@ -168,6 +172,11 @@ void bought::superstarLeft(LocalGameController& c) {
     c.specialPassengerBoarded = true;
     c.removeEffect(8);
     GlobalGC::instance().boughtEventFree[1] = true;
+}
+
+void bought::restoreStage(LocalGameController& c, unsigned effectTag) {
+    placeStage(c);
+    if (effectTag != 0) c.adoptEffect(10, effectTag);
 }
 
 void eventactions::displayEventMenu(Button& button) {

@@ -37,6 +37,10 @@ bool buy(LocalGameController& controller, int kind, double price, float x);
 // The superstar boarded: the joy he brought is over and he may be booked
 // again. Counted once until the next booking or the next day.
 void superstarLeft(LocalGameController& controller);
+// A continued game: the stage the player paid for stands again in the
+// controller's scene for the rest of its three days, its happiness effect
+// the record's effect `effectTag` (0: none left).
+void restoreStage(LocalGameController& controller, unsigned effectTag);
 }  // namespace bought
 
 namespace eventactions {

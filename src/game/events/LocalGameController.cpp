@@ -55,15 +55,26 @@ bool LocalGameController::anyRunning() const {
     return std::any_of(eventFree.begin(), eventFree.end(), [](bool free) { return !free; });
 }
 
+namespace {
+// The last tag given to an effect: each new one is another, and a continued
+// game's new effects never take the tag of one carried over.
+unsigned lastTag = 0;
+}  // namespace
+
 void LocalGameController::addEffect(int kind) {
     if (kind < 0 || kind >= kEffectKinds) return;
     StationRecord* r = record();
     if (!r) return;
     removeEffect(kind);
-    static unsigned lastTag = 0;
     if (++lastTag == 0) ++lastTag;
     r->effects.push_back({incidents::effectValue(kind), false, lastTag});
     effects[std::size_t(kind)] = lastTag;
+}
+
+void LocalGameController::adoptEffect(int kind, unsigned tag) {
+    if (kind < 0 || kind >= kEffectKinds) return;
+    effects[std::size_t(kind)] = tag;
+    lastTag = std::max(lastTag, tag);
 }
 
 void LocalGameController::removeEffect(int kind) {

@@ -62,6 +62,8 @@ public:
     bool anyRunning() const;
     // The kind's happiness effect joins the record's list.
     void addEffect(int kind);
+    // A continued game: the kind's effect is the record's effect `tag`, as saved.
+    void adoptEffect(int kind, unsigned tag);
     // The kind's effect leaves the list, when it is still there (a spent
     // effect the record dropped is not removed twice).
     void removeEffect(int kind);

@@ -133,8 +133,12 @@ KeyMap loadKeyMap(const std::string& path) {
     const KeyMap defaults;
     Json::Value document;
     int version = 0;
-    switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version)) {
+    std::string why;
+    switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version, &why)) {
         case userfolders::PlayerFile::Missing:
+            return defaults;
+        case userfolders::PlayerFile::Denied:
+            console::line("Keys: ", path, " cannot be opened (", why, "); the default keys are used");
             return defaults;
         case userfolders::PlayerFile::Unreadable:
             console::line("Keys: ", path, " cannot be read as key bindings; the default keys are used");
