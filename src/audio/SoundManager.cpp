@@ -204,12 +204,8 @@ void SoundManager::update(double lastFrameSeconds) {
         pendingFrames_ += lastFrameSeconds * double(offlineRate_);
         auto frames = int(pendingFrames_);
         pendingFrames_ -= double(frames);
-        constexpr int kChunk = 1024;
-        scratch_.resize(2 * kChunk);
-        for (int n; frames > 0; frames -= n) {
-            n = std::min(frames, kChunk);
-            system_.render(scratch_.data(), n);
-        }
+        // Nobody hears these frames: they pass without a sample summed.
+        system_.advance(frames);
     }
     system_.update();
 }

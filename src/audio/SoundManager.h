@@ -45,9 +45,10 @@ public:
     // rate instead of opening the audio device. Tests hear the game this way.
     void useOfflineOutput(int sampleRate);
     // Before loadAllSounds: no audio device either, but the mixer keeps the
-    // frames' time: each update mixes (and lets go of) as much sound as the
-    // frame before lasted. A run faster than real time then hears its sounds
-    // end, fade and loop in step with the game instead of piling up.
+    // frames' time: each update moves every channel on by as much sound as
+    // the frame before lasted, without mixing it. A run faster than real
+    // time then has its sounds end, fade and loop in step with the game
+    // instead of piling up.
     void useFrameClock(int sampleRate);
 
     // The asset listing hands over each WAV file name of Assets/Music/.
@@ -140,6 +141,5 @@ private:
     bool offline_ = false;
     bool frameClock_ = false;
     double pendingFrames_ = 0.0;
-    std::vector<float> scratch_;
     int offlineRate_ = 48000;
 };

@@ -325,7 +325,41 @@ struct System::Impl {
         return c.position < s.frames || loops();
     }
 
+    // What play() does to the channel over frames [begin, end), without a
+    // sample read or summed: the position, phase and loop count move on to
+    // exactly where mixing would leave them. False when the sound ran out.
+    bool skip(ChannelSlot& c, int begin, int end) const {
+        const PcmSound& s = *c.pcm;
+        auto loops = [&] { return c.mode == Mode::LoopNormal && c.loopCount != 0 && s.frames > 0; };
+        const bool converts = s.rate != rate;
+        int f = begin;
+        while (f < end) {
+            if (c.position >= s.frames) {
+                if (!loops()) return false;
+                c.position -= s.frames;
+                if (c.loopCount > 0) --c.loopCount;
+            }
+            int n = 0;
+            if (!converts) {
+                n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
+                c.position += uint64_t(n);
+            } else {
+                const uint64_t left = (s.frames - c.position) * uint64_t(rate) - c.phase;
+                const uint64_t untilEnd = (left + uint64_t(s.rate) - 1) / uint64_t(s.rate);
+                n = int(std::min<uint64_t>(uint64_t(end - f), untilEnd));
+                // resample() adds the sound's rate to the phase once a frame
+                // and carries whole output rates into the position: n steps at once.
+                const uint64_t phase = uint64_t(c.phase) + uint64_t(n) * uint64_t(s.rate);
+                c.position += phase / uint64_t(rate);
+                c.phase = uint32_t(phase % uint64_t(rate));
+            }
+            f += n;
+        }
+        return c.position < s.frames || loops();
+    }
+
     // One channel's share of a block; false when the channel has ended.
+    // Without `out` nothing is mixed: the channel only moves on (skip).
     bool mixChannel(ChannelSlot& c, float* out, int frames) {
         const uint64_t t0 = clock;
         int end = frames;
@@ -339,7 +373,7 @@ struct System::Impl {
         bool alive = true;
         if (!c.paused && !g.paused && !groups[kMaster].paused && begin < end) {
             float base = c.volume * (c.group == kMaster ? 1.0f : g.volume) * groups[kMaster].volume / 32768.0f;
-            alive = play(c, out, begin, end, base);
+            alive = out ? play(c, out, begin, end, base) : skip(c, begin, end);
         }
         // Points the clock has passed are dropped, keeping the last of them:
         // it holds the gain until the next point.
@@ -355,8 +389,10 @@ struct System::Impl {
         return alive;
     }
 
+    // Without `out`, the block passes unheard: every channel moves on as
+    // mixing would move it, and nothing is summed.
     void mixBlock(float* out, int frames) {
-        std::fill(out, out + 2 * frames, 0.0f);
+        if (out) std::fill(out, out + 2 * frames, 0.0f);
         // Backwards, so that a channel removed here swaps in one already mixed.
         for (std::size_t k = active.size(); k-- > 0;) {
             uint32_t index = active[k];
@@ -781,8 +817,24 @@ Result System::update() {
     m.pendingFrames -= double(frames);
     while (frames > 0) {
         int n = int(std::min<uint64_t>(frames, kBlockFrames));
-        m.mixBlock(m.mixBuffer.data(), n);
+        m.mixBlock(nullptr, n);
         frames -= uint64_t(n);
+    }
+    return Result::Ok;
+}
+
+Result System::advance(int frames) {
+    Impl& m = *impl_;
+    if (frames < 0) return Result::InvalidParam;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    if (m.output != Output::Offline) return Result::InvalidParam;
+    // In the blocks render() would mix, so that every end, fade and loop
+    // falls where it would.
+    while (frames > 0) {
+        int n = std::min(frames, kBlockFrames);
+        m.mixBlock(nullptr, n);
+        frames -= n;
     }
     return Result::Ok;
 }

@@ -168,6 +168,11 @@ public:
     Result update();
     // Offline only: mixes `frames` stereo frames into `out` (2 x frames floats).
     Result render(float* out, int frames);
+    // Offline only: `frames` frames pass as render() would pass them (every
+    // channel's position, loops, fades, delays and end move on alike), but
+    // nothing is mixed: for a game that keeps its sounds in step with its
+    // frames while nobody listens.
+    Result advance(int frames);
 
     Result getDSPClock(uint64_t& clock) const;
     int playingChannels() const;
