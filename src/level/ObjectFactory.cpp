@@ -1,6 +1,7 @@
 #include "level/ObjectFactory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 
 #include "core/Assets.h"
@@ -125,7 +126,11 @@ Entity* ObjectFactory::make(const std::string& archetypeName, const EntityHandle
     Entity& e = createEntity(sceneName, inDefaultLevel, "").get();
     EntityInfo& info = e.info();
     info.archetypeName = archetypeName;
-    info.name = archetypeName + std::to_string(info.handle.id);
+    // The name written in place: no temporary strings for every instance.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, info.handle.id).ptr;
+    info.name.reserve(archetypeName.size() + std::size_t(end - digits));
+    info.name.assign(archetypeName).append(digits, end);
     if (prototype && prototype->entity && whole) e.copyFrom(*prototype->entity);
     // A fresh instance starts at the origin; the caller places it.
     e.add<Transform>().trans = {0, 0, 0, 0};
