@@ -1,10 +1,11 @@
 #pragma once
-// Every sound of the game: the WAV files of Assets/Music/, loaded once in the
-// loading phase; the background music on one channel with five-second
+// Every sound of the game: the WAV files of Assets/Music/, checked in the
+// loading phase and read when first played; the background music on one channel with five-second
 // cross-fades; effects by name into one of six channel groups; and the level's
 // pause, which takes the music channel and the level's five groups with it.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,9 @@ public:
     void addFileName(const std::string& name);
 
     // Lists Assets/Music/*.wav through the engine's asset listing, starts the
-    // mixer and loads every file. A file that cannot be read is reported on
-    // one line and left out; the others still load. Runs once.
+    // mixer and checks every file; each is read when it first plays. A file
+    // that cannot be read is reported on one line and left out; the others
+    // still load. Runs once.
     void loadAllSounds();
 
     // Starts a background track by name without ".wav", cross-fading over
@@ -124,6 +126,9 @@ public:
     const mixer::System& system() const { return system_; }
 
 private:
+    // A channel for the sound, paused, in the group; false (the file's
+    // trouble named once) when it cannot play.
+    bool start(const std::pair<const std::string, mixer::Sound>& entry, SoundGroup group, mixer::Channel& channel);
     void fadeIn(mixer::Channel& channel);
     void fadeOut(mixer::Channel& channel);
     uint64_t fadeLength();
@@ -135,6 +140,7 @@ private:
     mixer::ChannelGroup groups_[kSoundGroupCount];
     std::map<std::string, mixer::Sound> table_;
     std::vector<std::string> fileNames_;
+    std::set<std::string> unreadable_;  // the sounds whose file failed at their play, named once
     float musicVolume_ = 0.7f;
     float effectVolume_ = 0.7f;
     bool loaded_ = false;

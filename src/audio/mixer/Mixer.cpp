@@ -46,8 +46,10 @@ struct SoundSlot {
     uint64_t frames = 0;
     int rate = 0;
     int channels = 2;
-    // On demand: read from `path` when played, let go when `users` is 0.
+    // On demand: read from `path` when played, let go when `users` is 0,
+    // unless `keepOnceRead`: then held from its first play on.
     bool onDemand = false;
+    bool keepOnceRead = false;
     std::string path;
     uint32_t users = 0;
 };
@@ -242,6 +244,7 @@ struct System::Impl {
     std::vector<float> gainBuffer;
     std::vector<float> sourceBuffer;  // a channel's frames converted to the output format
     double onDemandSeconds = System::kOnDemandSeconds;
+    bool readOnFirstPlay = false;
 
     // The device's hold: while `held`, the callback mixes no further than
     // `holdAt` and waits there. `moved` is told whenever the clock or the
@@ -650,9 +653,11 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     int rate = 0;
     if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
     double onDemandSeconds = 0;
+    bool firstPlay = false;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         onDemandSeconds = impl_->onDemandSeconds;
+        firstPlay = impl_->readOnFirstPlay;
     }
     // Reading and conversion run outside the lock: the device keeps mixing.
     // The shape comes first, so a long sound is never converted only to be
@@ -660,7 +665,8 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     auto pcm = std::make_unique<PcmSound>();
     std::string reason;
     bool ok = loadWavFile(path, rate, *pcm, reason, false);
-    const bool onDemand = ok && double(pcm->frames) > onDemandSeconds * double(pcm->rate);
+    const bool longSound = ok && double(pcm->frames) > onDemandSeconds * double(pcm->rate);
+    const bool onDemand = ok && (longSound || firstPlay);
     if (ok && !onDemand) ok = loadWavFile(path, rate, *pcm, reason);
     if (!ok) {
         if (why) *why = reason;
@@ -672,6 +678,7 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
         shape.rate = pcm->rate;
         shape.channels = pcm->channels;
         shape.onDemand = true;
+        shape.keepOnceRead = !longSound;
         shape.path = path;
         pcm.reset();
         Result r = addSound(*impl_, std::move(shape), sound.index_, sound.generation_);
@@ -681,6 +688,11 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
     if (r == Result::Ok) sound.system_ = this;
     return r;
+}
+
+void System::setReadOnFirstPlay(bool later) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->readOnFirstPlay = later;
 }
 
 void System::setOnDemandSeconds(double seconds) {
@@ -695,7 +707,7 @@ uint64_t System::heldBytes(uint64_t* onDemand) const {
         if (!s.inUse || !s.pcm) continue;
         const uint64_t bytes = s.pcm->samples.capacity() * sizeof(int16_t);
         all += bytes;
-        if (s.onDemand) later += bytes;
+        if (s.onDemand && !s.keepOnceRead) later += bytes;
     }
     if (onDemand) *onDemand = later;
     return all;
@@ -804,7 +816,7 @@ Result System::update() {
     std::lock_guard<std::mutex> lock(m.mutex);
     if (!m.initialised) return Result::NotReady;
     for (SoundSlot& s : m.sounds)
-        if (s.inUse && s.onDemand && s.users == 0 && s.pcm) unused.push_back(std::move(s.pcm));
+        if (s.inUse && s.onDemand && !s.keepOnceRead && s.users == 0 && s.pcm) unused.push_back(std::move(s.pcm));
     if (m.output != Output::Device || m.device) return Result::Ok;
     // No device: keep time as if one were playing, so that sounds end, loops
     // wrap and fades finish as the game expects. A long stall (loading, a

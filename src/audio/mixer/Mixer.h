@@ -153,8 +153,12 @@ public:
     // (the music); shorter ones stay from load to release.
     static constexpr double kOnDemandSeconds = 20.0;
     void setOnDemandSeconds(double seconds);
-    // The bytes of samples held now, and the part of them held for sounds
-    // read on demand.
+    // From then on createSound checks a shorter sound too and drops its
+    // samples: the first playSound reads it again, and from there on it
+    // stays like any short sound. What is never played is never held.
+    void setReadOnFirstPlay(bool later);
+    // The bytes of samples held now, and the part of them held for the long
+    // sounds read on demand (let go once no channel plays them).
     uint64_t heldBytes(uint64_t* onDemand = nullptr) const;
     // A null group plays in the master group. An on-demand sound that no
     // channel holds is read from its file here: FileError (with `why`) when

@@ -521,6 +521,44 @@ TEST_F(MixerTest, ALongSoundIsReadWhenPlayedAndLetGoWhenNoChannelPlaysIt) {
     EXPECT_EQ(system.playSound(shortSound, nullptr, false, d), Result::Ok);
 }
 
+TEST_F(MixerTest, ReadOnFirstPlayAShortSoundIsHeldFromItsFirstPlayOnAndNeverBefore) {
+    ScratchFolder folder;
+    system.setReadOnFirstPlay(true);
+    audiotest::writeFile("click.wav", audiotest::wav16(2, kRate, std::vector<int16_t>(2 * 100, 7)));
+    audiotest::writeFile("never.wav", audiotest::wav16(1, kRate, std::vector<int16_t>(300, 1)));
+    audiotest::writeFile("gone.wav", audiotest::wav16(1, kRate, std::vector<int16_t>(50, 1)));
+    audiotest::writeFile("bad.wav", {'R', 'I', 'F', 'F'});
+    Sound click, never, gone, bad;
+    ASSERT_EQ(system.createSound("click.wav", click), Result::Ok);
+    ASSERT_EQ(system.createSound("never.wav", never), Result::Ok);
+    ASSERT_EQ(system.createSound("gone.wav", gone), Result::Ok);
+    EXPECT_EQ(system.createSound("bad.wav", bad), Result::FileError) << "still checked when created";
+    uint64_t length = 0, onDemand = 99;
+    never.getLength(length);
+    EXPECT_EQ(length, 300u) << "its shape known without its samples";
+    EXPECT_EQ(system.heldBytes(&onDemand), 0u);
+
+    Channel a = play(click);
+    EXPECT_EQ(system.heldBytes(&onDemand), 400u);
+    EXPECT_EQ(onDemand, 0u) << "a short sound is not let go like the music";
+    EXPECT_EQ(render(1)[0], 7.0f / 32768.0f);
+    render(200);
+    EXPECT_FALSE(playing(a));
+    system.update();
+    EXPECT_EQ(system.heldBytes(), 400u) << "kept once no channel plays it";
+    std::filesystem::remove("click.wav");
+    Channel b = play(click);
+    EXPECT_EQ(render(1)[1], 7.0f / 32768.0f) << "played again from what it holds";
+    EXPECT_TRUE(playing(b));
+
+    std::filesystem::remove("gone.wav");
+    Channel c;
+    std::string why;
+    EXPECT_EQ(system.playSound(gone, nullptr, false, c, &why), Result::FileError);
+    EXPECT_EQ(why, "cannot be opened");
+    EXPECT_EQ(system.heldBytes(), 400u);
+}
+
 namespace {
 bool waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
