@@ -108,9 +108,12 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
 
 Entity* ObjectFactory::instantiate(const std::string& archetypeName, const std::string& sceneName,
                                    bool inDefaultLevel) {
-    auto it = archetypes.find(archetypeName);
-    if (it == archetypes.end()) programError("archtypename not found");
-    return make(archetypeName, &it->second, sceneName, inDefaultLevel);
+    if (!lastFound_ || lastFound_->first != archetypeName) {
+        auto it = archetypes.find(archetypeName);
+        if (it == archetypes.end()) programError("archtypename not found");
+        lastFound_ = &*it;
+    }
+    return make(archetypeName, &lastFound_->second, sceneName, inDefaultLevel);
 }
 
 Entity* ObjectFactory::instantiateOrEmpty(const std::string& archetypeName, const std::string& sceneName,
