@@ -289,7 +289,8 @@ bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
 int Bot::shopPrice(int type) const {
     const ShopType* t = shopType(type);
     if (!t) return 1 << 30;
-    if (shopPrototypes_.size() <= std::size_t(type)) shopPrototypes_.resize(std::size_t(type) + 1, EntityHandle::none());
+    if (shopPrototypes_.size() <= std::size_t(type))
+        shopPrototypes_.resize(std::size_t(type) + 1, EntityHandle::none());
     EntityHandle& prototype = shopPrototypes_[std::size_t(type)];
     if (!alive(prototype)) {
         auto& prototypes = ObjectFactory::instance().archetypes;
