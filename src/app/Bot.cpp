@@ -42,16 +42,6 @@ constexpr int kCapacityPrice = 100;
 // Stranded passengers from which the station's happiness suffers.
 constexpr unsigned kStrandedHurts = 3;
 
-// The price a shop's build tile shows: its prototype's cost.
-int shopPrice(int type) {
-    const ShopType* t = shopType(type);
-    if (!t) return 1 << 30;
-    auto& prototypes = ObjectFactory::instance().archetypes;
-    auto it = prototypes.find(std::string(t->archetype));
-    if (it == prototypes.end() || !alive(it->second) || !it->second.entity->has<EconomyComponent>()) return 1 << 30;
-    return int(std::floor(it->second.entity->get<EconomyComponent>().cost_));
-}
-
 int shopsOfType(const StationRecord& r, int type) { return int(r.shops.count(type)); }
 
 int moneyShown() { return int(std::floor(GlobalGC::instance().purse.money)); }
@@ -255,6 +245,21 @@ bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
             return true;
         }
     return false;
+}
+
+int Bot::shopPrice(int type) const {
+    const ShopType* t = shopType(type);
+    if (!t) return 1 << 30;
+    if (shopPrototypes_.size() <= std::size_t(type))
+        shopPrototypes_.resize(std::size_t(type) + 1, EntityHandle::none());
+    EntityHandle& prototype = shopPrototypes_[std::size_t(type)];
+    if (!alive(prototype)) {
+        auto& prototypes = ObjectFactory::instance().archetypes;
+        auto it = prototypes.find(std::string(t->archetype));
+        prototype = it == prototypes.end() ? EntityHandle::none() : it->second;
+    }
+    if (!alive(prototype) || !prototype.entity->has<EconomyComponent>()) return 1 << 30;
+    return int(std::floor(prototype.entity->get<EconomyComponent>().cost_));
 }
 
 std::vector<int> Bot::wantedTypes() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace mixer {
 
@@ -203,9 +204,12 @@ bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::st
     if (length < 0) return fail(why, "cannot be read");
     if (uint64_t(length) > kMaxWavBytes) return fail(why, "too large");
     file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length)) return fail(why, "cannot be read");
-    return decodeWav(bytes.data(), bytes.size(), outputRate, out, why, samples);
+    // Not zeroed first: the read fills every byte, and a track is megabytes
+    // read each time it starts.
+    const auto size = static_cast<std::size_t>(length);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    if (size && !file.read(reinterpret_cast<char*>(bytes.get()), length)) return fail(why, "cannot be read");
+    return decodeWav(bytes.get(), size, outputRate, out, why, samples);
 }
 
 }  // namespace mixer
