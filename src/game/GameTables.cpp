@@ -44,6 +44,7 @@
 #include "game/tutorial/TutorialSteps.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
@@ -95,7 +96,7 @@ void enterBusinessTables() {
     game.onUpdate = [](Level& l) { GlobalGC::instance().UpdateController(l); };
     game.onFree = [](Level& l) { GlobalGC::instance().onFree(l); };
     game.onUnload = [](Level& l) { GlobalGC::instance().onUnload(l); };
-    levelHookTable().enter("L1", game);
+    levelHookTable().enter(levelnames::kGame, game);
 }
 
 void enterBusinessReports() {
@@ -246,7 +247,7 @@ void enterShopTables() {
 
     // A new game starts with nothing leased, and leaving the game forgets
     // the leases and the lease panel with it.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
+    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
         auto init = game->onInit, free = game->onFree;
         game->onInit = [init](Level& l) {
             LeaseManager::instance().resetLeases();
@@ -269,7 +270,7 @@ void enterUnlockTables() {
     hooks.stationUnlockCutScene = startUnlockCutScene;
     hooks.cutSceneShowing = [] { return alive(unlockCutScene()); };
     // The cut scene goes with the game level.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
+    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
         auto free = game->onFree;
         game->onFree = [free](Level& l) {
             if (free) free(l);
@@ -333,7 +334,7 @@ void joinControllerAndStations() {
     h.globalHappinessRate = [] { return GlobalGC::instance().globalHappinessRate; };
     // The controller keeps the records while its level runs; elsewhere (the
     // menus' backdrop) each record's first station keeps its own.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
+    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
         auto init = game->onInit, unload = game->onUnload;
         game->onInit = [init](Level& l) {
             stationHooks().controllerKeepsRecords = true;
@@ -353,7 +354,7 @@ void enterSaveTables() {
     statsSections().enter("mornings", savegame::writeMornings);
     buttonActionTable().enter("ContinueGame", savegame::continueGame);
     // Both menus, the first one and the one the pause's "Main Menu" leads to.
-    for (const char* name : {"LM", "LM2"}) {
+    for (const char* name : {levelnames::kMenu, levelnames::kMenuAgain}) {
         if (!levelHookTable().find(name)) levelHookTable().enter(name, LevelHooks{});
         LevelHooks& menu = *levelHookTable().find(name);
         auto menuInit = menu.hasInit ? menu.onInit : nullptr;
@@ -363,7 +364,7 @@ void enterSaveTables() {
             if (menuInit) menuInit(l);
         };
     }
-    if (LevelHooks* game = levelHookTable().find("L1")) {
+    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
         auto update = game->onUpdate;
         game->onUpdate = [update](Level& l) {
             savegame::continueChosenSave(l);

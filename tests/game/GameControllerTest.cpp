@@ -9,6 +9,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/station/Line.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
 #include "support/GameWorld.h"
@@ -137,7 +138,7 @@ TEST_F(GameLevel, TheResultCardReportsOnlyTheStationsThatWereOpen) {
         ASSERT_TRUE(gc().clock.dayEnd_);
         frame();
         EXPECT_NE(lines().find("Sce1"), std::string::npos) << day;
-        EXPECT_EQ(lines().find("Sce2") != std::string::npos, day >= GlobalGC::openingDay("Sce2")) << lines();
+        EXPECT_EQ(lines().find("Sce2") != std::string::npos, day >= openingDay("Sce2")) << lines();
         Button& next = button("UIScene", "GoNextDay", "SOut");
         next.action(next);
         frame();

@@ -10,6 +10,7 @@
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 
@@ -52,8 +53,9 @@ void showLabel(const MoneyLabel& label) {
     ObjectFactory& factory = ObjectFactory::instance();
     // Money moves in levels without an interface too (tests, the tutorial
     // before its interface loads): the amount is kept, only the label is not shown.
-    if (!level || !level->sceneNamed("UIScene") || !factory.archetypes.count("MoneyUIFeedback")) return;
-    Entity& e = *factory.instantiate("MoneyUIFeedback", "UIScene", false);
+    if (!level || !level->sceneNamed(levelnames::kInterfaceScene) || !factory.archetypes.count("MoneyUIFeedback"))
+        return;
+    Entity& e = *factory.instantiate("MoneyUIFeedback", levelnames::kInterfaceScene, false);
     e.initComponents();
     if (e.has<DestroyByTime>()) e.get<DestroyByTime>().fadeText = true;
     Transform& t = e.get<Transform>();

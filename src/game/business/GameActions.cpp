@@ -5,6 +5,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
@@ -13,8 +14,8 @@
 namespace gameactions {
 
 FadeOutBehaviour* overlayOf(Level& level) {
-    if (level.name() == "LT") {
-        Scene* ui = level.sceneNamed("UIScene");
+    if (level.name() == levelnames::kTutorial) {
+        Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
         if (!ui) return nullptr;
         for (Entity& e : ui->entities)
             if (e.info().archetypeName == "FadeOut" && e.has<FadeOutBehaviour>()) return &e.get<FadeOutBehaviour>();

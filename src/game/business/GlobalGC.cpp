@@ -13,10 +13,12 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "script/ScriptComponent.h"
@@ -37,11 +39,9 @@ Entity* findByArchetype(Scene& scene, const std::string& archetype) {
     return nullptr;
 }
 
-bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
-
 // The clock's two texts: the first record of "Clock" is the time, the second the week day.
 TextDetails* clockRecord(Level* level, int index) {
-    Scene* ui = level ? level->sceneNamed("UIScene") : nullptr;
+    Scene* ui = level ? level->sceneNamed(levelnames::kInterfaceScene) : nullptr;
     Entity* clock = ui ? findByArchetype(*ui, "Clock") : nullptr;
     if (!clock || !clock->has<FontComponent>()) return nullptr;
     auto& records = clock->get<FontComponent>().records;
@@ -69,7 +69,7 @@ void GlobalGC::StartGame(Level& level) {
     if (BoxCollider* c = ui::mouseCollider()) c->isactive_ = true;
     fade = winScreen = endDayCutScene = EntityHandle();
     hourHand = minuteHand = EntityHandle();
-    if (Scene* ui = level.sceneNamed("UIScene")) {
+    if (Scene* ui = level.sceneNamed(levelnames::kInterfaceScene)) {
         if (Entity* f = findByArchetype(*ui, "FadeOut")) {
             fade = f->info().handle;
             if (f->has<FadeOutBehaviour>()) f->get<FadeOutBehaviour>().resetForGameStart();
@@ -105,7 +105,7 @@ void GlobalGC::StartGame(Level& level) {
     eventLog.stillRunning = [this](int kind, const std::string& scene) { return eventRuns(kind, scene); };
     eventLog.build(level);
     stationTable().clear();
-    SetCurrentStation(level.name(), "SOut");
+    SetCurrentStation(level.name(), levelnames::kOutsideScene);
     hotkeys::showKeyList(level);
 }
 
@@ -205,19 +205,19 @@ void GlobalGC::StartDay() {
 
 void GlobalGC::setHands() {
     Level* level = gameLevel();
-    if (!level || !level->sceneNamed("UIScene")) return;
+    if (!level || !level->sceneNamed(levelnames::kInterfaceScene)) return;
     ObjectFactory& factory = ObjectFactory::instance();
     // One pair of hands for the whole game: each day turns the same pair back to 05:59.
     auto ensure = [&](EntityHandle& hand, const char* archetype) -> Entity* {
         if (alive(hand)) return hand.entity;
         if (!factory.archetypes.count(archetype)) return nullptr;
-        Entity* e = factory.instantiate(archetype, "UIScene", false);
+        Entity* e = factory.instantiate(archetype, levelnames::kInterfaceScene, false);
         e->initComponents();
         hand = e->info().handle;
         return e;
     };
     // The hands turn over the clock's face; without a face they sit where the tutorial's do.
-    Entity* face = findByArchetype(*level->sceneNamed("UIScene"), "Clock");
+    Entity* face = findByArchetype(*level->sceneNamed(levelnames::kInterfaceScene), "Clock");
     const Vec4 at = face ? face->get<Transform>().trans : Vec4{-53.5f, -37.75f, 0.0f, 0.0f};
     auto place = [&](Entity* hand, float angle) {
         if (!hand) return;
@@ -312,9 +312,9 @@ void GlobalGC::midnight() {
     eventLog.clear();
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
-    if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {
+    if (level && level->sceneNamed(levelnames::kInterfaceScene) && factory.archetypes.count("EndDayCutScene")) {
         if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
-        Entity* e = factory.instantiate("EndDayCutScene", "UIScene", false);
+        Entity* e = factory.instantiate("EndDayCutScene", levelnames::kInterfaceScene, false);
         e->initComponents();
         e->get<Transform>().trans.z = 0.5f;
         if (e->has<Sprite>()) {
@@ -381,7 +381,7 @@ void GlobalGC::beginDay(bool continued) {
     for (auto& [key, record] : stationTable().records())
         if (LocalGameController* agent = controllerOf(record)) agent->newDay();
     Level* level = gameLevel();
-    festivals::maybeStart(*this, level && level->name() == "LT");
+    festivals::maybeStart(*this, level && level->name() == levelnames::kTutorial);
     for (auto& [key, record] : stationTable().records())
         if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
@@ -392,18 +392,17 @@ void GlobalGC::beginDay(bool continued) {
 }
 
 namespace {
-// The second station opens on the third day, the third on the seventh:
-// signboards in the stations already open lead to it and back.
+// On the day a station opens, signboards in the first station lead to it
+// and back; each shows the picture of the station it leads to.
 struct Sign {
-    int day;
-    const char *scene, *target, *picture;
+    int from, to;  // places on the line
     float x, y, z;
 };
 constexpr Sign kSigns[] = {
-    {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
-    {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
-    {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
-    {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+    {0, 1, -53.0f, 34.0f, 0.0f},
+    {1, 0, -63.0f, 34.0f, 0.0f},
+    {0, 2, -37.0f, 34.0f, -0.001f},
+    {2, 0, -63.0f, 34.0f, -0.001f},
 };
 }  // namespace
 
@@ -422,25 +421,21 @@ void GlobalGC::recordDay() {
     history.push_back(std::move(day));
 }
 
-int GlobalGC::openingDay(const std::string& scene) {
-    if (scene == "Sce1") return 0;
-    for (const Sign& s : kSigns)
-        if (scene == s.target) return s.day;
-    return 0;
-}
-
 void GlobalGC::unlockStations(bool upToToday) {
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (!level || !factory.archetypes.count("ChangeStation")) return;
     for (const Sign& s : kSigns) {
+        const LineStation& from = theLine()[std::size_t(s.from)];
+        const LineStation& to = theLine()[std::size_t(s.to)];
+        const int day = std::max(from.openingDay, to.openingDay);
         // A continued game puts up every signboard of the days already played.
-        const bool due = upToToday ? s.day <= daysPlayed : s.day == daysPlayed;
-        if (!due || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
-        Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
+        const bool due = upToToday ? day <= daysPlayed : day == daysPlayed;
+        if (!due || !level->sceneNamed(from.scene) || !level->sceneNamed(to.scene)) continue;
+        Entity& e = *factory.instantiate("ChangeStation", from.scene, false);
         e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
-        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
-        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
+        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(to.signboard);
+        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", to.scene);
         e.initComponents();
     }
 }

@@ -159,10 +159,6 @@ public:
     // scene `scene` (its kind is taken and not yet free again).
     bool eventRuns(int kind, const std::string& scene);
 
-    // The number of days played by which the station scene opens: 0 for the
-    // first station, the day its signboards go up for the others.
-    static int openingDay(const std::string& scene);
-
     // The crowd channel's volume for a population, or a negative number
     // when it stays as it is.
     static float crowdVolumeFor(int population);

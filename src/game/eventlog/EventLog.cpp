@@ -13,6 +13,7 @@
 #include "graphics/TextRenderer.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -151,7 +152,7 @@ Vec4 EventLog::panelRest() const {
 
 void EventLog::build(Level& level) {
     if (built) return;
-    Scene* ui = level.sceneNamed("UIScene");
+    Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
     ObjectFactory& factory = ObjectFactory::instance();
     if (!ui) return;
     for (const char* name : {"EventUI", "EventLog", "DynamicUI"})
@@ -168,7 +169,7 @@ void EventLog::build(Level& level) {
     panelDistance = 0.0f;
 
     for (int i = 0; i < kCards; ++i) {
-        Entity& card = *factory.instantiate("EventUI", "UIScene", false);
+        Entity& card = *factory.instantiate("EventUI", levelnames::kInterfaceScene, false);
         card.initComponents();
         const Vec4 sca = card.get<Transform>().sca;
         const Vec4 place{GraphicsClass::kHalfWidth - sca.x, kCardBase + sca.y + 2.0f * sca.y * float(i),
@@ -180,7 +181,7 @@ void EventLog::build(Level& level) {
         hideSlot(cards.back(), place, false);
     }
 
-    Entity& p = *factory.instantiate("EventLog", "UIScene", false);
+    Entity& p = *factory.instantiate("EventLog", levelnames::kInterfaceScene, false);
     p.initComponents();
     panel = p.info().handle;
     panelStep = 2.0f * p.get<Transform>().sca.y;
@@ -196,7 +197,7 @@ void EventLog::build(Level& level) {
     }
     showTree(p, false);
 
-    Entity& t = *factory.instantiate("DynamicUI", "UIScene", false);
+    Entity& t = *factory.instantiate("DynamicUI", levelnames::kInterfaceScene, false);
     t.get<Transform>().trans.x = kTickerX;
     t.get<Transform>().trans.y = kTickerY;
     t.initComponents();

@@ -13,6 +13,7 @@
 #include "game/shop/BlockBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
@@ -51,7 +52,7 @@ void enterEventTables() {
     digestParts().enter("events", eventDigest);
 
     // A new game starts without yesterday's decorations.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
+    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
         auto init = game->onInit;
         game->onInit = [init](Level& l) {
             festivals::decorations() = festivals::Decorations();

@@ -20,6 +20,7 @@
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationRecord.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 
 namespace {
 double now() {
@@ -34,7 +35,7 @@ std::map<std::string, LocalGameController*> candidates() {
     for (auto& [key, record] : stationTable().records()) {
         if (record.stations.empty() || !alive(record.stations.front())) continue;
         const Scene* scene = record.stations.front().scene;
-        if (!scene || !scene->active || scene->name.empty() || scene->name == "Tut1") continue;
+        if (!scene || !scene->active || scene->name.empty() || scene->name == levelnames::kTutorialStation) continue;
         if (LocalGameController* c = controllerOf(record)) out[scene->name] = c;
     }
     return out;

@@ -10,6 +10,7 @@
 #include "game/save/SaveGame.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
@@ -21,7 +22,7 @@ constexpr const char* kContinueAction = "ContinueGame";
 
 void saveSettledDay() {
     Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     writeSave(savePath(), capture(GlobalGC::instance()));
 }
 
@@ -46,7 +47,7 @@ void continueGame(Button& button) {
         return;
     }
     pendingContinue() = std::move(save.document);
-    button.buttondata_ = "L1";
+    button.buttondata_ = levelnames::kGame;
     actions::changeLevel(button);
 }
 

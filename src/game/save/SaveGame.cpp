@@ -20,6 +20,7 @@
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -106,8 +107,6 @@ private:
 
 std::string indexed(const std::string& list, Json::ArrayIndex i) { return list + "[" + std::to_string(i) + "]"; }
 
-bool isStation(const std::string& scene) { return scene == "Sce1" || scene == "Sce2" || scene == "Sce3"; }
-
 // What the save holds, read and checked, before any of it reaches the game.
 struct SavedTimer {
     double offset = 0.0, length = 0.0;
@@ -191,7 +190,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         if (!s.ok()) break;
         SavedRecord record;
         record.scene = s.text("scene");
-        if (s.ok() && !isStation(record.scene)) s.fail("scene", "names no station");
+        if (s.ok() && !isStationScene(record.scene)) s.fail("scene", "names no station");
         record.inPlay = s.boolean("inPlay");
         record.happiness = float(s.number("happiness"));
         record.upgradeDay = s.integer("upgradeDay", -1, 6);
@@ -227,7 +226,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         if (!s.ok()) break;
         SavedShop shop;
         shop.scene = s.text("scene");
-        if (s.ok() && !isStation(shop.scene)) s.fail("scene", "names no station");
+        if (s.ok() && !isStationScene(shop.scene)) s.fail("scene", "names no station");
         shop.row = s.integer("row", 0, 63);
         shop.slot = s.integer("slot", 0, 63);
         shop.size = s.integer("size", 1, kMaxShopSize);
@@ -306,12 +305,12 @@ Json::Value capture(const GlobalGC& gc) {
     Json::Value stations(Json::arrayValue);
     Json::Value shops(Json::arrayValue);
     for (auto& [key, record] : stationTable().records()) {
-        if (!isStation(key.second)) continue;
+        if (!isStationScene(key.second)) continue;
         Json::Value r;
         r["scene"] = key.second;
         r["happiness"] = json::floatValue(record.happiness);
         // For whoever reads the file: the game opens a station by the days played.
-        r["unlocked"] = gc.daysPlayed >= GlobalGC::openingDay(key.second);
+        r["unlocked"] = gc.daysPlayed >= openingDay(key.second);
         // A station the player has opened lives on, seen or not: its day runs
         // (and a festival can start in it) while the player looks elsewhere.
         const Scene* scene = sceneOf(key);

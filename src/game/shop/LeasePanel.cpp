@@ -16,6 +16,7 @@
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopMenus.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -125,7 +126,7 @@ LeasePanelHooks& leasePanelHooks() {
 }
 
 bool unlockCutSceneDay(int daysPlayed) {
-    return leasePanelHooks().stationUnlockCutScene && (daysPlayed == 3 || daysPlayed == 7);
+    return leasePanelHooks().stationUnlockCutScene && stationOpeningAfter(daysPlayed);
 }
 
 std::string leaseButtonText(const Lease& lease) {

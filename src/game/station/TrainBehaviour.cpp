@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "graphics/Sprite.h"
@@ -135,13 +136,8 @@ void TrainBehaviour::depart() {
     if (levelKindOf(owner()) != LevelKind::Menu && sceneVisible(owner())) {
         playEffect("SFX_TrainLeaving", false);
         if (randomFloat(0.0f, 1.0f) < 0.3f) {
-            const std::string& scene = owner().info().handle.scene->name;
-            if (scene == "Sce1")
-                announce("Announcment_5");
-            else if (scene == "Sce2")
-                announce("Announcment_6");
-            else if (scene == "Sce3")
-                announce("Announcment_7");
+            if (const LineStation* station = lineStation(owner().info().handle.scene->name))
+                announce(station->announcement);
         }
     }
     phaseLength = maxTimer_;
