@@ -12,6 +12,7 @@
 #include "game/eventlog/EventLog.h"
 #include "game/eventlog/EventLogStats.h"
 #include "game/events/EventTables.h"
+#include "game/events/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/outside/Outside.h"
@@ -279,9 +280,6 @@ void enterUnlockTables() {
     }
 }
 
-// The bought events by their place in the controller's table.
-constexpr int kPanicButtonEvent = 2;
-
 // Passengers reach a waiting vehicle's places only through these, so that
 // the day's reset can clear what they reserved.
 void joinVehiclesAndPassengers() {
@@ -290,7 +288,9 @@ void joinVehiclesAndPassengers() {
     h.capacity = [](Entity& v) { return v.has<VehicleBehaviour>() ? v.get<VehicleBehaviour>().capacity : 0; };
     h.riders = [](Entity& v) -> int& { return v.get<VehicleBehaviour>().riders; };
     // The panic button's vehicle has gone: the event can be bought again.
-    h.stoppingVehicleLeft = [](Entity&) { GlobalGC::instance().boughtEventFree[kPanicButtonEvent] = true; };
+    h.stoppingVehicleLeft = [](Entity&) {
+        GlobalGC::instance().boughtEventFree[incidentkinds::boughtIndex(Incident::PanicButton)] = true;
+    };
 }
 
 void enterReports() {

@@ -8,6 +8,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/events/Festivals.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/hud/GameScripts.h"
@@ -150,8 +151,8 @@ void GlobalGC::UpdateController(Level&) {
 }
 
 bool GlobalGC::eventRuns(int kind, const std::string& scene) {
-    if (kind >= 7 && kind < 7 + kBoughtEvents) return !boughtEventFree[std::size_t(kind - 7)];
-    if (kind < 0 || kind >= LocalGameController::kEventKinds) return false;
+    if (incidentkinds::isBought(kind)) return !boughtEventFree[incidentkinds::boughtIndex(kind)];
+    if (!incidentkinds::isRandom(kind)) return false;
     Level* level = gameLevel();
     StationRecord* r = level ? stationTable().find({level->name(), scene}) : nullptr;
     // A station that has left play runs nothing any more.

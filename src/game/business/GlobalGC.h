@@ -23,6 +23,7 @@
 #include "game/business/DayClock.h"
 #include "game/business/Economy.h"
 #include "game/eventlog/EventLog.h"
+#include "game/events/IncidentKind.h"
 #include "game/station/StationRecord.h"
 
 class Level;
@@ -69,7 +70,7 @@ struct StatusMessage {
 class GlobalGC {
 public:
     static constexpr int kFestivals = 5;
-    static constexpr int kBoughtEvents = 4;
+    static constexpr int kBoughtEvents = incidentkinds::kBought;
     static constexpr double kStatusInterval = 10.0;
     static constexpr std::size_t kStatusKept = 16;
 

@@ -8,6 +8,7 @@
 #include "game/events/EventActions.h"
 #include "game/events/EventStats.h"
 #include "game/events/Festivals.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/LocalGameController.h"
 #include "game/events/RepairTimer.h"
 #include "game/shop/BlockBehaviour.h"
@@ -24,11 +25,12 @@ void joinEventHooks() {
         return c && c->fire.isBurning(plot);
     };
     StationHooks& h = stationHooks();
-    h.notifyController = [](StationRecord& r, int notice) {
-        if (LocalGameController* c = controllerOf(r); c && notice == 8) bought::superstarLeft(*c);
+    h.superstarLeft = [](StationRecord& r) {
+        if (LocalGameController* c = controllerOf(r)) bought::superstarLeft(*c);
     };
     h.breakdownRepaired = [](StationRecord& r) {
-        if (LocalGameController* c = controllerOf(r); c && !c->eventFree[0]) c->freeKind(0);
+        constexpr int kBreakdown = int(Incident::TrainBreakdown);
+        if (LocalGameController* c = controllerOf(r); c && !c->eventFree[kBreakdown]) c->freeKind(kBreakdown);
     };
     h.christmas = [] { return !GlobalGC::instance().festivalFree[festivals::kChristmas]; };
 }

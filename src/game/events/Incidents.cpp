@@ -14,6 +14,7 @@
 #include "game/eventlog/NoticeTexts.h"
 #include "game/events/EconomyHandlers.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/IncidentTable.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/EconomyComponent.h"
@@ -71,7 +72,7 @@ void incidents::notice(LocalGameController& c, int kind) {
         sound->playSound("Notification", false, false, false, false, false);
     const std::string name = st->get<StationBehaviour>().stationName_;
     const std::string card =
-        std::string(notices::textFor(kind).cardTitle) + (kind == notices::kGrant ? std::to_string(kGrant) : name);
+        std::string(notices::textFor(kind).cardTitle) + (kind == int(Incident::Grant) ? std::to_string(kGrant) : name);
     const std::string scene = st->info().handle.scene ? st->info().handle.scene->name : "";
     GlobalGC::instance().eventLog.post(kind, card, scene, name);
 }
@@ -87,14 +88,14 @@ void incidents::runEvent(LocalGameController& c, int kind) {
         console::line("Incident: ", what, " at a station without open shops; nothing happens");
         c.freeKind(kind);
     };
-    switch (kind) {
-        case notices::kTrainBreakdown:
+    switch (Incident(kind)) {
+        case Incident::TrainBreakdown:
             if (!station) return c.freeKind(kind);
             economy::applyToStation(economy::kBreakdown, *station);
             notice(c, kind);
             c.addEffect(kind);
             return;
-        case notices::kMaintenance: {
+        case Incident::Maintenance: {
             Entity* shop = r ? pickOne(openShops(*r)) : nullptr;
             if (!shop) return noShops("maintenance");
             c.shopsUnderMaintenance.push_back(shop->info().handle);
@@ -103,7 +104,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kFire: {
+        case Incident::Fire: {
             Entity* shop = r ? pickOne(openShops(*r)) : nullptr;
             if (!shop) return noShops("fire");
             fire::StartFire(c, *shop);
@@ -111,7 +112,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kPowerTrip: {
+        case Incident::PowerTrip: {
             // Only the shops that take passengers need the crew; the rest
             // stand dark but keep selling.
             for (Entity* shop : r ? openShops(*r) : std::vector<Entity*>{})
@@ -121,12 +122,12 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kChiefExecutive:
+        case Incident::ChiefExecutive:
             c.visitDone = false;
             c.visitPending = true;
             notice(c, kind);
             return;
-        case notices::kCapacityUpgrade:
+        case Incident::CapacityUpgrade:
             if (station) {
                 c.upgradeDay = GlobalGC::instance().clock.dayCounter_;
                 economy::applyToStation(economy::kCapacityUpgrade, *station);
@@ -137,7 +138,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
                 return;
             }
             return c.freeKind(kind);
-        case notices::kGrant:
+        case Incident::Grant:
             AddMoney(kGrant);
             notice(c, kind);
             c.eventFree[std::size_t(kind)] = true;

@@ -33,8 +33,8 @@ struct StationHooks {
     // Pays (positive) or spends (negative); false when the purse refuses.
     // Unset: every amount is accepted and goes nowhere.
     std::function<bool(int amount)> addMoney;
-    // A notice to the scene's LocalGameController (8: the superstar boarded).
-    std::function<void(StationRecord& record, int notice)> notifyController;
+    // The superstar boarded and left the station.
+    std::function<void(StationRecord& record)> superstarLeft;
     // A broken train was repaired: the breakdown event is free again.
     std::function<void(StationRecord& record)> breakdownRepaired;
     // The tutorial station's frame, after its own (the tutorial's steps

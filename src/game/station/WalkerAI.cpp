@@ -37,7 +37,7 @@ void play(WalkerAI& w, bool walking, double speedFactor) {
 void board(WalkerAI& w) {
     w.boarded = true;
     StationRecord& r = w.record();
-    if (w.kind == 6 && stationHooks().notifyController) stationHooks().notifyController(r, 8);
+    if (w.kind == 6 && stationHooks().superstarLeft) stationHooks().superstarLeft(r);
     const EntityHandle& h = w.owner().info().handle;
     if (h.scene) h.scene->queueDestroy(h);
 }
