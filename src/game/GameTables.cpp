@@ -319,7 +319,6 @@ void joinControllerAndStations() {
         return e.has<StationBehaviour>() ? e.get<StationBehaviour>().stationName_ : std::string();
     };
     StationHooks& h = stationHooks();
-    h.addMoney = [](int amount) { return AddMoney(amount); };
     h.currentHour = [] {
         const HourRecord& r = GlobalGC::instance().clock.hour();
         SpawnRates rates;

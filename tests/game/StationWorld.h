@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"
@@ -22,17 +23,15 @@ public:
         stationTable().clear();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
-        stationHooks().addMoney = [this](int amount) {
-            if (money + amount < 0) return false;
-            money += amount;
-            return true;
-        };
+        GlobalGC::instance().purse = Purse();
+        setMoney(1000);
         world_.start();
     }
     ~StationWorld() {
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         vehicleHooks() = savedVehicleHooks_;
+        GlobalGC::instance().purse = Purse();
     }
 
     // Frames of 1/60 s.
@@ -67,7 +66,9 @@ public:
     }
     FrameTimer& timer() { return world_.timer(); }
 
-    int money = 1000;
+    // The game's purse, which the trains pay into and the repairs draw on.
+    int money() const { return int(GlobalGC::instance().purse.money); }
+    void setMoney(int amount) { GlobalGC::instance().purse.money = float(amount); }
 
 private:
     VehicleHooks savedVehicleHooks_ = vehicleHooks();  // the game's, which a test may replace

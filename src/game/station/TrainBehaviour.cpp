@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/Economy.h"
 #include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
@@ -157,7 +158,7 @@ void TrainBehaviour::collect() {
         }
         const int takings = st->moneyPerCus_ * st->trainCurr_;
         if (takings != 0 && !menu) {
-            station::addMoney(takings);
+            AddMoney(takings);
             // A fare above the configured one makes riders unhappy, one below pleases them.
             const int base = st->baseFare_ != 0 ? st->baseFare_ : 1;
             r.effects.push_back({-float((st->moneyPerCus_ - st->baseFare_) * st->trainCurr_) / float(base), false});
@@ -249,7 +250,7 @@ void repairTrain(Button& button) {
     if (!b.has<SmokeBehaviour>()) return report("RepairTrain", button, "no SmokeBehaviour");
     const EntityHandle train = b.get<SmokeBehaviour>().train;
     if (!alive(train) || !train.entity->has<TrainBehaviour>()) return report("RepairTrain", button, "no train");
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     train.entity->get<TrainBehaviour>().repair();
     if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
     queueDestroy(b);
@@ -265,7 +266,7 @@ void addTrain(Button& button) {
     if (!st) return report("AddTrain", button, "no station in the scene");
     // One train at a time runs on a station's line.
     if (!st->trainAllowed_ || alive(st->currentTrain_)) return;
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     st->spawnTrain();
 }
 
@@ -286,7 +287,7 @@ void decreaseFare(Button& button) {
 void increaseTrainCap(Button& button) {
     StationBehaviour* st = stationAbove(button);
     if (!st) return report("IncreaseTrainCap", button, "no station above the button");
-    if (!station::addMoney(-100)) return;
+    if (!AddMoney(-100)) return;
     ++st->trainCapacity_;
     st->showCapacity();
 }

@@ -170,11 +170,10 @@ void shopUpdate(WalkerAI& w) {
         w.step = 2;
         w.waitStart = now();
     } else if (now() - w.waitStart > w.waitLength) {
-        if (hooks.sale) hooks.sale(shop);
+        const int earned = hooks.sale ? hooks.sale(shop) : 0;
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
-        const int price = hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0;
-        w.record().effects.push_back({float(price) / 500.0f / 0.1f, false});
+        w.record().effects.push_back({float(earned) / 500.0f / 0.1f, false});
         w.arrived = true;
     }
 }

@@ -38,7 +38,6 @@ public:
         plotHooks() = PlotHooks();
         joinShopsAndPassengers();
         joinEventHooks();
-        stationHooks().addMoney = [](int amount) { return AddMoney(amount); };
         ComboTable::instance().clear();
         LeaseManager::instance().resetLeases();
         GlobalGC& gc = GlobalGC::instance();
