@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/GameScripts.h"
@@ -213,6 +214,42 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     runTo(9, 0);
     a.action(a);
     EXPECT_EQ(gc().clock.hours_, 9);
+}
+
+TEST_F(GameLevel, TheDaysConductorTakesOnlyTheWaysItsStageHasAndSavesOnceEachMorning) {
+    int saves = 0;
+    const std::function<void()> savedSave = gc().daySettled;
+    gc().daySettled = [&] { ++saves; };
+    DayConductor& c = dayConductor();
+    const struct Step {
+        DayAsk ask;
+        bool moves;
+        DayStage after;
+    } evening[] = {
+        {DayAsk::UnlockCutScene, false, DayStage::ResultCard},  // no cut scene before the leases
+        {DayAsk::LeasePanel, true, DayStage::LeasePanel},
+        {DayAsk::Midnight, false, DayStage::LeasePanel},
+        {DayAsk::Morning, true, DayStage::Running},   // the morning passes on at once
+        {DayAsk::Morning, false, DayStage::Running},  // a second tick starts no second day
+    };
+    EXPECT_FALSE(c.ask(DayAsk::Morning)) << "no morning while the day runs";
+    EXPECT_FALSE(c.ask(DayAsk::LeasePanel));
+    runToMidnight();
+    EXPECT_EQ(c.stage(), DayStage::ResultCard);
+    EXPECT_EQ(gc().history.size(), 1u);
+    for (const Step& s : evening) {
+        EXPECT_EQ(c.ask(s.ask), s.moves) << int(s.ask);
+        EXPECT_EQ(c.stage(), s.after) << int(s.ask);
+    }
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(gc().daysPlayed, 1);
+    EXPECT_FALSE(gc().clock.dayEnd_);
+    // An evening the clock says has ended (a game continued at its result
+    // card) leads to its morning as any other.
+    gc().clock.dayEnd_ = true;
+    EXPECT_TRUE(c.ask(DayAsk::Morning));
+    EXPECT_EQ(saves, 2);
+    gc().daySettled = savedSave;
 }
 
 TEST_F(GameLevel, TheCutScenesButtonGoesBeforeTheOverlayIsBlackAndTheChangeStillRuns) {

@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "level/Level.h"
@@ -37,7 +38,7 @@ void changeScene(Button& button) {
 
 void goNextDay(Button& button) {
     ui::claimClick();
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     changeScene(button);
 }
 
@@ -45,7 +46,7 @@ void removeCutScene(Button& button) {
     ui::claimClick();
     const EntityHandle& h = button.owner().info().handle;
     if (h.scene) h.scene->queueDestroy(h);
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     // The overlay copies what it needs now: the button is gone by the time it is black.
     changeScene(button);
 }

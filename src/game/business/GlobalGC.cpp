@@ -7,6 +7,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
+#include "game/business/DayConductor.h"
 #include "game/events/Festivals.h"
 #include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
@@ -87,6 +88,7 @@ void GlobalGC::StartGame(Level& level) {
     purse.pendingIncome = purse.pendingExpense = 0;
     daysPlayed = 0;
     history.clear();
+    dayConductor().reset();
     // Whichever way the game was entered, the first morning has its music.
     musicRefresh = true;
     clock.dayCounter_ = 6;
@@ -297,10 +299,10 @@ void GlobalGC::PlayPeriodMusic() {
 void GlobalGC::hourlyStep() {
     // At 23:00 the shops' maintenance shutters go back to their first frame
     // by themselves (ShutterBehaviour watches the hour).
-    if (clock.hours_ == 24) midnight();
+    if (clock.hours_ == 24) dayConductor().ask(DayAsk::Midnight);
 }
 
-void GlobalGC::midnight() {
+void GlobalGC::closeDay() {
     if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
     if (SoundManager* sound = Service<SoundManager>::get()) {
         sound->ambienceChannel().stop();
@@ -347,16 +349,15 @@ void GlobalGC::midnight() {
     }
     clearBoughtStalls();
     if (purse.money < 0.0f) purse.money = 0.0f;
-    recordDay();
+}
+
+void GlobalGC::endDay() {
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
 }
 
-void GlobalGC::NextDay() {
-    // Only an ended day leads to the next: a second click in the same frame,
-    // or one while the day runs, starts nothing.
-    if (!clock.dayEnd_) return;
+void GlobalGC::settleDay() {
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.newDay) stationHooks.newDay(record);
         // Every counter the day's passengers held goes with them.
@@ -371,11 +372,6 @@ void GlobalGC::NextDay() {
         history.back().expense = purse.expenseTotal;
     }
     purse.clearDayTotals();
-    // Everything that lasts from one day to the next is settled here: the
-    // leases are confirmed, the day's takings are in the history and the
-    // stations are empty. The saved game is this moment.
-    if (daySettled) daySettled();
-    beginDay(false);
 }
 
 void GlobalGC::beginDay(bool continued) {

@@ -142,7 +142,15 @@ public:
     void TickClock();
     void UpdateMusicPeriod();
     void PlayPeriodMusic();
-    void NextDay();
+    // The day's end and the next morning, in the order the day's conductor
+    // (DayConductor) calls them and only from there: the day closes (the
+    // overlay, the festivals, the incidents end), joins the history and is
+    // counted; in the morning the stations empty and the day's totals go,
+    // the save is made (daySettled), and the next day begins.
+    void closeDay();
+    void recordDay();
+    void endDay();
+    void settleDay();
     // The morning after a settled day: the scenes' agents, the festival of
     // the day, the scenery, the clock at 05:59 and the signboards. A
     // continued game starts here, with every signboard of the days played.
@@ -171,9 +179,6 @@ private:
     void hourlyStep();
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);
-    void midnight();
-    // The day that ends joins the history.
-    void recordDay();
     void postStatus(const std::string& text, double now);
     void setHands();
     void showTime();

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/Economy.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
@@ -217,7 +218,7 @@ void LeasePanelBehaviour::Update() {
     if (!(t.trans.y < viewLowerEdge() - t.sca.y - 1.0f)) return;
     destroyWithChildren(panel);
     if (openLeasePanel().entity == &panel) openLeasePanel() = EntityHandle();
-    if (!unlockCutSceneDay(GlobalGC::instance().daysPlayed)) GlobalGC::instance().NextDay();
+    if (!unlockCutSceneDay(GlobalGC::instance().daysPlayed)) dayConductor().ask(DayAsk::Morning);
 }
 
 namespace shopactions {
@@ -234,7 +235,7 @@ void checkSpawnLease(Button& button) {
         return actions::report("CheckSpawnLease", button, "there is no \"LeasePanel\" archetype");
     if (Entity* parent = actions::parentOf(button.owner()))
         if (parent->has<WinScreenBehaviour>()) parent->get<WinScreenBehaviour>().shown = true;
-    LeaseManager::instance().newDay();
+    dayConductor().ask(DayAsk::LeasePanel);
     // Its buttons take the new day's prices as they are made; it rises from
     // just below the view.
     Entity* made = openAt("CheckSpawnLease", "LeasePanel", button.owner(), 0.0f, 0.0f);

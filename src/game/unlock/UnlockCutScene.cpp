@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
@@ -44,7 +45,7 @@ void fade(Entity& e, float target, float speed) {
 // The evening ends as every other: the next day, and back outside through
 // the overlay with the tick's own scene change.
 void endTheEvening(Button& button) {
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     gameactions::changeScene(button);
 }
 
@@ -116,6 +117,7 @@ void startUnlockCutScene(int daysPlayed, Button& tick) {
     stopVoice();
     if (SoundManager* sound = Service<SoundManager>::get())
         sound->playSound(std::string(unlock->unlockVoice), SoundGroup::Voice);
+    dayConductor().ask(DayAsk::UnlockCutScene);
 }
 
 Entity* UnlockCutSceneBehaviour::picture() {
