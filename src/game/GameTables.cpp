@@ -7,6 +7,7 @@
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -90,14 +91,7 @@ void enterBusinessTables() {
             gameactions::removeCutScene(b);
     });
     levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
-
-    LevelHooks game;
-    game.hasInit = game.hasUpdate = game.hasFree = game.hasUnload = true;
-    game.onInit = [](Level& l) { GlobalGC::instance().StartGame(l); };
-    game.onUpdate = [](Level& l) { GlobalGC::instance().UpdateController(l); };
-    game.onFree = [](Level& l) { GlobalGC::instance().onFree(l); };
-    game.onUnload = [](Level& l) { GlobalGC::instance().onUnload(l); };
-    levelHookTable().enter(levelnames::kGame, game);
+    thegame::enterGameLevelHooks();
 }
 
 void enterBusinessReports() {
@@ -245,22 +239,6 @@ void enterShopTables() {
     built.unsubscribe(buildCarriedShop);
     built.subscribe(buildCarriedShop);
     joinShopsAndPassengers();
-
-    // A new game starts with nothing leased, and leaving the game forgets
-    // the leases and the lease panel with it.
-    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
-        auto init = game->onInit, free = game->onFree;
-        game->onInit = [init](Level& l) {
-            LeaseManager::instance().resetLeases();
-            openLeasePanel() = EntityHandle();
-            if (init) init(l);
-        };
-        game->onFree = [free](Level& l) {
-            if (free) free(l);
-            LeaseManager::instance().resetLeases();
-            openLeasePanel() = EntityHandle();
-        };
-    }
 }
 
 // The evenings that open a station end with its cut scene.
@@ -270,14 +248,6 @@ void enterUnlockTables() {
     LeasePanelHooks& hooks = leasePanelHooks();
     hooks.stationUnlockCutScene = startUnlockCutScene;
     hooks.cutSceneShowing = [] { return alive(unlockCutScene()); };
-    // The cut scene goes with the game level.
-    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
-        auto free = game->onFree;
-        game->onFree = [free](Level& l) {
-            if (free) free(l);
-            unlockCutScene() = EntityHandle();
-        };
-    }
 }
 
 // Passengers reach a waiting vehicle's places only through these, so that
@@ -331,19 +301,6 @@ void joinControllerAndStations() {
     h.weekDay = [] { return GlobalGC::instance().clock.dayCounter_; };
     h.dayEnded = [] { return GlobalGC::instance().clock.dayEnd_; };
     h.globalHappinessRate = [] { return GlobalGC::instance().globalHappinessRate; };
-    // The controller keeps the records while its level runs; elsewhere (the
-    // menus' backdrop) each record's first station keeps its own.
-    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
-        auto init = game->onInit, unload = game->onUnload;
-        game->onInit = [init](Level& l) {
-            stationHooks().controllerKeepsRecords = true;
-            if (init) init(l);
-        };
-        game->onUnload = [unload](Level& l) {
-            if (unload) unload(l);
-            stationHooks().controllerKeepsRecords = false;
-        };
-    }
 }
 // The saved game: written as each day of a game settles, offered by the
 // main menu's "Continue", put back by the game level's first frame.
@@ -361,13 +318,6 @@ void enterSaveTables() {
         menu.onInit = [menuInit](Level& l) {
             savegame::offerContinue(l);
             if (menuInit) menuInit(l);
-        };
-    }
-    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
-        auto update = game->onUpdate;
-        game->onUpdate = [update](Level& l) {
-            savegame::continueChosenSave(l);
-            if (update) update(l);
         };
     }
 }

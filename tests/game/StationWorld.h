@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
@@ -20,7 +21,7 @@
 class StationWorld {
 public:
     StationWorld() : folder_("station"), world_("LS") {
-        stationTable().clear();
+        thegame::makeState();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         GlobalGC::instance().purse = Purse();
@@ -32,6 +33,7 @@ public:
         shopHooks() = ShopHooks();
         vehicleHooks() = savedVehicleHooks_;
         GlobalGC::instance().purse = Purse();
+        thegame::dropState();
     }
 
     // Frames of 1/60 s.

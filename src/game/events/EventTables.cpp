@@ -53,13 +53,5 @@ void enterEventTables() {
     statsSections().enter("events", writeEventStats);
     digestParts().enter("events", eventDigest);
 
-    // A new game starts without yesterday's decorations.
-    if (LevelHooks* game = levelHookTable().find(levelnames::kGame)) {
-        auto init = game->onInit;
-        game->onInit = [init](Level& l) {
-            festivals::decorations() = festivals::Decorations();
-            if (init) init(l);
-        };
-    }
     joinEventHooks();
 }
