@@ -110,11 +110,11 @@ void enterBusinessReports() {
         g["tempMin"] = gc.clock.tempMin_;
         g["dayEnd"] = gc.clock.dayEnd_;
         g["daylight"] = double(gc.clock.daylight);
-        g["music"] = gc.lastTrack;
+        g["music"] = gc.atmosphere.lastTrack;
         g["currentStation"] = gc.hasCurrentStation() ? gc.currentKey.second : "";
         g["currentStationName"] = gc.currentStationName();
         Json::Value status(Json::arrayValue);
-        for (const StatusMessage& m : gc.statusMessages) status.append(m.text);
+        for (const StatusMessage& m : gc.atmosphere.statusMessages) status.append(m.text);
         g["status"] = status;
         Json::Value stations(Json::arrayValue);
         for (auto& [key, r] : stationTable().records()) {
@@ -143,9 +143,9 @@ void enterBusinessReports() {
             << (now - gc.purse.lastFeedback > Purse::kFeedbackInterval) << ' ' << gc.clock.hours_ << ':'
             << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_ << ' ' << gc.clock.dayEnd_
             << ' ' << now - gc.clock.lastTick << ' ' << gc.clock.daylight << ' ' << gc.clock.morning
-            << gc.clock.afternoon << gc.clock.night << gc.musicRefresh << ' ' << gc.daysPlayed << ' '
-            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.statusShown << ' ' << now - gc.statusLast
-            << ' ' << gc.crowdVolume << ' ' << gc.globalHappinessRate;
+            << gc.clock.afternoon << gc.clock.night << gc.atmosphere.musicRefresh << ' ' << gc.daysPlayed << ' '
+            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.atmosphere.statusShown << ' '
+            << now - gc.atmosphere.statusLast << ' ' << gc.atmosphere.crowdVolume << ' ' << gc.globalHappinessRate;
         for (const DayRecord& d : gc.history) {
             out << " day" << d.day << ' ' << d.income << ' ' << d.expense;
             for (const auto& [scene, h] : d.happiness) out << ' ' << scene << '=' << h;

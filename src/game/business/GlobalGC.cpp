@@ -90,7 +90,7 @@ void GlobalGC::StartGame(Level& level) {
     history.clear();
     dayConductor().reset();
     // Whichever way the game was entered, the first morning has its music.
-    musicRefresh = true;
+    atmosphere.startGame(now());
     clock.dayCounter_ = 6;
     NextWeekday(true);
     StartDay();
@@ -98,9 +98,6 @@ void GlobalGC::StartGame(Level& level) {
     nextFestival = 0;
     lastRandomEvent = now();
     nextRandomDelay = 10.0;
-    statusShown = false;
-    statusLast = now();
-    statusMessages.clear();
     globalHappinessRate = 0.0f;
     // A new game's news starts empty: whatever an earlier game left is
     // taken down and the elements are built anew.
@@ -147,8 +144,8 @@ void GlobalGC::UpdateController(Level&) {
     if (!clock.dayEnd_) TickClock();
     stepDaylight(clock, scaled);
     eventLog.update(float(scaled));
-    StatusMessages();
-    CrowdSound();
+    atmosphere.statusLines(*this, now());
+    atmosphere.crowdSound(*this);
     incidents::randomTimerStep(*this);
 }
 
@@ -203,7 +200,7 @@ void GlobalGC::StartDay() {
     clock.lastTick = now();
     NextWeekday(false);
     showTime();
-    UpdateMusicPeriod();
+    atmosphere.updateMusicPeriod(*this);
 }
 
 void GlobalGC::setHands() {
@@ -254,46 +251,17 @@ void GlobalGC::TickClock() {
         if (alive(minuteHand)) minuteHand.entity->get<Transform>().rot += kMinuteHandStep;
         if (alive(hourHand)) hourHand.entity->get<Transform>().rot += kHourHandStep;
         if (step.newHour) {
-            UpdateMusicPeriod();
+            atmosphere.updateMusicPeriod(*this);
             hourlyStep();
         }
     }
     showTime();
 }
 
-void GlobalGC::UpdateMusicPeriod() {
-    if (!updatePeriod(clock)) return;
-    if (musicRefresh) {
-        musicRefresh = false;
-        PlayPeriodMusic();
-    }
-}
-
 bool GlobalGC::festivalRunning() const {
     for (bool free : festivalFree)
         if (!free) return true;
     return false;
-}
-
-void GlobalGC::PlayPeriodMusic() {
-    if (festivalRunning() || musicRefresh) return;
-    SoundManager* sound = Service<SoundManager>::get();
-    const MusicPeriod period = currentPeriod(clock);
-    bool stationOnView = false;
-    if (Level* level = gameLevel())
-        for (const Scene& s : level->scenes())
-            if (isStationScene(s.name) && s.visible && s.active) stationOnView = true;
-    const char* track = "ZiruzoZovoBGM";
-    if (period == MusicPeriod::Afternoon || period == MusicPeriod::Night) {
-        if (stationOnView && sound) {
-            const char* line = randomBelow(2) == 0 ? "Announcment_9" : "Announcment_1";
-            sound->playSound(line, false, false, false, false, true);
-        }
-        track = period == MusicPeriod::Afternoon ? "BGM_Afternoon" : "BGM_Night";
-    }
-    if (sound) sound->playMusic(track);
-    lastTrack = track;
-    musicRefresh = true;
 }
 
 void GlobalGC::hourlyStep() {
@@ -310,7 +278,7 @@ void GlobalGC::closeDay() {
     }
     clock.hours_ = 0;
     // The crowd is silent until the next day's passengers come.
-    crowdVolume = 0.0f;
+    atmosphere.crowdVolume = 0.0f;
     // The day's notices go with the day; the cards and the panel stay built.
     eventLog.clear();
     Level* level = gameLevel();
@@ -339,7 +307,7 @@ void GlobalGC::closeDay() {
     boughtEventFree.fill(true);
     // A festival kept the period music from playing; the next period's music
     // must be free to start again.
-    musicRefresh = true;
+    atmosphere.musicRefresh = true;
     globalHappinessRate = 0.0f;
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.endOfDay) stationHooks.endOfDay(record);
@@ -434,68 +402,6 @@ void GlobalGC::unlockStations(bool upToToday) {
         if (e.has<Sprite>()) e.get<Sprite>().setAnimation(to.signboard);
         if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", to.scene);
         e.initComponents();
-    }
-}
-
-// ---------------------------------------------------------------- status and crowd
-
-const char* GlobalGC::statusFor(float h) {
-    if (h >= 0.75f) return "Station is doing good! Keep it up!";
-    if (h >= 0.35f) return "Station could do better.";
-    return "Station is in DANGER!";
-}
-
-void GlobalGC::postStatus(const std::string& text, double t) {
-    eventLog.postStatus(text);
-    statusMessages.push_back({t, text});
-    while (statusMessages.size() > kStatusKept) statusMessages.pop_front();
-    statusShown = true;
-    statusLast = t;
-}
-
-void GlobalGC::StatusMessages() {
-    if (clock.dayEnd_ || !hasCurrentStation()) return;
-    const double t = now();
-    if (clock.peak() && !statusShown) {
-        postStatus("It's peak hour now!", t);
-        return;
-    }
-    if (t - statusLast <= kStatusInterval) return;
-    if (statusShown) {
-        statusShown = false;
-        return;
-    }
-    StationRecord* r = currentRecord();
-    postStatus(statusFor(r ? r->happiness : 0.0f), t);
-}
-
-float GlobalGC::crowdVolumeFor(int p) {
-    if (p > 50) return 0.8f;
-    if (p > 30) return 0.5f;
-    if (p > 10) return 0.3f;
-    return -1.0f;
-}
-
-void GlobalGC::CrowdSound() {
-    SoundManager* sound = Service<SoundManager>::get();
-    if (!hasCurrentStation()) {
-        crowdVolume = 0.0f;
-        if (sound) {
-            sound->crowdChannel().setVolume(0.0f);
-            sound->crowdChannel().setPaused(true);
-            sound->trainChannel().setPaused(true);
-            sound->announcementChannel().stop();
-        }
-        return;
-    }
-    if (StationRecord* r = currentRecord()) {
-        const float v = crowdVolumeFor(r->population);
-        if (v >= 0.0f) crowdVolume = v;
-    }
-    if (sound) {
-        sound->crowdChannel().setVolume(crowdVolume);
-        sound->crowdChannel().setPaused(false);
-        sound->trainChannel().setPaused(false);
     }
 }
 

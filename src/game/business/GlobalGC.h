@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ecs/Entity.h"
+#include "game/business/Atmosphere.h"
 #include "game/business/DayClock.h"
 #include "game/business/Economy.h"
 #include "game/eventlog/EventLog.h"
@@ -62,17 +63,10 @@ struct DayRecord {
 Json::Value historyJson(const std::vector<DayRecord>& days);
 
 // One status line of the day, as posted.
-struct StatusMessage {
-    double time = 0.0;
-    std::string text;
-};
-
 class GlobalGC {
 public:
     static constexpr int kFestivals = 5;
     static constexpr int kBoughtEvents = incidentkinds::kBought;
-    static constexpr double kStatusInterval = 10.0;
-    static constexpr std::size_t kStatusKept = 16;
 
     static GlobalGC& instance();
 
@@ -85,8 +79,6 @@ public:
     std::array<int, 2> festivalSchedule{0, 0};
     int nextFestival = 0;  // which entry of the schedule comes next
     float globalHappinessRate = 0.0f;
-    bool musicRefresh = false;
-    std::string lastTrack;  // the period music last started
     int daysPlayed = 0;
     std::vector<DayRecord> history;  // every day played this game, oldest first
 
@@ -97,13 +89,8 @@ public:
     // ---- the day's news
     EventLog eventLog;
 
-    // ---- status messages
-    bool statusShown = false;
-    double statusLast = 0.0;
-    std::deque<StatusMessage> statusMessages;  // the latest few, oldest first
-
-    // ---- crowd
-    float crowdVolume = 0.0f;
+    // ---- the music, the crowd and the status lines
+    Atmosphere atmosphere;
 
     // ---- entities of the interface scene
     EntityHandle fade;       // "FadeOut"
@@ -140,8 +127,6 @@ public:
     void StartDay();
     void NextWeekday(bool advance);
     void TickClock();
-    void UpdateMusicPeriod();
-    void PlayPeriodMusic();
     // The day's end and the next morning, in the order the day's conductor
     // (DayConductor) calls them and only from there: the day closes (the
     // overlay, the festivals, the incidents end), joins the history and is
@@ -161,25 +146,16 @@ public:
     // Called once each morning has begun (the reports' digest of the day's start).
     std::function<void()> dayBegun;
 
-    void StatusMessages();
-    void CrowdSound();
     bool festivalRunning() const;
     // Whether the incident or bought event of `kind` runs at the station
     // scene `scene` (its kind is taken and not yet free again).
     bool eventRuns(int kind, const std::string& scene);
-
-    // The crowd channel's volume for a population, or a negative number
-    // when it stays as it is.
-    static float crowdVolumeFor(int population);
-    // The status line for a happiness.
-    static const char* statusFor(float happiness);
 
 private:
     GlobalGC() = default;
     void hourlyStep();
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);
-    void postStatus(const std::string& text, double now);
     void setHands();
     void showTime();
     Level* gameLevel();

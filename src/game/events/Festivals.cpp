@@ -25,7 +25,7 @@ Level* level() { return Levels::instance().currentLevel; }
 
 void playMusic(GlobalGC& gc, const char* track) {
     if (SoundManager* sound = Service<SoundManager>::get()) sound->playMusic(track);
-    gc.lastTrack = track;
+    gc.atmosphere.lastTrack = track;
 }
 
 void playSound(const char* name) {

@@ -395,8 +395,8 @@ Json::Value capture(const GlobalGC& gc) {
     Json::Value events;
     events["sinceLast"] = at - gc.lastRandomEvent;
     events["nextDelay"] = gc.nextRandomDelay;
-    events["sinceStatus"] = at - gc.statusLast;
-    events["statusShown"] = gc.statusShown;
+    events["sinceStatus"] = at - gc.atmosphere.statusLast;
+    events["statusShown"] = gc.atmosphere.statusShown;
     save["randomEvents"] = events;
 
     std::ostringstream random;
@@ -426,8 +426,8 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     gc.nextFestival = saved.nextFestival;
     gc.lastRandomEvent = at - saved.sinceRandomEvent;
     gc.nextRandomDelay = saved.nextRandomDelay;
-    gc.statusLast = at - saved.sinceStatus;
-    gc.statusShown = saved.statusShown;
+    gc.atmosphere.statusLast = at - saved.sinceStatus;
+    gc.atmosphere.statusShown = saved.statusShown;
 
     LeaseManager& leases = LeaseManager::instance();
     for (std::size_t t = 0; t < leases.leases.size(); ++t) leases.leases[t] = saved.leases[t];
