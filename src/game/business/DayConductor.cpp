@@ -61,10 +61,7 @@ const Table& dayTable() {
 
 DayConductor::DayConductor() { (void)dayTable(); }
 
-DayConductor& dayConductor() {
-    static DayConductor conductor;
-    return conductor;
-}
+DayConductor& dayConductor() { return GlobalGC::instance().day; }
 
 void DayConductor::followTheClock() {
     const bool ended = GlobalGC::instance().clock.dayEnd_;

@@ -40,4 +40,5 @@ private:
     StateMachine<DayConductor> machine_;
 };
 
+// The game controller's.
 DayConductor& dayConductor();

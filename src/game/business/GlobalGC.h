@@ -22,6 +22,7 @@
 #include "ecs/Entity.h"
 #include "game/business/Atmosphere.h"
 #include "game/business/DayClock.h"
+#include "game/business/DayConductor.h"
 #include "game/business/Economy.h"
 #include "game/eventlog/EventLog.h"
 #include "game/events/IncidentKind.h"
@@ -97,6 +98,11 @@ public:
     EntityHandle winScreen;  // "WinScreen"
     EntityHandle hourHand, minuteHand;
     EntityHandle endDayCutScene;
+    EntityHandle leasePanel;     // the day's lease panel while it is up
+    EntityHandle stationUnlock;  // the station-unlock cut scene while it shows
+
+    // ---- the course of the day's end
+    DayConductor day;
 
     // ---- random events
     double lastRandomEvent = 0.0;

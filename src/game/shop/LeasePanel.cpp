@@ -192,10 +192,7 @@ void LeaseButtonBehaviour::Init() {
 
 float viewLowerEdge() { return -GraphicsClass::kHalfHeight; }
 
-EntityHandle& openLeasePanel() {
-    static EntityHandle panel;
-    return panel;
-}
+EntityHandle& openLeasePanel() { return GlobalGC::instance().leasePanel; }
 
 void LeasePanelBehaviour::Init() {
     if (TextDetails* text = firstText(owner())) text->text.clear();

@@ -69,10 +69,7 @@ std::string missingPart(const LineStation* unlock, Button& tick) {
 }
 }  // namespace
 
-EntityHandle& unlockCutScene() {
-    static EntityHandle scene;
-    return scene;
-}
+EntityHandle& unlockCutScene() { return GlobalGC::instance().stationUnlock; }
 
 void startUnlockCutScene(int daysPlayed, Button& tick) {
     const LineStation* unlock = stationOpeningAfter(daysPlayed);
