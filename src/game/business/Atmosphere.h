@@ -11,6 +11,7 @@
 
 class GlobalGC;
 
+// One status line of the day, as posted.
 struct StatusMessage {
     double time = 0.0;  // game seconds
     std::string text;

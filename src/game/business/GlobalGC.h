@@ -1,10 +1,11 @@
 #pragma once
-// The one game controller of the run: the purse, the day clock, the table of
-// station records, the current station, the festival and bought-event flags,
-// the status messages and the end-of-day result screen. The game level "L1"
-// drives it through its hooks: its initialisation starts a game, its
-// per-frame hook runs the controller's update, leaving it forgets the
-// stations.
+// The one game controller of the run: the purse, the day clock, the history,
+// the current station, the festival and bought-event flags, the music and
+// status lines (Atmosphere), the panels of the day's end and the day's
+// conductor (DayConductor), which alone leads from midnight to the next
+// morning. The game level "L1" drives it through its hooks (TheGame.h):
+// its initialisation starts a game, its per-frame hook runs the
+// controller's update, leaving it forgets the stations.
 //
 // The stations, passengers, trains, shops and events keep their own state;
 // where the controller's day must reach into them it calls the station
@@ -63,7 +64,6 @@ struct DayRecord {
 // shortest exact text.
 Json::Value historyJson(const std::vector<DayRecord>& days);
 
-// One status line of the day, as posted.
 class GlobalGC {
 public:
     static constexpr int kFestivals = 5;

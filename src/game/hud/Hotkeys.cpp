@@ -92,11 +92,12 @@ bool goToStation(Level& level, const std::string& scene) {
 bool nextStation(Level& level) {
     GlobalGC& gc = GlobalGC::instance();
     const std::string now = gc.hasCurrentStation() ? gc.currentKey.second : std::string();
+    const int stations = int(theLine().size());
     int from = -1;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < stations; ++i)
         if (now == theLine()[std::size_t(i)].scene) from = i;
-    for (int step = 1; step <= 3; ++step) {
-        const char* scene = theLine()[std::size_t((from + step + 3) % 3)].scene;
+    for (int step = 1; step <= stations; ++step) {
+        const char* scene = theLine()[std::size_t((from + step + stations) % stations)].scene;
         if (scene != now && stationOpen(level, scene)) return goToStation(level, scene);
     }
     return false;
