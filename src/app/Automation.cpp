@@ -34,6 +34,7 @@
 #include "graphics/PngWriter.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/BoxCollider.h"
 #include "ui/Picking.h"
@@ -537,7 +538,7 @@ void Automation::afterFrame(int64_t frame) {
         if (at == frame) writeStats(Engine::instance(), path);
     if (!checkInvariants || failed()) return;
     const Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     ++invariantChecks;
     const GlobalGC& gc = GlobalGC::instance();
     if (dayMarks.empty() || dayMarks.back().day != gc.daysPlayed) {

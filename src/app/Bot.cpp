@@ -18,11 +18,13 @@
 #include "game/shop/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationRecord.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "ui/BoxCollider.h"
@@ -137,7 +139,7 @@ bool Bot::clickEntity(int64_t frame, Entity* e, std::vector<ScriptedEvent>& even
 
 void Bot::step(int64_t frame, std::vector<ScriptedEvent>& events) {
     Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     watchDay();
     if (done()) {
         if (busyUntil_ != INT64_MAX) {
@@ -182,7 +184,7 @@ void Bot::watchDay() {
         ended_ = today_;
         ended_.day = gc.daysPlayed;
         for (auto& [key, r] : stationTable().records()) {
-            if (r.stations.empty() || GlobalGC::openingDay(key.second) > gc.daysPlayed - 1) continue;
+            if (r.stations.empty() || openingDay(key.second) > gc.daysPlayed - 1) continue;
             DayTally::Station& s = ended_.stations[key.second];
             s.happiness = r.happiness;
             s.trains = r.today.trains;
@@ -197,7 +199,7 @@ void Bot::watchDay() {
         }
         // The peak counts were kept for every record: a station not open yet has no line.
         for (auto it = ended_.stations.begin(); it != ended_.stations.end();)
-            it = GlobalGC::openingDay(it->first) > gc.daysPlayed - 1 ? ended_.stations.erase(it) : std::next(it);
+            it = openingDay(it->first) > gc.daysPlayed - 1 ? ended_.stations.erase(it) : std::next(it);
         endedPending_ = true;
     }
     dayWasOver_ = over;
@@ -230,7 +232,7 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
     // The clock at its fastest: the speed button steps 1, 2, 4.
     if (const FrameTimer* t = Service<FrameTimer>::get(); t && t->gameSpeed < 4.0)
         if (clickEntity(frame, archetypeOnView("SpeedButton"), events)) return true;
-    if (!gc.hasCurrentStation()) return clickEntity(frame, buttonOnView("ChangeScene", "Sce1"), events);
+    if (!gc.hasCurrentStation()) return clickEntity(frame, buttonOnView("ChangeScene", theLine().front().scene), events);
     return stationDecision(frame, events);
 }
 
@@ -299,7 +301,7 @@ bool Bot::leaseDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
         std::set<int> keep;
         const StationRecord* r = nullptr;
         for (auto& [key, rec] : stationTable().records())
-            if (key.second == "Sce1") r = &rec;
+            if (key.second == theLine().front().scene) r = &rec;
         // Types with shops standing come first: a lapsed lease closes them.
         std::vector<int> order;
         for (int t = 1; t <= kShopTypeCount; ++t)

@@ -12,6 +12,7 @@
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool Sprite::placementForDraw(Placement& out) const {
 
 bool Sprite::usesHomeCamera() const {
     if (owner().info().archetypeName == "TestBuildUI") return true;
-    return scene_ && (scene_->name == "UIScene" || scene_->name == "PScene");
+    return scene_ && (scene_->name == levelnames::kInterfaceScene || scene_->name == levelnames::kPauseScene);
 }
 
 void Sprite::setUVs(const AnimationFrame& frame) { setCorners(frame, mirrorY); }

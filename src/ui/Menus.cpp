@@ -11,6 +11,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
@@ -242,7 +243,8 @@ void openConfirmPanel(Button& button) {
     Entity* panel = openPanel(button, kConfirm);
     if (!panel) return;
     Level* level = Levels::instance().currentLevel;
-    setPanelButtonData(*panel, button, 1, level && level->name() == "L1" ? "LM2" : "LM");
+    setPanelButtonData(*panel, button, 1,
+                       level && level->name() == levelnames::kGame ? levelnames::kMenuAgain : levelnames::kMenu);
 }
 
 void openQuitPanel(Button& button) {

@@ -13,6 +13,7 @@
 #include "graphics/TextRenderer.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
 #include "ui/Button.h"
@@ -152,7 +153,7 @@ Vec4 EventLog::panelRest() const {
 
 void EventLog::build(Level& level) {
     if (built) return;
-    Scene* ui = level.sceneNamed("UIScene");
+    Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
     ObjectFactory& factory = ObjectFactory::instance();
     if (!ui) return;
     for (const char* name : {"EventUI", "EventLog", "DynamicUI"})
@@ -169,7 +170,7 @@ void EventLog::build(Level& level) {
     panelDistance = 0.0f;
 
     for (int i = 0; i < kCards; ++i) {
-        Entity& card = *spawn("EventUI", "UIScene");
+        Entity& card = *spawn("EventUI", levelnames::kInterfaceScene);
         const Vec4 sca = card.get<Transform>().sca;
         const Vec4 place{GraphicsClass::kHalfWidth - sca.x, kCardBase + sca.y + 2.0f * sca.y * float(i),
                          card.get<Transform>().trans.z, 0.0f};
@@ -180,7 +181,7 @@ void EventLog::build(Level& level) {
         hideSlot(cards.back(), place, false);
     }
 
-    Entity& p = *spawn("EventLog", "UIScene");
+    Entity& p = *spawn("EventLog", levelnames::kInterfaceScene);
     panel = p.info().handle;
     panelStep = 2.0f * p.get<Transform>().sca.y;
     const Vec4 rest = panelRest();
@@ -195,7 +196,7 @@ void EventLog::build(Level& level) {
     }
     showTree(p, false);
 
-    Entity& t = *spawn("DynamicUI", "UIScene", [](Entity& ticker) {
+    Entity& t = *spawn("DynamicUI", levelnames::kInterfaceScene, [](Entity& ticker) {
         ticker.get<Transform>().trans.x = kTickerX;
         ticker.get<Transform>().trans.y = kTickerY;
     });

@@ -11,6 +11,7 @@
 #include "game/business/Economy.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/EconomyHandlers.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/station/StationBehaviour.h"
@@ -27,10 +28,10 @@
 
 namespace {
 constexpr bought::EventName kEvents[] = {
-    {"Pasarmalam", 7, 0},
-    {"Superstar", 8, 1},
-    {"PanicButton", 9, 2},
-    {"Getai", 10, 3},
+    {"Pasarmalam", int(Incident::PasarMalam)},
+    {"Superstar", int(Incident::Superstar)},
+    {"PanicButton", int(Incident::PanicButton)},
+    {"Getai", int(Incident::Getai)},
 };
 // The pavement under the station where the stalls and the stage stand.
 constexpr float kStreetY = -31.3f;
@@ -125,17 +126,17 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
     const EventName* e = nullptr;
     for (const EventName& n : kEvents)
         if (n.kind == kind) e = &n;
-    if (!e || gc.clock.dayEnd_ || !gc.boughtEventFree[std::size_t(e->flag)]) return false;
+    if (!e || gc.clock.dayEnd_ || !gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)]) return false;
     if (gc.purse.money < price) return false;
     Entity* station = incidents::firstStation(c);
     if (!station) return false;
     // The stage stands three days: no second one meanwhile.
-    if (kind == 10 && alive(c.getai)) return false;
+    if (kind == int(Incident::Getai) && alive(c.getai)) return false;
     if (!AddMoney(-int(std::floor(price)))) return false;
-    gc.boughtEventFree[std::size_t(e->flag)] = false;
+    gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)] = false;
     StationRecord* r = c.record();
-    switch (kind) {
-        case 7: {
+    switch (Incident(kind)) {
+        case Incident::PasarMalam: {
             StationBehaviour& st = station->get<StationBehaviour>();
             st.humanFactor_ = 0.7f;
             st.trainFactor_ = 0.4f;
@@ -148,18 +149,20 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
                     gc.boughtStalls.push_back(s->info().handle);
             break;
         }
-        case 8:
+        case Incident::Superstar:
             c.specialPassengerBoarded = false;
             superstarEnters(c, *station);
             c.superstarPending = true;
             c.superstarStart = gameNow();
             break;
-        case 9:
+        case Incident::PanicButton:
             sendStoppingVehicle(*station);
             break;
-        case 10:
+        case Incident::Getai:
             c.getaiDay = gc.clock.dayCounter_;
             placeStage(c);
+            break;
+        default:  // only the bought kinds are in kEvents
             break;
     }
     c.addEffect(kind);
@@ -229,5 +232,5 @@ void EventButtonBehaviour::Update() {
         return;
     }
     if (!e) return;
-    s.colour = gc.boughtEventFree[std::size_t(e->flag)] ? kAvailable : kUnavailable;
+    s.colour = gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)] ? kAvailable : kUnavailable;
 }

@@ -17,8 +17,7 @@ class LocalGameController;
 namespace bought {
 struct EventName {
     std::string_view name;
-    int kind;  // 7 .. 10
-    int flag;  // its place among the controller's bought-event flags
+    int kind;  // Incident::PasarMalam .. Incident::Getai
 };
 // The event whose name begins `data` (each name compared over its own
 // length), or null.

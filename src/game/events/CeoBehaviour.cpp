@@ -6,6 +6,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/station/StationBehaviour.h"
@@ -116,7 +117,7 @@ Entity* ceo::arrive(LocalGameController& c) {
 void ceo::leave(LocalGameController& c) {
     c.visitDone = true;
     c.visitPending = false;
-    c.freeKind(4);
+    c.freeKind(int(Incident::ChiefExecutive));
     if (alive(c.visitor)) {
         Entity& v = *c.visitor.entity;
         if (v.has<ScriptComponent>() && v.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))

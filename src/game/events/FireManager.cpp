@@ -7,6 +7,7 @@
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/IncidentTable.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/BlockBehaviour.h"
@@ -146,5 +147,5 @@ void fire::putOut(LocalGameController& c, Entity& plot) {
     removeMarkers(plot);
     if (!c.fire.burning.empty()) return;
     c.fire.affected.clear();
-    if (!c.eventFree[2]) c.freeKind(2);
+    if (!c.eventFree[int(Incident::Fire)]) c.freeKind(int(Incident::Fire));
 }

@@ -106,9 +106,9 @@ void LocalGameController::Update() {
             if (r)
                 for (auto& [type, h] : r->shops)
                     if (alive(h)) economy::applyToShop(economy::kVisitBoost, *h.entity);
-            addEffect(4);
+            addEffect(int(Incident::ChiefExecutive));
         } else {
-            freeKind(4);
+            freeKind(int(Incident::ChiefExecutive));
         }
     }
     if (superstarPending && gameNow() - superstarStart > superstarDelay) {

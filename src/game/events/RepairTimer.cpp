@@ -8,6 +8,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/ShopTypes.h"
@@ -85,9 +86,9 @@ int repairs::repairKindOf(LocalGameController& c, const Entity& shop) {
     auto on = [id](const std::vector<EntityHandle>& list) {
         return std::any_of(list.begin(), list.end(), [id](const EntityHandle& h) { return alive(h) && h.id == id; });
     };
-    if (c.fire.isBurning(shop)) return 2;
-    if (on(c.shopsUnderMaintenance)) return 1;
-    if (on(c.shopsUnderRepair)) return 3;
+    if (c.fire.isBurning(shop)) return int(Incident::Fire);
+    if (on(c.shopsUnderMaintenance)) return int(Incident::Maintenance);
+    if (on(c.shopsUnderRepair)) return int(Incident::PowerTrip);
     return -1;
 }
 
@@ -96,7 +97,7 @@ void repairs::finish(LocalGameController& c, Entity& shop) {
     if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
     if (kind < 0) return;
     ++c.repairsFinished;
-    if (kind == 2) {
+    if (kind == int(Incident::Fire)) {
         fire::putOut(c, shop);
         return;
     }
@@ -113,7 +114,7 @@ void repairs::finish(LocalGameController& c, Entity& shop) {
     if (shop.has<Sprite>()) shop.get<Sprite>().colour = {1, 1, 1, 1};
     if (ShutterBehaviour* shutter = shutterOf(shop)) shutter->liftAfterRepair();
     const int32_t id = shop.info().handle.id;
-    std::vector<EntityHandle>& list = kind == 1 ? c.shopsUnderMaintenance : c.shopsUnderRepair;
+    std::vector<EntityHandle>& list = kind == int(Incident::Maintenance) ? c.shopsUnderMaintenance : c.shopsUnderRepair;
     takeFrom(list, id);
     if (list.empty() && !c.eventFree[std::size_t(kind)]) c.freeKind(kind);
 }

@@ -12,10 +12,12 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/station/Line.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
@@ -110,13 +112,13 @@ void UIBarBehaviour::init() {
 
 void UIBarBehaviour::update() {
     const std::string level = levelNameOf(owner());
-    if (level == "LT") {
+    if (level == levelnames::kTutorial) {
         if (!text) {
             text.find("UIStationName");
             return;
         }
         Level* l = owner().info().handle.level;
-        Scene* station = l ? l->sceneNamed("Tut1") : nullptr;
+        Scene* station = l ? l->sceneNamed(levelnames::kTutorialStation) : nullptr;
         const bool onView = station && station->visible && hudTutorialHooks().stationName;
         text.get()->text = onView ? hudTutorialHooks().stationName() : std::string();
         return;
@@ -142,13 +144,13 @@ void UIBarBehaviour::update() {
     ObjectFactory& factory = ObjectFactory::instance();
     // The outside view's traffic needs the view and its archetypes; a level
     // without them has none.
-    const bool outside = l && l == Levels::instance().currentLevel && l->sceneNamed("SOut");
+    const bool outside = l && l == Levels::instance().currentLevel && l->sceneNamed(levelnames::kOutsideScene);
     const float w = GraphicsClass::kRightEdge;
     if (now - lastTrain > trainInterval) {
         trainInterval = 10.0;
         lastTrain = now;
         if (outside && factory.archetypes.count("SOutTrain"))
-            spawn("SOutTrain", "SOut", [&](Entity& e) {
+            spawn("SOutTrain", levelnames::kOutsideScene, [&](Entity& e) {
                 Transform& t = e.get<Transform>();
                 t.trans.x = -w - t.sca.x;
                 t.trans.y = 3.0f;
@@ -161,7 +163,7 @@ void UIBarBehaviour::update() {
         const uint32_t lane = randomBelow(3);
         const uint32_t side = randomBelow(2);
         if (outside && factory.archetypes.count("Vehicle"))
-            spawn("Vehicle", "SOut", [&](Entity& e) {
+            spawn("Vehicle", levelnames::kOutsideScene, [&](Entity& e) {
                 Transform& t = e.get<Transform>();
                 t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
                 t.speed = speed;
@@ -216,15 +218,15 @@ void HappinessBarBehaviour::update() {
     Transform& t = dependency<Transform>();
     const std::string level = levelNameOf(owner());
     GlobalGC& gc = controller();
-    if (level == "LT" ? tutorialDim() : gc.clock.dayEnd_) {
+    if (level == levelnames::kTutorial ? tutorialDim() : gc.clock.dayEnd_) {
         t.rot = 0.0f;
         return;
     }
     if (level == "Level_Default") return;
     if (inUIScene) {
         StationRecord* r = nullptr;
-        if (level == "LT")
-            r = &stationTable().lookup({"LT", "Tut1"});
+        if (level == levelnames::kTutorial)
+            r = &stationTable().lookup({levelnames::kTutorial, levelnames::kTutorialStation});
         else if (gc.hasCurrentStation())
             r = gc.currentRecord();
         Sprite* faceSprite = alive(face) ? &face.entity->get<Sprite>() : nullptr;
@@ -266,7 +268,7 @@ void HappinessBarBehaviour::update() {
 
 namespace {
 int lampHour(Entity& e) {
-    if (levelNameOf(e) == "LT") return hudTutorialHooks().hour ? hudTutorialHooks().hour() : 22;
+    if (levelNameOf(e) == levelnames::kTutorial) return hudTutorialHooks().hour ? hudTutorialHooks().hour() : 22;
     return controller().clock.hours_;
 }
 }  // namespace
@@ -394,7 +396,7 @@ void WinScreenBehaviour::update() {
         for (auto& [key, record] : stationTable().records()) {
             // A station not yet open has had no day to report on.
             if (!level || key.first != level->name() || !level->hasScene(key.second) ||
-                gc.daysPlayed < GlobalGC::openingDay(key.second))
+                gc.daysPlayed < openingDay(key.second))
                 continue;
             std::string name;
             for (const EntityHandle& s : record.stations)
@@ -442,9 +444,8 @@ constexpr Colour kGuide{0.85f, 0.86f, 0.88f, 1.0f};
 constexpr Colour kHeader{0.137f, 0.149f, 0.184f, 1.0f};
 
 Colour stationColour(const std::string& scene) {
-    if (scene == "Sce2") return {0.25f, 0.62f, 0.3f, 1.0f};   // Pinewell's green
-    if (scene == "Sce3") return {0.93f, 0.55f, 0.15f, 1.0f};  // LegSide's orange
-    return {0.16f, 0.47f, 0.85f, 1.0f};                       // Eastmere's blue
+    const LineStation* station = lineStation(scene);
+    return (station ? *station : theLine().front()).colour;
 }
 
 // The graphs' area in the panel: the money above, the happiness below.

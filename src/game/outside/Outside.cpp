@@ -10,11 +10,13 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
+#include "game/station/Line.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
@@ -58,14 +60,15 @@ void startCrossing(Entity& e) {
 
 bool SOutStationBehaviour::openAfter(const std::string& scene, int daysPlayed) {
     // The same days as the signboards inside the stations.
-    return daysPlayed >= GlobalGC::openingDay(scene);
+    return daysPlayed >= openingDay(scene);
 }
 
 void SOutStationBehaviour::update() {
     GlobalGC& gc = GlobalGC::instance();
     if (gc.clock.dayEnd_ || !owner().has<Button>()) return;
     const std::string& scene = owner().get<Button>().buttondata_;
-    const char* picture = scene == "Sce2" ? "PinewellStation" : scene == "Sce3" ? "LegSideStation" : nullptr;
+    const LineStation* station = lineStation(scene);
+    const char* picture = station ? station->entrance : nullptr;
     if (!picture) return;
     const bool open = openAfter(scene, gc.daysPlayed);
     Sprite& s = dependency<Sprite>();
@@ -264,7 +267,7 @@ void SantaBehaviour::Update() {
 void writeOutsideStats(Json::Value& stats) {
     Json::Value buttons(Json::arrayValue);
     Level* level = Levels::instance().currentLevel;
-    Scene* out = level ? level->sceneNamed("SOut") : nullptr;
+    Scene* out = level ? level->sceneNamed(levelnames::kOutsideScene) : nullptr;
     if (out)
         for (Entity& e : out->entities) {
             if (!e.has<SOutStationBehaviour>() || !e.has<Button>()) continue;

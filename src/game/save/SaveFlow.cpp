@@ -14,6 +14,7 @@
 #include "graphics/FontComponent.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "ui/ButtonActions.h"
@@ -80,7 +81,7 @@ void showGameNotices() {
 
 void saveSettledDay() {
     Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     writeSave(savePath(), capture(GlobalGC::instance()));
 }
 
@@ -107,7 +108,7 @@ void continueGame(Button& button) {
         return;
     }
     pendingContinue() = std::move(save.document);
-    button.buttondata_ = "L1";
+    button.buttondata_ = levelnames::kGame;
     actions::changeLevel(button);
 }
 

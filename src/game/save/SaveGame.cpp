@@ -24,6 +24,7 @@
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -45,8 +46,6 @@ const Scene* sceneOf(const StationKey& key) {
 }
 
 std::string indexed(const std::string& list, Json::ArrayIndex i) { return list + "[" + std::to_string(i) + "]"; }
-
-bool isStation(const std::string& scene) { return scene == "Sce1" || scene == "Sce2" || scene == "Sce3"; }
 
 // A generator whose state is all zeros (but for the bits it never uses)
 // draws nothing but zeros, and the draws that wait for another number wait
@@ -97,8 +96,8 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     readList(top, "stations", [&](Reader& s) {
         SavedRecord record;
         if (!readFields(s, record)) return;
-        if (!isStation(record.scene)) return s.fail("scene", "names no station");
-        const int opens = GlobalGC::openingDay(record.scene);
+        if (!isStationScene(record.scene)) return s.fail("scene", "names no station");
+        const int opens = openingDay(record.scene);
         if (record.inPlay && out.daysPlayed < opens)
             return s.fail("inPlay", "is true for a station that opens on day " + std::to_string(opens + 1));
         readList(s, "effects", [&](Reader& e) {
@@ -120,8 +119,8 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     readList(top, "shops", [&](Reader& s) {
         SavedShop shop;
         if (!readFields(s, shop)) return;
-        if (!isStation(shop.scene)) return s.fail("scene", "names no station");
-        const int opens = GlobalGC::openingDay(shop.scene);
+        if (!isStationScene(shop.scene)) return s.fail("scene", "names no station");
+        const int opens = openingDay(shop.scene);
         if (out.daysPlayed < opens)
             return s.fail("scene", "names a station that opens on day " + std::to_string(opens + 1));
         out.shops.push_back(std::move(shop));
@@ -214,11 +213,11 @@ Json::Value capture(const GlobalGC& gc) {
     saved.weekday = gc.clock.dayCounter_;
     saved.history = gc.history;
     for (auto& [key, record] : stationTable().records()) {
-        if (!isStation(key.second)) continue;
+        if (!isStationScene(key.second)) continue;
         SavedRecord r;
         r.scene = key.second;
         r.happiness = record.happiness;
-        r.unlocked = gc.daysPlayed >= GlobalGC::openingDay(key.second);
+        r.unlocked = gc.daysPlayed >= openingDay(key.second);
         // A station the player has opened lives on, seen or not: its day runs
         // (and a festival can start in it) while the player looks elsewhere.
         const Scene* scene = sceneOf(key);
@@ -276,7 +275,7 @@ Json::Value capture(const GlobalGC& gc) {
     saved.leases.assign(leases.begin(), leases.end());
     saved.festivalSchedule = gc.festivalSchedule;
     saved.nextFestival = gc.nextFestival;
-    saved.randomEvents = {at - gc.lastRandomEvent, gc.nextRandomDelay, at - gc.statusLast, gc.statusShown};
+    saved.randomEvents = {at - gc.lastRandomEvent, gc.nextRandomDelay, at - gc.atmosphere.statusLast, gc.atmosphere.statusShown};
     std::ostringstream random;
     random << randomGenerator();
     saved.random = random.str();
@@ -304,8 +303,8 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     gc.nextFestival = saved.nextFestival;
     gc.lastRandomEvent = at - saved.randomEvents.sinceLast;
     gc.nextRandomDelay = saved.randomEvents.nextDelay;
-    gc.statusLast = at - saved.randomEvents.sinceStatus;
-    gc.statusShown = saved.randomEvents.statusShown;
+    gc.atmosphere.statusLast = at - saved.randomEvents.sinceStatus;
+    gc.atmosphere.statusShown = saved.randomEvents.statusShown;
 
     LeaseManager& leases = LeaseManager::instance();
     for (std::size_t t = 0; t < leases.leases.size(); ++t) leases.leases[t] = saved.leases[t];

@@ -15,6 +15,7 @@
 #include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
@@ -35,8 +36,8 @@ TextDetails* stationDisplayText(Entity& station, const char* nameid) {
 LevelKind levelKindOf(const Entity& entity) {
     const Level* level = const_cast<Entity&>(entity).info().handle.level;
     if (!level || level == Levels::instance().defaultLevel) return LevelKind::Prototype;
-    if (level->name() == "LM" || level->name() == "LM2") return LevelKind::Menu;
-    if (level->name() == "LT") return LevelKind::Tutorial;
+    if (level->name() == levelnames::kMenu || level->name() == levelnames::kMenuAgain) return LevelKind::Menu;
+    if (level->name() == levelnames::kTutorial) return LevelKind::Tutorial;
     return LevelKind::Game;
 }
 

@@ -6,6 +6,8 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/Economy.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "graphics/Sprite.h"
@@ -129,13 +131,8 @@ void TrainBehaviour::depart() {
     if (levelKindOf(owner()) != LevelKind::Menu && sceneVisible(owner())) {
         playEffect("SFX_TrainLeaving", false);
         if (randomFloat(0.0f, 1.0f) < 0.3f) {
-            const std::string& scene = owner().info().handle.scene->name;
-            if (scene == "Sce1")
-                announce("Announcment_5");
-            else if (scene == "Sce2")
-                announce("Announcment_6");
-            else if (scene == "Sce3")
-                announce("Announcment_7");
+            if (const LineStation* station = lineStation(owner().info().handle.scene->name))
+                announce(station->announcement);
         }
     }
     phaseLength = maxTimer_;
@@ -155,7 +152,7 @@ void TrainBehaviour::collect() {
         }
         const int takings = st->moneyPerCus_ * st->trainCurr_;
         if (takings != 0 && !menu) {
-            station::addMoney(takings);
+            AddMoney(takings);
             // A fare above the configured one makes riders unhappy, one below pleases them.
             const int base = st->baseFare_ != 0 ? st->baseFare_ : 1;
             r.effects.push_back({-float((st->moneyPerCus_ - st->baseFare_) * st->trainCurr_) / float(base), false});
@@ -244,7 +241,7 @@ void repairTrain(Button& button) {
     if (!b.has<SmokeBehaviour>()) return report("RepairTrain", button, "no SmokeBehaviour");
     const EntityHandle train = b.get<SmokeBehaviour>().train;
     if (!alive(train) || !train.entity->has<TrainBehaviour>()) return report("RepairTrain", button, "no train");
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     train.entity->get<TrainBehaviour>().repair();
     destroyWithChildren(b);
 }
@@ -259,7 +256,7 @@ void addTrain(Button& button) {
     if (!st) return report("AddTrain", button, "no station in the scene");
     // One train at a time runs on a station's line.
     if (!st->trainAllowed_ || alive(st->currentTrain_)) return;
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     st->spawnTrain();
 }
 
@@ -280,7 +277,7 @@ void decreaseFare(Button& button) {
 void increaseTrainCap(Button& button) {
     StationBehaviour* st = stationAbove(button);
     if (!st) return report("IncreaseTrainCap", button, "no station above the button");
-    if (!station::addMoney(-100)) return;
+    if (!AddMoney(-100)) return;
     ++st->trainCapacity_;
     st->showCapacity();
 }

@@ -32,7 +32,7 @@ void play(WalkerAI& w, bool walking, double speedFactor) {
 void board(WalkerAI& w) {
     w.boarded = true;
     StationRecord& r = w.record();
-    if (w.kind == 6 && stationHooks().notifyController) stationHooks().notifyController(r, 8);
+    if (w.kind == 6 && stationHooks().superstarLeft) stationHooks().superstarLeft(r);
     const EntityHandle& h = w.owner().info().handle;
     if (h.scene) h.scene->queueDestroy(h);
 }
@@ -165,11 +165,10 @@ void shopUpdate(WalkerAI& w) {
         w.step = 2;
         w.waitStart = gameNow();
     } else if (gameNow() - w.waitStart > w.waitLength) {
-        if (hooks.sale) hooks.sale(shop);
+        const int earned = hooks.sale ? hooks.sale(shop) : 0;
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
-        const int price = hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0;
-        w.record().effects.push_back({float(price) / 500.0f / 0.1f, false});
+        w.record().effects.push_back({float(earned) / 500.0f / 0.1f, false});
         w.arrived = true;
     }
 }

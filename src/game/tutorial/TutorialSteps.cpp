@@ -20,6 +20,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
 #include "ui/Button.h"
@@ -70,7 +71,7 @@ void menuUnclickable() {
 // tick goes on with the tutorial instead of the day.
 void openTutorialLeasePanel() {
     LeaseManager::instance().newDay();
-    Entity* panel = spawn("LeasePanel", "UIScene", [](Entity& p) {
+    Entity* panel = spawn("LeasePanel", levelnames::kInterfaceScene, [](Entity& p) {
         Transform& t = p.get<Transform>();
         t.trans.y = kViewLowerEdge - t.sca.y;
         t.trans.x += 15.0f;
@@ -290,7 +291,7 @@ void overlayClear(FadeOutBehaviour& overlay) {
 void menuAction(const char* action, Button& button) {
     const std::string name = action;
     const EntityHandle& h = button.owner().info().handle;
-    const bool inStation = h.scene && h.scene->name == "Tut1";
+    const bool inStation = h.scene && h.scene->name == levelnames::kTutorialStation;
     const int step = tutorialStep();
     if (name == "DisplayNewMenu" && inStation) {
         setCollider(tutorial().highlighted, false);
@@ -333,7 +334,7 @@ void shopPicked(Entity& buildButton) {
 bool buildAllowed(Entity& row, int first, const std::string& archetype) {
     if (!inTutorial()) return true;
     const EntityHandle& h = row.info().handle;
-    if (!h.scene || h.scene->name != "Tut1") return true;
+    if (!h.scene || h.scene->name != levelnames::kTutorialStation) return true;
     // Only the plot the guide points at takes the shop.
     Entity* plot = entityOf(tutorial().highlighted);
     const int step = tutorialStep();
@@ -399,7 +400,7 @@ void eventBought() {
 
 void dropped(Entity& held) {
     const EntityHandle& h = held.info().handle;
-    if (!inTutorial() || !h.scene || h.scene->name != "Tut1") return;
+    if (!inTutorial() || !h.scene || h.scene->name != levelnames::kTutorialStation) return;
     // The shop goes back; the guide's line about picking one starts over,
     // and the build button that gave it answers again.
     const int step = tutorialStep();
