@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/Mods.h"
+
 namespace mixer {
 
 namespace {
@@ -196,7 +198,7 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
 }
 
 bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(mods::resolve(path), std::ios::binary);
     if (!file) return fail(why, "cannot be opened");
     file.seekg(0, std::ios::end);
     std::streamoff length = file.tellg();

@@ -1,8 +1,10 @@
 #include "game/save/SaveFlow.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/Console.h"
+#include "core/Mods.h"
 #include "core/Random.h"
 #include "core/Reports.h"
 #include "ecs/EntityInfo.h"
@@ -22,7 +24,12 @@ constexpr const char* kContinueAction = "ContinueGame";
 void saveSettledDay() {
     Level* level = Levels::instance().currentLevel;
     if (!level || level->name() != "L1") return;
-    writeSave(savePath(), capture(GlobalGC::instance()));
+    Json::Value save = capture(GlobalGC::instance());
+    // The mods the game was played with, for a continue without them to say so.
+    Json::Value laid(Json::arrayValue);
+    for (const std::string& name : mods::inUse()) laid.append(name);
+    save["mods"] = laid;
+    writeSave(savePath(), save);
 }
 
 void offerContinue(Level& menu) {
@@ -56,8 +63,28 @@ void continueChosenSave(Level& game) {
     const Json::Value save = std::move(pending);
     pending = Json::Value();
     std::string problem;
-    if (!restore(GlobalGC::instance(), game, save, problem))
+    if (!restore(GlobalGC::instance(), game, save, problem)) {
         console::line("Continue: the saved game cannot be put back (", problem, "); a new game starts instead");
+        return;
+    }
+    const std::string missing = missingMods(save);
+    if (!missing.empty()) {
+        console::line("Continue: the saved game was played with ", missing, ", not in use now");
+        GlobalGC::instance().eventLog.postStatus("Saved with " + missing + ", not in use now");
+    }
+}
+
+std::string missingMods(const Json::Value& save) {
+    std::vector<std::string> missing;
+    const std::vector<std::string>& now = mods::inUse();
+    for (const Json::Value& name : json::member(save, "mods"))
+        if (name.isString() && std::find(now.begin(), now.end(), name.asString()) == now.end())
+            missing.push_back(name.asString());
+    std::string line;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        line += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + ("\"" + missing[i] + "\"");
+    if (!line.empty()) line = (missing.size() == 1 ? "the mod " : "the mods ") + line;
+    return line;
 }
 
 }  // namespace savegame

@@ -6,6 +6,8 @@
 
 #include <json/json.h>
 
+#include <string>
+
 class Button;
 class Level;
 
@@ -20,6 +22,9 @@ void offerContinue(Level& menu);
 void continueGame(Button& button);
 // The game level's first frame: the save "Continue" chose is put back.
 void continueChosenSave(Level& game);
+// The mods a save was played with that are not in use now, as the player
+// reads them ("the mod \"a\"", "the mods \"a\" and \"b\""), or "" when none.
+std::string missingMods(const Json::Value& save);
 
 // Each morning's state digest, part by part, for the report's "mornings":
 // a continued game is held against the same game played straight on.
