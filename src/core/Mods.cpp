@@ -41,10 +41,10 @@ Overlay& overlay() {
 const char* kindOf(const Json::Value& v) {
     if (v.isNull()) return "null";
     if (v.isBool()) return "true or false";
-    if (v.isNumeric()) return "number";
-    if (v.isString()) return "text";
-    if (v.isArray()) return "list";
-    return "object";
+    if (v.isNumeric()) return "a number";
+    if (v.isString()) return "a text";
+    if (v.isArray()) return "a list";
+    return "an object";
 }
 
 // An object whose members are all plain values is a table of fixed names
@@ -61,8 +61,8 @@ bool isTable(const Json::Value& object) {
 std::string shapeProblem(const Json::Value& game, const Json::Value& mod, const std::string& where) {
     if (game.isNull()) return "";
     if (std::string(kindOf(game)) != kindOf(mod))
-        return (where.empty() ? std::string("the file") : "\"" + where + "\"") + " is " + kindOf(mod) +
-               " where the game's is " + kindOf(game);
+        return where.empty() ? std::string("is ") + kindOf(mod) + " where the game's file is " + kindOf(game)
+                             : "has \"" + where + "\" as " + kindOf(mod) + " where the game's has " + kindOf(game);
     if (!game.isObject()) return "";
     const bool table = isTable(game);
     for (const auto& name : mod.getMemberNames()) {
@@ -71,7 +71,7 @@ std::string shapeProblem(const Json::Value& game, const Json::Value& mod, const 
             std::string problem = shapeProblem(*own, mod[name], inner);
             if (!problem.empty()) return problem;
         } else if (table) {
-            return "\"" + inner + "\" is no name of the game's table";
+            return "has \"" + inner + "\", no name of the game's table";
         }
     }
     return "";
