@@ -11,8 +11,6 @@
 #include <string>
 
 #include "core/JsonRead.h"
-#include "game/business/GlobalGC.h"
-#include "game/save/SaveGame.h"
 #include "support/GameRun.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +87,8 @@ TEST(ModRunTest, SettingsNamesTheModsAndASavePlayedWithAModSaysSoWithoutIt) {
     game.smallWindow();
     game.writeFile(std::string(kMods) + "cheap-leases/Data/GlobalGC/Lease.json",
                    game.readFile("Data/GlobalGC/Lease.json"));
-    fs::create_directories(fs::path(game.path()) / kMods / "quiet");
+    const fs::path quiet = fs::path(game.path()) / kMods / "quiet";
+    fs::create_directories(quiet);
     // Settings: the d-pad from the menu's middle onto Credits and back, A.
     GameRun settings = game.run({"--level", "LM", "--fixed-dt", "0.05", "--frames", "12", "--no-draw"},
                                 "1 pad plug\n2 pad dpright down\n3 pad dpright up\n4 pad dpleft down\n"
@@ -100,16 +99,25 @@ TEST(ModRunTest, SettingsNamesTheModsAndASavePlayedWithAModSaysSoWithoutIt) {
         if (t["nameid"].asString() == "modsid") shown = t["text"].asString();
     EXPECT_EQ(shown, "Mods: cheap-leases, quiet") << settings.stats["texts"];
 
-    // A save played with a mod the player has since taken away.
-    Json::Value save = savegame::capture(GlobalGC::instance());
-    save["mods"].append("cheap-leases");
-    save["mods"].append("gone");
-    game.writeFile("user/data/tunnelrush/save.json", json::write(save));
+    // A day at speed 4 to its end, saved as the next morning comes, with
+    // the mods it was played with.
+    GameRun day =
+        game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                 click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, 45.5f, -17.8f));
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    Json::Value save;
+    ASSERT_TRUE(json::parseText(game.readFile("user/data/tunnelrush/save.json"), save)) << day.output;
+    ASSERT_EQ(save["mods"].size(), 2u) << save["mods"];
+    EXPECT_EQ(save["mods"][0].asString(), "cheap-leases");
+    EXPECT_EQ(save["mods"][1].asString(), "quiet");
+
+    // Continued once the player has taken one of them away.
+    fs::remove_all(quiet);
     GameRun continued = game.run({"--level", "LM", "--frames", "20", "--no-draw"}, click(2, -44, -2));
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
     EXPECT_EQ(continued.stats["currentLevel"].asString(), "L1") << continued.output;
-    EXPECT_NE(continued.output.find("played with the mod \"gone\", not in use now"), std::string::npos)
+    EXPECT_NE(continued.output.find("played with the mod \"quiet\", not in use now"), std::string::npos)
         << continued.output;
-    EXPECT_NE(json::write(continued.stats["eventLog"]).find("Saved with the mod \\\"gone\\\""), std::string::npos)
+    EXPECT_NE(json::write(continued.stats["eventLog"]).find("Saved with the mod \\\"quiet\\\""), std::string::npos)
         << continued.stats["eventLog"];
 }
