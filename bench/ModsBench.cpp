@@ -17,8 +17,8 @@ namespace {
 constexpr int kFiles = 140;
 
 std::string archetype(int i, int cost) {
-    std::string text = "{\"Archetype\": [{\"componentname\": \"EntityInfo\", \"archetypename\": \"A" +
-                       std::to_string(i) + "\"}";
+    std::string text =
+        "{\"Archetype\": [{\"componentname\": \"EntityInfo\", \"archetypename\": \"A" + std::to_string(i) + "\"}";
     for (int c = 0; c < 12; ++c)
         text += ", {\"componentname\": \"Part" + std::to_string(c) +
                 "\", \"trans\": {\"x\": 1.5, \"y\": -2, \"z\": 0, \"w\": 0}, \"cost_\": " + std::to_string(cost) +

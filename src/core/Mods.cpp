@@ -105,8 +105,8 @@ std::string fileProblem(const fs::path& file, const std::string& gamePath, const
     head.resize(std::size_t(in.gcount()));
     if (ext == ".wav" && !(startsWith(head, "RIFF") && head.size() >= 12 && head.substr(8, 4) == "WAVE"))
         return "is not a WAV sound";
-    if (ext == ".ttf" && !(startsWith(head, std::string_view("\0\1\0\0", 4)) || startsWith(head, "OTTO") ||
-                           startsWith(head, "true")))
+    if (ext == ".ttf" &&
+        !(startsWith(head, std::string_view("\0\1\0\0", 4)) || startsWith(head, "OTTO") || startsWith(head, "true")))
         return "is not a TrueType font";
     if (ext == ".tga" && head.size() < 18) return "is not a TGA picture";
     return "";
@@ -181,8 +181,9 @@ std::vector<Mod> read(const std::string& modsFolder, std::vector<std::string>& p
         Json::Value list;
         const std::string where = listPath.string();
         if (!json::parseFile(where, list, json::ParseReport::Silent)) {
-            problems.push_back(where + ": not JSON (broken, cut short, nested too deep or too large); the mods are "
-                                       "laid by name");
+            problems.push_back(where +
+                               ": not JSON (broken, cut short, nested too deep or too large); the mods are "
+                               "laid by name");
         } else if (!json::member(list, "order").isArray()) {
             problems.push_back(where + ": \"order\" should be a list of mod folder names; the mods are laid by name");
         } else {

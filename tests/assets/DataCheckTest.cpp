@@ -134,17 +134,17 @@ TEST(DataCheck, TheToolChecksAModLaidOverTheGame) {
 
     ScratchFolder mod;
     mod.write("Data/GlobalGC/Lease.json", "{\"Cost_1\": ");
-    mod.write("Data/Archetypes/Kiosk.json",
-              R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "Kiosk"}, {"componentname": "Ghost"}]})");
+    mod.write(
+        "Data/Archetypes/Kiosk.json",
+        R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "Kiosk"}, {"componentname": "Ghost"}]})");
     EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " --mod " + mod.path().string() + " " + GAME_DIR, output), 1)
         << output;
     EXPECT_NE(output.find("mod \"game\": Data/GlobalGC/Lease.json is not JSON"), std::string::npos) << output;
-    EXPECT_NE(output.find("mod \"game\": Data/Archetypes/Kiosk.json: unknown component \"Ghost\""),
-              std::string::npos)
+    EXPECT_NE(output.find("mod \"game\": Data/Archetypes/Kiosk.json: unknown component \"Ghost\""), std::string::npos)
         << output;
-    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " --mod " + (mod.path() / "none").string() + " " + GAME_DIR,
-                         output),
-              1)
+    EXPECT_EQ(
+        probe::run(std::string(CHECK_DATA_EXE) + " --mod " + (mod.path() / "none").string() + " " + GAME_DIR, output),
+        1)
         << output;
     EXPECT_NE(output.find("is no folder"), std::string::npos) << output;
 }

@@ -1,14 +1,13 @@
 // Mods laid over a small game folder: their order, their files standing in
 // for the game's, and every kind of broken file refused with one line while
 // the game's file stands.
-#include "core/Mods.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -96,7 +95,8 @@ TEST(Mods, ABrokenModFileIsRefusedWithOneLineAndTheGamesFileStands) {
         {"Data/GlobalGC/Lease.json", "", "is not JSON"},
         {"Data/GlobalGC/Lease.json", deeplyNested(), "is not JSON"},
         {"Data/GlobalGC/Lease.json", "[1, 2]", "is a list where the game's file is an object"},
-        {"Data/GlobalGC/Lease.json", R"({"Cost_1": "cheap"})", "has \"Cost_1\" as a text where the game's has a number"},
+        {"Data/GlobalGC/Lease.json", R"({"Cost_1": "cheap"})",
+         "has \"Cost_1\" as a text where the game's has a number"},
         {"Data/GlobalGC/Lease.json", R"({"Cost_1": 5, "Cots_2": 4})", "has \"Cots_2\", no name of the game's table"},
         {"Data/Archetypes/Shop.json", R"({"Archetype": {"componentname": "EntityInfo"}})",
          "has \"Archetype\" as an object where the game's has a list"},
