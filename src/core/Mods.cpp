@@ -263,6 +263,15 @@ std::string modOf(const std::string& path) {
     return it == files.end() ? std::string() : it->second.mod;
 }
 
+bool refuse(const std::string& path, const std::string& why) {
+    auto& files = overlay().files;
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    console::line("mod \"", it->second.mod, "\": ", path, ": ", why, "; the game's own file stands");
+    files.erase(it);
+    return true;
+}
+
 std::vector<std::string> listFiles(const std::string& pattern) {
     std::vector<std::string> names = files::listFiles(pattern);
     const auto& laid = overlay().files;

@@ -60,6 +60,12 @@ std::string resolve(const std::string& path);
 // The mod whose file stands in for `path`, or "" when none does.
 std::string modOf(const std::string& path);
 
+// For a reader that finds more wrong with a mod's file than its shape (a
+// negative price): takes the mod's file for `path` off, with one line
+// naming the mod, the file and `why`, so that reading `path` again gives
+// the game's own. False, saying nothing, when no mod's file stands there.
+bool refuse(const std::string& path, const std::string& why);
+
 // files::listFiles with the mods' files of the same folder added, in the
 // same order; a name in both is listed once.
 std::vector<std::string> listFiles(const std::string& pattern);
