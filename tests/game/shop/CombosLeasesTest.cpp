@@ -221,8 +221,9 @@ TEST(Leases, AModsTableThatDoesNotReadGivesWayToTheGamesOwn) {
     m.loadLeases();
     const std::string said = testing::internal::GetCapturedStdout();
     mods::clear();
-    EXPECT_EQ(said, "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a negative price or duration; the game's own "
-                    "file stands\n");
+    EXPECT_EQ(said,
+              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a negative price or duration; the game's own "
+              "file stands\n");
     EXPECT_EQ(m.baseCost[7], 33) << "the game's own table, not the defaults";
     m.setDefaults();
     m.resetLeases();
