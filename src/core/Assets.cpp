@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/Files.h"
+#include "core/Mods.h"
 
 namespace {
 std::map<AssetKind, AssetRoute>& routes() {
@@ -26,7 +26,7 @@ void setAssetRoute(AssetKind kind, AssetRoute route) { routes()[kind] = std::mov
 void listAssets(const std::string& pattern) {
     std::string::size_type slash = pattern.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
-    for (const std::string& name : files::listFiles(pattern)) {
+    for (const std::string& name : mods::listFiles(pattern)) {
         auto it = routes().find(assetKindOf(name));
         if (it != routes().end() && it->second) it->second(folder, name);
     }

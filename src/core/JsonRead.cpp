@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/Console.h"
+#include "core/Mods.h"
 
 namespace json {
 
@@ -37,7 +38,9 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     return ok;
 }
 
-bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
+bool parseFile(const std::string& named, Json::Value& out, ParseReport report) {
+    // A mod's file stands in for the game's, and its messages name it.
+    const std::string path = mods::resolve(named);
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

@@ -12,6 +12,7 @@
 #include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
 #include "graphics/GlContext.h"
@@ -75,7 +76,7 @@ void GraphicsClass::release() {
 // ---------------------------------------------------------------- [layers]
 
 void GraphicsClass::loadLayers(const std::string& path) {
-    if (!std::ifstream(path)) {
+    if (!std::ifstream(mods::resolve(path))) {
         console::line("Cannot open layer file ", path);
         return;
     }
@@ -109,6 +110,9 @@ void GraphicsClass::loadLayers(const std::string& path) {
 }
 
 bool GraphicsClass::saveLayers(const std::string& path) const {
+    // Layers read from a mod's file are the mod's: written back they would
+    // go over the mod's file or carry its layers into the game's.
+    if (!mods::modOf(path).empty()) return true;
     Json::Value list(Json::arrayValue);
     for (const auto& [name, layer] : layers_) {
         Json::Value entry;

@@ -7,11 +7,12 @@
 
 #include "core/Console.h"
 #include "core/Files.h"
+#include "core/Mods.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
 std::optional<std::string> readShaderFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(mods::resolve(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::string text;
     in.seekg(0, std::ios::end);

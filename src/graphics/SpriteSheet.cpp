@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 
 AnimationFrame wholeTextureFrame() { return AnimationFrame{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
 
@@ -24,7 +25,7 @@ SpriteSheetRegistry& SpriteSheetRegistry::instance() {
 
 bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     Json::Value document;
-    if (!std::ifstream(path)) {
+    if (!std::ifstream(mods::resolve(path))) {
         console::line("Sprite sheet not found: ", path);
         return false;
     }

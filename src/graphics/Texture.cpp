@@ -7,9 +7,10 @@
 #include <mutex>
 
 #include "core/Files.h"
+#include "core/Mods.h"
 
 bool TgaReader::open(const std::string& path) {
-    in_ = std::ifstream(path, std::ios::binary);
+    in_ = std::ifstream(mods::resolve(path), std::ios::binary);
     width_ = height_ = bitDepth_ = rowsRead_ = 0;
     if (!in_) return false;
     unsigned char header[18];

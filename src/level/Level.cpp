@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Console.h"
-#include "core/Files.h"
+#include "core/Mods.h"
 #include "core/PageHeaderList.h"
 #include "ecs/EntityInfo.h"
 #include "level/Hierarchy.h"
@@ -82,7 +82,7 @@ void Level::load() {
     const std::string prefix = name_ + "_";
     const std::string suffix = ".json";
     std::vector<std::string> sceneNames;
-    for (const std::string& file : files::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
+    for (const std::string& file : mods::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
         if (file.size() < prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
         sceneNames.push_back(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
     }

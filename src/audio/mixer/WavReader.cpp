@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "core/Mods.h"
+
 namespace mixer {
 
 namespace {
@@ -197,7 +199,7 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
 }
 
 bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(mods::resolve(path), std::ios::binary);
     if (!file) return fail(why, "cannot be opened");
     file.seekg(0, std::ios::end);
     std::streamoff length = file.tellg();

@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/station/StationRecord.h"
 
@@ -58,8 +59,11 @@ void LeaseManager::loadLeases(const std::string& path) {
     std::string problem;
     if (!json::parseFile(path, document, json::ParseReport::Silent))
         console::line(path, ": lease table not read (missing or not JSON); the default leases stand");
-    else if (!read(document, problem))
+    else if (!read(document, problem)) {
+        // A mod's table that does not read gives way to the game's own.
+        if (mods::refuse(path, problem)) return loadLeases(path);
         console::line(path, ": ", problem, "; the default leases stand");
+    }
     resetLeases();
 }
 
