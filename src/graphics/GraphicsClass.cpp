@@ -37,10 +37,24 @@ bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* windo
         context_->buildProjection();
         projection_ = context_->projectionMatrix();
     }
+    // Two programs, textured and colour alone, rather than one that asks a
+    // uniform which it is: the software renderer runs a fragment program of
+    // the bare form (colour times texture) on its fast path, one with a
+    // branch on its slow one.
+    // A batch of untinted pictures goes through a third, the texture alone.
     textureProgram_ = poolNew<ShaderProgram>();
-    if (!textureProgram_->initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", context, window)) {
+    colourProgram_ = poolNew<ShaderProgram>();
+    pictureProgram_ = poolNew<ShaderProgram>();
+    const char* vertex = "Data/ShaderFiles/texture.vs";
+    if (!textureProgram_->initialise(vertex, "Data/ShaderFiles/texture.ps", context, window) ||
+        textureProgram_->shaderTextureLocation == -1 || textureProgram_->tintColorLocation == -1 ||
+        !colourProgram_->initialise(vertex, "Data/ShaderFiles/colour.ps", context, window) ||
+        colourProgram_->tintColorLocation == -1 ||
+        !pictureProgram_->initialise(vertex, "Data/ShaderFiles/picture.ps", context, window) ||
+        pictureProgram_->shaderTextureLocation == -1) {
         console::line("Shader cannot init");
         platform::showMessageBox("Error", "Could not initialize the texture shader object.");
+        releasePrograms();
         return false;
     }
     gl::glGenVertexArrays(1, &batchArray_);
@@ -60,12 +74,17 @@ bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* windo
     return true;
 }
 
-void GraphicsClass::release() {
-    if (textureProgram_) {
-        if (context_) textureProgram_->release();
-        poolDelete(textureProgram_);
-        textureProgram_ = nullptr;
+void GraphicsClass::releasePrograms() {
+    for (ShaderProgram** program : {&textureProgram_, &colourProgram_, &pictureProgram_}) {
+        if (!*program) continue;
+        if (context_) (*program)->release();
+        poolDelete(*program);
+        *program = nullptr;
     }
+}
+
+void GraphicsClass::release() {
+    releasePrograms();
     if (context_ && batchBuffer_) gl::glDeleteBuffers(1, &batchBuffer_);
     if (context_ && batchArray_) gl::glDeleteVertexArrays(1, &batchArray_);
     batchBuffer_ = batchArray_ = 0;

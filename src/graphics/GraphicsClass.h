@@ -236,6 +236,11 @@ private:
     GlContext* context_ = nullptr;
     platform::NativeWindow* window_ = nullptr;
     ShaderProgram* textureProgram_ = nullptr;
+    ShaderProgram* colourProgram_ = nullptr;   // the quads without a texture
+    ShaderProgram* pictureProgram_ = nullptr;  // batches of untinted pictures
+    void releasePrograms();
+    // The program a quad of this texture is drawn with (0: colour alone).
+    const ShaderProgram& programFor(uint32_t texture) const { return texture ? *textureProgram_ : *colourProgram_; }
 
     std::map<std::string, Layer> layers_;
     std::vector<Layer*> drawOrder_;  // reused each frame
@@ -308,4 +313,5 @@ private:
     uint32_t batchArray_ = 0, batchBuffer_ = 0;
     std::size_t batchBufferBytes_ = 0;
     std::vector<float> batch_;  // reused: never allocated per quad
+    bool batchTinted_ = false;  // a vertex of the batch has a colour other than white
 };
