@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "core/Assets.h"
@@ -84,6 +85,7 @@ void GraphicsClass::releasePrograms() {
 }
 
 void GraphicsClass::release() {
+    readAhead_.clear();  // each waits for its thread
     releasePrograms();
     if (context_ && batchBuffer_) gl::glDeleteBuffers(1, &batchBuffer_);
     if (context_ && batchArray_) gl::glDeleteVertexArrays(1, &batchArray_);
@@ -223,16 +225,27 @@ uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmappe
     return texture;
 }
 
+namespace {
+// Whether a background of width x height gets a copy at the size of the
+// viewport (view width x view height): only when the view is smaller.
+bool takesWindowSized(int width, int height, int viewWidth, int viewHeight) {
+    return width == GraphicsClass::kBackgroundWidth && height == GraphicsClass::kBackgroundHeight && viewWidth > 0 &&
+           viewHeight > 0 && viewWidth < width && viewHeight < height;
+}
+}  // namespace
+
 void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     // A background drawn into a smaller window gets a copy at the window's
     // size: filling the window from it reads one texel a pixel, where the
     // picture itself would need four (and eight with mipmaps).
     const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (width != kBackgroundWidth || height != kBackgroundHeight || v.width <= 0 || v.height <= 0 || v.width >= width ||
-        v.height >= height)
-        return;
+    if (!takesWindowSized(width, height, v.width, v.height)) return;
     std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
     std::vector<uint8_t>().swap(pixels);  // on the GPU already: the copy need not wait beside it
+    defineWindowSized(texture, small, v.width, v.height);
+}
+
+void GraphicsClass::defineWindowSized(uint32_t texture, const std::vector<uint8_t>& small, int width, int height) {
     GLuint copy = 0;
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);
@@ -243,9 +256,9 @@ void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixe
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
-    windowSized_[texture] = {copy, v.width, v.height};
-    textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
+    windowSized_[texture] = {copy, width, height};
+    textureBytes_ += uint64_t(width) * uint64_t(height) * 4u;
 }
 
 void GraphicsClass::dropPartPicture() {
@@ -384,12 +397,46 @@ bool GraphicsClass::textureHeld(uint32_t texture) const {
     return it == pictures_.end() || it->second.held;
 }
 
+GraphicsClass::PictureRead GraphicsClass::readPictureFile(const std::string& file, int viewWidth, int viewHeight) {
+    PictureRead read;
+    read.viewWidth = viewWidth;
+    read.viewHeight = viewHeight;
+    read.image = loadTga("Assets/" + file);
+    if (read.image.ok && takesWindowSized(read.image.width, read.image.height, viewWidth, viewHeight)) {
+        read.small = downscalePicture(read.image.pixels, read.image.width, read.image.height, viewWidth, viewHeight);
+        // The picture itself waits in its file until a frame draws it otherwise.
+        std::vector<uint8_t>().swap(read.image.pixels);
+    }
+    return read;
+}
+
+void GraphicsClass::readAhead(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (!context_ || it == pictures_.end() || it->second.held || readAhead_.count(texture)) return;
+    const GlContext::Viewport v = context_->viewport();
+    try {
+        readAhead_[texture] = std::async(std::launch::async, readPictureFile, it->second.file, v.width, v.height);
+    } catch (const std::system_error&) {
+        readAhead_.erase(texture);  // no thread to be had: read when shown, as without
+    }
+}
+
 void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
-    // On the main thread, in the frame that first shows the picture (for a
-    // level, the frame that loads it): a read from the page cache and an
-    // upload, and for a smaller window its copy at the window's size.
-    TgaImage image = loadTga("Assets/" + picture.file);
-    if (!image.ok) {
+    // In the frame that first shows the picture (for a level, the frame
+    // that loads it): read ahead, only its upload; otherwise, on the main
+    // thread, a read from the page cache and an upload, and for a smaller
+    // window its copy at the window's size.
+    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    PictureRead read;
+    bool ready = false;
+    if (auto ahead = readAhead_.find(texture); ahead != readAhead_.end()) {
+        read = ahead->second.get();
+        readAhead_.erase(ahead);
+        // Made for another window size (the window changed since): read again.
+        ready = read.viewWidth == v.width && read.viewHeight == v.height;
+    }
+    if (!ready) read = readPictureFile(picture.file, v.width, v.height);
+    if (!read.image.ok) {
         writeErrorLog(picture.file + ".tgafailed to load");
         return;
     }
@@ -399,9 +446,9 @@ void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
     // With a copy at the window's size, the picture itself waits in its file
     // until a frame draws it otherwise (a moving camera, a part of it).
     const uint64_t before = textureBytes_;
-    makeWindowSized(texture, image.pixels, image.width, image.height);
+    if (!read.small.empty()) defineWindowSized(texture, read.small, read.viewWidth, read.viewHeight);
     picture.bytes += textureBytes_ - before;
-    if (!windowSized_.count(texture)) defineOriginal(texture, picture, image);
+    if (!windowSized_.count(texture)) defineOriginal(texture, picture, read.image);
 }
 
 void GraphicsClass::defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +125,14 @@ public:
     void releaseTexture(uint32_t texture);
     // Lets go of every whole picture no sprite holds; the draw does this first.
     void releaseUnheldPictures();
+    // A whole picture a sprite is about to show (the day's end, an unlock
+    // evening's picture) is read from its file and, for a smaller window,
+    // made window-sized on a thread of its own, so that the frame that
+    // first shows it only uploads it. Nothing for a picture already held or
+    // under way, for any other texture, or without a window.
+    void readAhead(uint32_t texture);
+    // True while a read ahead waits to be taken by the picture's first show.
+    bool readingAhead(uint32_t texture) const { return readAhead_.count(texture) != 0; }
     // False for a whole picture let go or not read yet; true for the rest.
     bool textureHeld(uint32_t texture) const;
     // The texture, ready to be drawn from: a held background that so far
@@ -273,6 +282,17 @@ private:
     };
     std::map<uint32_t, Picture> pictures_;  // the whole pictures, by texture name
     void readPicture(uint32_t texture, Picture& picture);
+    // A picture file read and, when the viewport it was read for is smaller
+    // than a background, made window-sized (the picture itself then let go).
+    struct PictureRead {
+        TgaImage image;
+        std::vector<uint8_t> small;
+        int viewWidth = 0, viewHeight = 0;  // the viewport it was read for
+    };
+    static PictureRead readPictureFile(const std::string& file, int viewWidth, int viewHeight);
+    std::map<uint32_t, std::future<PictureRead>> readAhead_;
+    // The copy at the window's size from pixels made for it, counted.
+    void defineWindowSized(uint32_t texture, const std::vector<uint8_t>& small, int width, int height);
     // The picture itself as the texture's storage, counted with it.
     void defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image);
     // A background's copy at the window's size, drawn instead of it while

@@ -13,6 +13,7 @@
 #include "game/hud/GameScripts.h"
 #include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
+#include "game/unlock/UnlockCutScene.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -295,8 +296,16 @@ void GlobalGC::PlayPeriodMusic() {
 
 void GlobalGC::hourlyStep() {
     // At 23:00 the shops' maintenance shutters go back to their first frame
-    // by themselves (ShutterBehaviour watches the hour).
+    // by themselves (ShutterBehaviour watches the hour), and the day's-end
+    // picture is read ahead of midnight, when it fades in.
+    if (clock.hours_ == 23) readPictureAhead("EndDayBG");
     if (clock.hours_ == 24) midnight();
+}
+
+void GlobalGC::readPictureAhead(std::string_view picture) {
+    GraphicsClass* g = Service<GraphicsClass>::get();
+    const std::string key(picture);
+    if (g && g->hasTexture(key)) g->readAhead(g->textureId(key));
 }
 
 void GlobalGC::midnight() {
@@ -350,6 +359,9 @@ void GlobalGC::midnight() {
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
+    // An evening that opens a station shows its picture once the lease panel
+    // is ticked: read while the day's end is on view.
+    if (const StationUnlock* unlock = stationUnlockFor(daysPlayed)) readPictureAhead(unlock->picture);
 }
 
 void GlobalGC::NextDay() {

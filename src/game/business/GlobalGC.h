@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,8 @@ private:
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);
     void midnight();
+    // A whole picture about to be shown is read off the main thread.
+    static void readPictureAhead(std::string_view picture);
     // The day that ends joins the history.
     void recordDay();
     void postStatus(const std::string& text, double now);
