@@ -185,43 +185,38 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 // -------------------------------------------------------------- [textures]
 
 namespace {
-// The sprite sheet: loaded in bands with mipmaps, its description read with
+// The sprite sheet: loaded in bands, its description read with
 // it; every other picture is whole, read when a sprite shows it.
 bool isSpriteSheet(const std::string& key) { return key.find("Spritesheet") != std::string::npos; }
 }  // namespace
 
-void GraphicsClass::filterTexture(bool mipmapped) {
+void GraphicsClass::filterTexture() {
+    // No picture has smaller levels: none is drawn below two thirds of the
+    // size it is baked at (the view at 1920 x 1080; the smallest window,
+    // 1280 x 720, shows it at 0.67), where a linear read of the full-size
+    // level alone is what the smaller levels would give, and they would
+    // take a third more memory.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmapped) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // Read from the full-size level alone down to two thirds of it (the
-        // game's smallest window, 1280 x 720, shows the sheet at 0.67): one
-        // linear read a pixel instead of two levels blended, sharper and, on
-        // a software renderer, a quarter less of the frame's work.
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, kSheetLodBias);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
-void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped,
-                                  const uint8_t* pixels) {
+void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, const uint8_t* pixels) {
     gl::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The filters go before the storage: the driver sizes a texture by them,
     // so one without mipmaps never gets room for them.
-    filterTexture(mipmapped);
+    filterTexture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
 
-uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
+uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, const uint8_t* pixels) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    defineTexture(texture, width, height, mipmapped, pixels);
+    defineTexture(texture, width, height, pixels);
     return texture;
 }
 
@@ -237,7 +232,7 @@ bool takesWindowSized(int width, int height, int viewWidth, int viewHeight) {
 void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     // A background drawn into a smaller window gets a copy at the window's
     // size: filling the window from it reads one texel a pixel, where the
-    // picture itself would need four (and eight with mipmaps).
+    // picture itself would need four.
     const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
     if (!takesWindowSized(width, height, v.width, v.height)) return;
     std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
@@ -306,13 +301,11 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         if (std::filesystem::exists(description)) SpriteSheetRegistry::instance().loadSheet(texture, description);
         return;
     }
-    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
-    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
-    // the size the view shows it at 1920 x 1080 and is never drawn smaller
-    // than two thirds of that: sampled from the picture itself, it needs no
-    // smaller levels, which saves a third of its memory and, for a
-    // background filling the window, half the texel reads of every pixel.
-    const bool mipmapped = isSpriteSheet(key);
+    // Every picture, the sheet's frames as the backgrounds and the logos, is
+    // baked at the size the view shows it at 1920 x 1080 and is never drawn
+    // smaller than two thirds of that: sampled from the picture itself, it
+    // needs no smaller levels (filterTexture).
+    const bool sheet = isSpriteSheet(key);
     const bool last = p.lastBand(), whole = p.firstBand() && last;
     if (!context_) {
         // Nothing to draw with (a run without drawing): the picture is known
@@ -326,14 +319,14 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         }
         part_ = PartPicture{};
         textures_.try_emplace(key, uint32_t(textures_.size() + 1));
-        if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        if (sheet) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
         return;
     }
     GLuint texture = 0;
     if (whole) {
-        texture = makeTexture(p.width, p.height, mipmapped, p.pixels.data());
+        texture = makeTexture(p.width, p.height, p.pixels.data());
     } else {
-        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, mipmapped, nullptr), p.width, p.height, 0};
+        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, nullptr), p.width, p.height, 0};
         gl::glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, part_.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -345,17 +338,13 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         texture = part_.texture;
         part_ = PartPicture{};
     }
-    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
-    if (mipmapped) {
-        gl::glGenerateMipmap(GL_TEXTURE_2D);
-        bytes += bytes / 3;
-    }
+    const uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
     const bool fresh = textures_.count(key) == 0;
     if (fresh) textureBytes_ += bytes;
-    if (fresh && whole && !mipmapped) makeWindowSized(texture, p.pixels, p.width, p.height);
+    if (fresh && whole && !sheet) makeWindowSized(texture, p.pixels, p.width, p.height);
     std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
-    if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+    if (sheet) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
 }
 
 uint32_t GraphicsClass::textureForDraw(uint32_t texture, bool home) const {
@@ -452,7 +441,7 @@ void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
 }
 
 void GraphicsClass::defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image) {
-    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    defineTexture(texture, image.width, image.height, image.pixels.data());
     const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
     textureBytes_ += bytes;
     picture.bytes += bytes;

@@ -114,7 +114,7 @@ public:
     uint32_t textureId(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     const std::map<std::string, uint32_t>& textures() const { return textures_; }
-    // What the textures held now take, mipmaps and window-sized copies included.
+    // What the textures held now take, window-sized copies included.
     uint64_t textureBytes() const { return textureBytes_; }
     // Whole pictures (every picture but the sprite sheet) are held only
     // while a sprite shows them: the first sprite to show one has it read
@@ -267,9 +267,9 @@ private:
     void dropPartPicture();
     // A texture with its filters set and level 0 allocated, filled with
     // `pixels` when given.
-    uint32_t makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
-    void defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
-    void filterTexture(bool mipmapped);
+    uint32_t makeTexture(int32_t width, int32_t height, const uint8_t* pixels);
+    void defineTexture(uint32_t texture, int32_t width, int32_t height, const uint8_t* pixels);
+    void filterTexture();
     // The copy at the window's size of a background just defined from
     // `pixels`, which it lets go of once the copy is made.
     void makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height);
@@ -324,9 +324,6 @@ private:
 
     std::map<std::string, TextDetails*> namedTexts_;
 
-    // The sprite sheet's level-of-detail bias: 2^0.6 = 1.52 texels to a
-    // pixel still read the full-size level, with room for 1280 x 720's 1.50.
-    static constexpr float kSheetLodBias = -0.6f;
     bool batching_ = true;
     int drawCalls_ = 0;
     int spritesDrawn_ = 0;

@@ -215,9 +215,8 @@ TEST(LoadingPhaseTest, TheSheetComesInBandsAndArrivesWhole) {
         const std::vector<uint8_t> held = texturePixels(graphics.textureId("Spritesheet"), width, height);
         EXPECT_TRUE(
             std::equal(held.begin(), held.end(), file.begin() + 18, [](uint8_t a, char b) { return a == uint8_t(b); }));
-        // The sheet with its mipmaps; the small picture waits for a sprite.
-        const uint64_t level0 = uint64_t(width) * height * 4;
-        EXPECT_EQ(graphics.textureBytes(), level0 + level0 / 3);
+        // The sheet without smaller levels; the small picture waits for a sprite.
+        EXPECT_EQ(graphics.textureBytes(), uint64_t(width) * height * 4);
         EXPECT_FALSE(graphics.textureHeld(graphics.textureId("Small")));
         graphics.release();
     }
