@@ -13,9 +13,17 @@ Both are measured in CPU time (user and system, every thread of the child:
 the software renderer draws on threads of its own) and in wall time; the
 runs of the game and of the reference are interleaved, `--runs` times, and
 the medians printed with the game's CPU time as a share of the reference's.
+SDL's renderer filters its textures nearest by default, where the game
+filters linearly; `--reference-filter linear` makes the reference do the
+same work as the game.
 
     bench/draw_pass.py [--game build/game] [--reference build/bench/bench_sdl_sprites]
-                       [--counts 500,2000,10000] [--runs 3]
+                       [--counts 500,2000,10000] [--runs 3] [--reference-filter nearest|linear]
+    bench/draw_pass.py --layers 10 [--game build/game]
+
+With --layers N the level is N copies of a station background filling the
+view (each drawn from its copy at the window's size, untinted), and the CPU
+time of one such layer is printed.
 
 Run it under a display (xvfb-run -a -s "-screen 0 1920x1080x24" ...), with
 LIBGL_ALWAYS_SOFTWARE=1 for the software renderer.
@@ -94,6 +102,27 @@ def timed(command, cwd, env):
     return elapsed, usage.ru_utime + usage.ru_stime
 
 
+def make_layers_folder(game, layers):
+    # The same scratch folder with `layers` copies of a station background
+    # filling the view instead of the sprites: the game draws each from its
+    # copy at the window's size, untinted.
+    folder = make_folder(game, 0, seed=0)
+    shutil.copy(os.path.join(game, "Assets", "LevelBG.tga"), os.path.join(folder, "Assets", "LevelBG.tga"))
+    entities = []
+    for i in range(layers):
+        entity = {"componentlist": [
+            {"componentname": "EntityInfo", "archetypename": "BenchQuad"},
+            {"componentname": "Transform", "trans": {"x": 0, "y": 0, "z": 0, "w": 0},
+             "sca": {"x": 73.64, "y": 41.42, "z": 0, "w": 0}},
+            {"componentname": "Sprite", "currAnimation": "LevelBG"}]}
+        if i == 0:
+            entity.update({"levelname": "LBench", "scenename": "Sce1", "isactive": True, "draw_": True})
+        entities.append(entity)
+    with open(os.path.join(folder, "Data", "Level", "LBench_Sce1.json"), "w") as f:
+        json.dump({"Level": entities}, f)
+    return folder
+
+
 def run(exe, folder, frames):
     # The player's folders inside the scratch folder: a settings file of
     # whoever runs the bench (full screen, say) must not change the figures.
@@ -105,8 +134,9 @@ def run(exe, folder, frames):
     return elapsed, cpu, stats
 
 
-def run_reference(exe, folder, count, frames):
-    elapsed, cpu = timed([exe, str(count), str(frames)], folder, os.environ)
+def run_reference(exe, folder, count, frames, quality):
+    env = dict(os.environ, SDL_RENDER_SCALE_QUALITY=quality)
+    elapsed, cpu = timed([exe, str(count), str(frames)], folder, env)
     return elapsed, cpu, {}
 
 
@@ -118,10 +148,30 @@ def main():
     parser.add_argument("--counts", default="500,2000,10000")
     parser.add_argument("--frames", type=int, default=0, help="frames of the long run (default: by count)")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--layers", type=int, default=0,
+                        help="instead of sprites, this many full-view backgrounds: the time of one")
+    parser.add_argument("--reference-filter", choices=("nearest", "linear"), default="nearest",
+                        help="the reference's texture filter: SDL's default, nearest, or linear as the game's")
     args = parser.parse_args()
     exe = os.path.join(args.game, "tunnelrush")
     reference = os.path.abspath(args.reference)
-    print("load average %.2f %.2f %.2f" % os.getloadavg())
+    print("load average %.2f %.2f %.2f, reference filter %s" % (os.getloadavg() + (args.reference_filter,)))
+    if args.layers:
+        # One full-view layer: the game alone, its CPU time per layer.
+        folder = make_layers_folder(args.game, args.layers)
+        try:
+            long_frames = args.frames or 250
+            short_frames = long_frames // 5
+            per_layer = []
+            for _ in range(args.runs):
+                short = run(exe, folder, short_frames)
+                long = run(exe, folder, long_frames)
+                per_layer.append((long[1] - short[1]) / (long_frames - short_frames) / args.layers * 1000)
+            print("one 1280 x 720 layer (of %d), CPU ms: %.2f (runs: %s)" %
+                  (args.layers, statistics.median(per_layer), ", ".join("%.2f" % v for v in per_layer)))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        return
     print("sprites  reference CPU ms  wall ms   game CPU ms  wall ms   game/reference (CPU)  drawn")
     for count in [int(c) for c in args.counts.split(",")]:
         folder = make_folder(args.game, count, seed=count)
@@ -137,8 +187,8 @@ def main():
                         long = run(exe, folder, long_frames)
                         drawn = long[2].get("spritesDrawn", -1)
                     else:
-                        short = run_reference(reference, folder, count, short_frames)
-                        long = run_reference(reference, folder, count, long_frames)
+                        short = run_reference(reference, folder, count, short_frames, args.reference_filter)
+                        long = run_reference(reference, folder, count, long_frames, args.reference_filter)
                     frames = long_frames - short_frames
                     figures[name][0].append((long[1] - short[1]) / frames * 1000)
                     figures[name][1].append((long[0] - short[0]) / frames * 1000)
