@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int width = 1280, height = 720, size = 32;
-    SDL_Window* window = SDL_CreateWindow("sprites", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("sprites", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_Texture* texture = renderer ? discTexture(renderer, size) : nullptr;
     if (!texture) {

@@ -279,8 +279,8 @@ TEST(DrawPassBatchingTest, UntintedPicturesDrawTheSamePixelsThroughTheBareTextur
     const uint32_t texture = s.texture("A", 4, 4, checker);
     seedRandom(3);
     for (int i = 0; i < 60; ++i) {
-        Sprite& sprite = s.add(s.world, texture, randomFloat(-70, 70), randomFloat(-40, 40), 0.0f,
-                               randomFloat(0.5f, 6.0f));
+        Sprite& sprite =
+            s.add(s.world, texture, randomFloat(-70, 70), randomFloat(-40, 40), 0.0f, randomFloat(0.5f, 6.0f));
         sprite.setUVs(wholeTextureFrame());
     }
     s.graphics.setBatching(false);

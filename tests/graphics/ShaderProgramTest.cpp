@@ -22,7 +22,8 @@ TEST(ShaderProgramTest, TheGameProgramsBuild) {
         const char* fragment;
         bool texture, tint;
     };
-    for (const Case& c : {Case{"texture.ps", true, true}, Case{"colour.ps", false, true}, Case{"picture.ps", true, false}}) {
+    for (const Case& c :
+         {Case{"texture.ps", true, true}, Case{"colour.ps", false, true}, Case{"picture.ps", true, false}}) {
         ShaderProgram program;
         EXPECT_TRUE(program.initialise("Data/ShaderFiles/texture.vs", std::string("Data/ShaderFiles/") + c.fragment,
                                        &gl.context, &gl.window))

@@ -39,8 +39,8 @@ std::vector<SheetFrame> readSheet(const std::string& path, int& w, int& h) {
         const std::string name = json::member(f, "filename").asString();
         if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
         const Json::Value& r = json::member(f, "frame");
-        frames.push_back({current, r["x"].asInt(), r["y"].asInt(), r["w"].asInt(), r["h"].asInt(),
-                          fs::path(path).stem().string()});
+        frames.push_back(
+            {current, r["x"].asInt(), r["y"].asInt(), r["w"].asInt(), r["h"].asInt(), fs::path(path).stem().string()});
     }
     return frames;
 }
