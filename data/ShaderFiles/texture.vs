@@ -8,12 +8,15 @@ in vec4 inputColor;
 in vec2 inputTexCoord;
 
 uniform mat4 projectionMatrix;
+// A quad drawn on its own brings its tint here (a batch brings white): the
+// tint is applied per corner, so the fragment programs stay the bare form.
+uniform vec4 tintColor;
 
 out vec4 vertexColor;
 out vec2 texCoord;
 
 void main() {
     gl_Position = vec4(inputPosition, 1.0) * projectionMatrix;
-    vertexColor = inputColor;
+    vertexColor = inputColor * tintColor;
     texCoord = inputTexCoord;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "core/Assets.h"
@@ -38,10 +39,24 @@ bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* windo
         context_->buildProjection();
         projection_ = context_->projectionMatrix();
     }
+    // Two programs, textured and colour alone, rather than one that asks a
+    // uniform which it is: the software renderer runs a fragment program of
+    // the bare form (colour times texture) on its fast path, one with a
+    // branch on its slow one.
+    // A batch of untinted pictures goes through a third, the texture alone.
     textureProgram_ = poolNew<ShaderProgram>();
-    if (!textureProgram_->initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", context, window)) {
+    colourProgram_ = poolNew<ShaderProgram>();
+    pictureProgram_ = poolNew<ShaderProgram>();
+    const char* vertex = "Data/ShaderFiles/texture.vs";
+    if (!textureProgram_->initialise(vertex, "Data/ShaderFiles/texture.ps", context, window) ||
+        textureProgram_->shaderTextureLocation == -1 || textureProgram_->tintColorLocation == -1 ||
+        !colourProgram_->initialise(vertex, "Data/ShaderFiles/colour.ps", context, window) ||
+        colourProgram_->tintColorLocation == -1 ||
+        !pictureProgram_->initialise(vertex, "Data/ShaderFiles/picture.ps", context, window) ||
+        pictureProgram_->shaderTextureLocation == -1) {
         console::line("Shader cannot init");
         platform::showMessageBox("Error", "Could not initialize the texture shader object.");
+        releasePrograms();
         return false;
     }
     gl::glGenVertexArrays(1, &batchArray_);
@@ -61,12 +76,18 @@ bool GraphicsClass::initialise(GlContext* context, platform::NativeWindow* windo
     return true;
 }
 
-void GraphicsClass::release() {
-    if (textureProgram_) {
-        if (context_) textureProgram_->release();
-        poolDelete(textureProgram_);
-        textureProgram_ = nullptr;
+void GraphicsClass::releasePrograms() {
+    for (ShaderProgram** program : {&textureProgram_, &colourProgram_, &pictureProgram_}) {
+        if (!*program) continue;
+        if (context_) (*program)->release();
+        poolDelete(*program);
+        *program = nullptr;
     }
+}
+
+void GraphicsClass::release() {
+    readAhead_.clear();  // each waits for its thread
+    releasePrograms();
     if (context_ && batchBuffer_) gl::glDeleteBuffers(1, &batchBuffer_);
     if (context_ && batchArray_) gl::glDeleteVertexArrays(1, &batchArray_);
     batchBuffer_ = batchArray_ = 0;
@@ -168,56 +189,62 @@ std::string GraphicsClass::layerAbove(const std::string& name) const {
 // -------------------------------------------------------------- [textures]
 
 namespace {
-// The sprite sheet: loaded in bands with mipmaps, its description read with
+// The sprite sheet: loaded in bands, its description read with
 // it; every other picture is whole, read when a sprite shows it.
 bool isSpriteSheet(const std::string& key) { return key.find("Spritesheet") != std::string::npos; }
 }  // namespace
 
-void GraphicsClass::filterTexture(bool mipmapped) {
+void GraphicsClass::filterTexture() {
+    // No picture has smaller levels: none is drawn below two thirds of the
+    // size it is baked at (the view at 1920 x 1080; the smallest window,
+    // 1280 x 720, shows it at 0.67), where a linear read of the full-size
+    // level alone is what the smaller levels would give, and they would
+    // take a third more memory.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmapped) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // Read from the full-size level alone down to two thirds of it (the
-        // game's smallest window, 1280 x 720, shows the sheet at 0.67): one
-        // linear read a pixel instead of two levels blended, sharper and, on
-        // a software renderer, a quarter less of the frame's work.
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, kSheetLodBias);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
-void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped,
-                                  const uint8_t* pixels) {
+void GraphicsClass::defineTexture(uint32_t texture, int32_t width, int32_t height, const uint8_t* pixels) {
     gl::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The filters go before the storage: the driver sizes a texture by them,
     // so one without mipmaps never gets room for them.
-    filterTexture(mipmapped);
+    filterTexture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
 
-uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels) {
+uint32_t GraphicsClass::makeTexture(int32_t width, int32_t height, const uint8_t* pixels) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    defineTexture(texture, width, height, mipmapped, pixels);
+    defineTexture(texture, width, height, pixels);
     return texture;
 }
+
+namespace {
+// Whether a background of width x height gets a copy at the size of the
+// viewport (view width x view height): only when the view is smaller.
+bool takesWindowSized(int width, int height, int viewWidth, int viewHeight) {
+    return width == GraphicsClass::kBackgroundWidth && height == GraphicsClass::kBackgroundHeight && viewWidth > 0 &&
+           viewHeight > 0 && viewWidth < width && viewHeight < height;
+}
+}  // namespace
 
 void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     // A background drawn into a smaller window gets a copy at the window's
     // size: filling the window from it reads one texel a pixel, where the
-    // picture itself would need four (and eight with mipmaps).
+    // picture itself would need four.
     const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    if (width != kBackgroundWidth || height != kBackgroundHeight || v.width <= 0 || v.height <= 0 || v.width >= width ||
-        v.height >= height)
-        return;
+    if (!takesWindowSized(width, height, v.width, v.height)) return;
     std::vector<uint8_t> small = downscalePicture(pixels, width, height, v.width, v.height);
     std::vector<uint8_t>().swap(pixels);  // on the GPU already: the copy need not wait beside it
+    defineWindowSized(texture, small, v.width, v.height);
+}
+
+void GraphicsClass::defineWindowSized(uint32_t texture, const std::vector<uint8_t>& small, int width, int height) {
     GLuint copy = 0;
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);
@@ -228,9 +255,9 @@ void GraphicsClass::makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixe
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, v.width, v.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
-    windowSized_[texture] = {copy, v.width, v.height};
-    textureBytes_ += uint64_t(v.width) * uint64_t(v.height) * 4u;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, small.data());
+    windowSized_[texture] = {copy, width, height};
+    textureBytes_ += uint64_t(width) * uint64_t(height) * 4u;
 }
 
 void GraphicsClass::dropPartPicture() {
@@ -278,13 +305,11 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         if (std::filesystem::exists(description)) SpriteSheetRegistry::instance().loadSheet(texture, description);
         return;
     }
-    // The sprite sheet's pictures are drawn at many sizes, so it keeps its
-    // mipmaps. Every other picture (the backgrounds, the logos) is baked at
-    // the size the view shows it at 1920 x 1080 and is never drawn smaller
-    // than two thirds of that: sampled from the picture itself, it needs no
-    // smaller levels, which saves a third of its memory and, for a
-    // background filling the window, half the texel reads of every pixel.
-    const bool mipmapped = isSpriteSheet(key);
+    // Every picture, the sheet's frames as the backgrounds and the logos, is
+    // baked at the size the view shows it at 1920 x 1080 and is never drawn
+    // smaller than two thirds of that: sampled from the picture itself, it
+    // needs no smaller levels (filterTexture).
+    const bool sheet = isSpriteSheet(key);
     const bool last = p.lastBand(), whole = p.firstBand() && last;
     if (!context_) {
         // Nothing to draw with (a run without drawing): the picture is known
@@ -298,14 +323,14 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         }
         part_ = PartPicture{};
         textures_.try_emplace(key, uint32_t(textures_.size() + 1));
-        if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+        if (sheet) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
         return;
     }
     GLuint texture = 0;
     if (whole) {
-        texture = makeTexture(p.width, p.height, mipmapped, p.pixels.data());
+        texture = makeTexture(p.width, p.height, p.pixels.data());
     } else {
-        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, mipmapped, nullptr), p.width, p.height, 0};
+        if (p.firstBand()) part_ = {p.name, makeTexture(p.width, p.height, nullptr), p.width, p.height, 0};
         gl::glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, part_.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -317,17 +342,13 @@ void GraphicsClass::uploadTexture(TextureProperties& p) {
         texture = part_.texture;
         part_ = PartPicture{};
     }
-    uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
-    if (mipmapped) {
-        gl::glGenerateMipmap(GL_TEXTURE_2D);
-        bytes += bytes / 3;
-    }
+    const uint64_t bytes = uint64_t(p.width) * uint64_t(p.height) * 4u;
     const bool fresh = textures_.count(key) == 0;
     if (fresh) textureBytes_ += bytes;
-    if (fresh && whole && !mipmapped) makeWindowSized(texture, p.pixels, p.width, p.height);
+    if (fresh && whole && !sheet) makeWindowSized(texture, p.pixels, p.width, p.height);
     std::vector<uint8_t>().swap(p.pixels);
     textures_.try_emplace(key, texture);
-    if (mipmapped) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
+    if (sheet) SpriteSheetRegistry::instance().loadSheet(textureId("Spritesheet"), "Assets/Spritesheet.json");
 }
 
 uint32_t GraphicsClass::textureForDraw(uint32_t texture, bool home) const {
@@ -369,12 +390,46 @@ bool GraphicsClass::textureHeld(uint32_t texture) const {
     return it == pictures_.end() || it->second.held;
 }
 
+GraphicsClass::PictureRead GraphicsClass::readPictureFile(const std::string& file, int viewWidth, int viewHeight) {
+    PictureRead read;
+    read.viewWidth = viewWidth;
+    read.viewHeight = viewHeight;
+    read.image = loadTga("Assets/" + file);
+    if (read.image.ok && takesWindowSized(read.image.width, read.image.height, viewWidth, viewHeight)) {
+        read.small = downscalePicture(read.image.pixels, read.image.width, read.image.height, viewWidth, viewHeight);
+        // The picture itself waits in its file until a frame draws it otherwise.
+        std::vector<uint8_t>().swap(read.image.pixels);
+    }
+    return read;
+}
+
+void GraphicsClass::readAhead(uint32_t texture) {
+    auto it = pictures_.find(texture);
+    if (!context_ || it == pictures_.end() || it->second.held || readAhead_.count(texture)) return;
+    const GlContext::Viewport v = context_->viewport();
+    try {
+        readAhead_[texture] = std::async(std::launch::async, readPictureFile, it->second.file, v.width, v.height);
+    } catch (const std::system_error&) {
+        readAhead_.erase(texture);  // no thread to be had: read when shown, as without
+    }
+}
+
 void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
-    // On the main thread, in the frame that first shows the picture (for a
-    // level, the frame that loads it): a read from the page cache and an
-    // upload, and for a smaller window its copy at the window's size.
-    TgaImage image = loadTga("Assets/" + picture.file);
-    if (!image.ok) {
+    // In the frame that first shows the picture (for a level, the frame
+    // that loads it): read ahead, only its upload; otherwise, on the main
+    // thread, a read from the page cache and an upload, and for a smaller
+    // window its copy at the window's size.
+    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    PictureRead read;
+    bool ready = false;
+    if (auto ahead = readAhead_.find(texture); ahead != readAhead_.end()) {
+        read = ahead->second.get();
+        readAhead_.erase(ahead);
+        // Made for another window size (the window changed since): read again.
+        ready = read.viewWidth == v.width && read.viewHeight == v.height;
+    }
+    if (!ready) read = readPictureFile(picture.file, v.width, v.height);
+    if (!read.image.ok) {
         writeErrorLog(picture.file + ".tgafailed to load");
         return;
     }
@@ -384,13 +439,13 @@ void GraphicsClass::readPicture(uint32_t texture, Picture& picture) {
     // With a copy at the window's size, the picture itself waits in its file
     // until a frame draws it otherwise (a moving camera, a part of it).
     const uint64_t before = textureBytes_;
-    makeWindowSized(texture, image.pixels, image.width, image.height);
+    if (!read.small.empty()) defineWindowSized(texture, read.small, read.viewWidth, read.viewHeight);
     picture.bytes += textureBytes_ - before;
-    if (!windowSized_.count(texture)) defineOriginal(texture, picture, image);
+    if (!windowSized_.count(texture)) defineOriginal(texture, picture, read.image);
 }
 
 void GraphicsClass::defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image) {
-    defineTexture(texture, image.width, image.height, false, image.pixels.data());
+    defineTexture(texture, image.width, image.height, image.pixels.data());
     const uint64_t bytes = uint64_t(image.width) * uint64_t(image.height) * 4u;
     textureBytes_ += bytes;
     picture.bytes += bytes;

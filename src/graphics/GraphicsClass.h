@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,7 +114,7 @@ public:
     uint32_t textureId(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     const std::map<std::string, uint32_t>& textures() const { return textures_; }
-    // What the textures held now take, mipmaps and window-sized copies included.
+    // What the textures held now take, window-sized copies included.
     uint64_t textureBytes() const { return textureBytes_; }
     // Whole pictures (every picture but the sprite sheet) are held only
     // while a sprite shows them: the first sprite to show one has it read
@@ -124,6 +125,14 @@ public:
     void releaseTexture(uint32_t texture);
     // Lets go of every whole picture no sprite holds; the draw does this first.
     void releaseUnheldPictures();
+    // A whole picture a sprite is about to show (the day's end, an unlock
+    // evening's picture) is read from its file and, for a smaller window,
+    // made window-sized on a thread of its own, so that the frame that
+    // first shows it only uploads it. Nothing for a picture already held or
+    // under way, for any other texture, or without a window.
+    void readAhead(uint32_t texture);
+    // True while a read ahead waits to be taken by the picture's first show.
+    bool readingAhead(uint32_t texture) const { return readAhead_.count(texture) != 0; }
     // False for a whole picture let go or not read yet; true for the rest.
     bool textureHeld(uint32_t texture) const;
     // The texture, ready to be drawn from: a held background that so far
@@ -236,6 +245,11 @@ private:
     GlContext* context_ = nullptr;
     platform::NativeWindow* window_ = nullptr;
     ShaderProgram* textureProgram_ = nullptr;
+    ShaderProgram* colourProgram_ = nullptr;   // the quads without a texture
+    ShaderProgram* pictureProgram_ = nullptr;  // batches of untinted pictures
+    void releasePrograms();
+    // The program a quad of this texture is drawn with (0: colour alone).
+    const ShaderProgram& programFor(uint32_t texture) const { return texture ? *textureProgram_ : *colourProgram_; }
 
     std::map<std::string, Layer> layers_;
     std::vector<Layer*> drawOrder_;  // reused each frame
@@ -253,9 +267,9 @@ private:
     void dropPartPicture();
     // A texture with its filters set and level 0 allocated, filled with
     // `pixels` when given.
-    uint32_t makeTexture(int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
-    void defineTexture(uint32_t texture, int32_t width, int32_t height, bool mipmapped, const uint8_t* pixels);
-    void filterTexture(bool mipmapped);
+    uint32_t makeTexture(int32_t width, int32_t height, const uint8_t* pixels);
+    void defineTexture(uint32_t texture, int32_t width, int32_t height, const uint8_t* pixels);
+    void filterTexture();
     // The copy at the window's size of a background just defined from
     // `pixels`, which it lets go of once the copy is made.
     void makeWindowSized(uint32_t texture, std::vector<uint8_t>& pixels, int32_t width, int32_t height);
@@ -268,6 +282,17 @@ private:
     };
     std::map<uint32_t, Picture> pictures_;  // the whole pictures, by texture name
     void readPicture(uint32_t texture, Picture& picture);
+    // A picture file read and, when the viewport it was read for is smaller
+    // than a background, made window-sized (the picture itself then let go).
+    struct PictureRead {
+        TgaImage image;
+        std::vector<uint8_t> small;
+        int viewWidth = 0, viewHeight = 0;  // the viewport it was read for
+    };
+    static PictureRead readPictureFile(const std::string& file, int viewWidth, int viewHeight);
+    std::map<uint32_t, std::future<PictureRead>> readAhead_;
+    // The copy at the window's size from pixels made for it, counted.
+    void defineWindowSized(uint32_t texture, const std::vector<uint8_t>& small, int width, int height);
     // The picture itself as the texture's storage, counted with it.
     void defineOriginal(uint32_t texture, Picture& picture, const TgaImage& image);
     // A background's copy at the window's size, drawn instead of it while
@@ -299,13 +324,11 @@ private:
 
     std::map<std::string, TextDetails*> namedTexts_;
 
-    // The sprite sheet's level-of-detail bias: 2^0.6 = 1.52 texels to a
-    // pixel still read the full-size level, with room for 1280 x 720's 1.50.
-    static constexpr float kSheetLodBias = -0.6f;
     bool batching_ = true;
     int drawCalls_ = 0;
     int spritesDrawn_ = 0;
     uint32_t batchArray_ = 0, batchBuffer_ = 0;
     std::size_t batchBufferBytes_ = 0;
     std::vector<float> batch_;  // reused: never allocated per quad
+    bool batchTinted_ = false;  // a vertex of the batch has a colour other than white
 };

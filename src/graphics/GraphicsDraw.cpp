@@ -223,6 +223,7 @@ void GraphicsClass::appendQuad(const Sprite& sprite, const Placement& p) {
         float world[3];
         transformPoint(model, v.x, v.y, v.z, world);
         const float out[9] = {world[0], world[1], world[2], v.r * tint.r, v.g * tint.g, v.b * tint.b, tint.a, v.u, v.v};
+        batchTinted_ = batchTinted_ || out[3] != 1.0f || out[4] != 1.0f || out[5] != 1.0f || out[6] != 1.0f;
         batch_.insert(batch_.end(), out, out + 9);
     }
 }
@@ -245,12 +246,14 @@ void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, boo
         glBindTexture(GL_TEXTURE_2D, drawn);
         bound = drawn;
     }
-    const ShaderProgram& program = *textureProgram_;
+    // A batch of untinted pictures needs no colour at all: the texture alone
+    // is the same pixels, drawn on the software renderer's fastest path.
+    const ShaderProgram& program = texture && !batchTinted_ ? *pictureProgram_ : programFor(texture);
     gl::glUseProgram(program.program());
     gl::glUniformMatrix4fv(program.projectionMatrixLocation, 1, GL_FALSE, frameViewProjection(home).data());
-    gl::glUniform1i(program.shaderTextureLocation, 0);
-    gl::glUniform1i(program.setTextureLocation, texture ? 1 : 0);
-    gl::glUniform4f(program.tintColorLocation, 1, 1, 1, 1);  // the tint rides in the vertices
+    if (texture) gl::glUniform1i(program.shaderTextureLocation, 0);
+    // The tint rides in the vertices.
+    if (program.tintColorLocation != -1) gl::glUniform4f(program.tintColorLocation, 1, 1, 1, 1);
     gl::glBindVertexArray(batchArray_);
     gl::glBindBuffer(GL_ARRAY_BUFFER, batchBuffer_);
     const std::size_t bytes = batch_.size() * sizeof(float);
@@ -261,6 +264,7 @@ void GraphicsClass::flushBatch(uint32_t texture, bool home, uint32_t& bound, boo
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 9));
     ++drawCalls_;
     batch_.clear();
+    batchTinted_ = false;
 }
 
 void GraphicsClass::drawMesh(Sprite& sprite, bool matricesOnly) {
@@ -272,11 +276,10 @@ void GraphicsClass::drawMesh(Sprite& sprite, bool matricesOnly) {
     gl::glBindVertexArray(sprite.vertexArray);
     gl::glBindBuffer(GL_ARRAY_BUFFER, sprite.vertexBuffer);
     gl::glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(sprite.vertices), sprite.vertices);
-    const ShaderProgram& program = *textureProgram_;
+    const ShaderProgram& program = programFor(sprite.texture);
     gl::glUseProgram(program.program());
     gl::glUniformMatrix4fv(program.projectionMatrixLocation, 1, GL_FALSE, combined.data());
-    gl::glUniform1i(program.shaderTextureLocation, 0);
-    gl::glUniform1i(program.setTextureLocation, sprite.texture ? 1 : 0);
+    if (sprite.texture) gl::glUniform1i(program.shaderTextureLocation, 0);
     gl::glUniform4f(program.tintColorLocation, sprite.colour.r, sprite.colour.g, sprite.colour.b, sprite.colour.a);
     glDrawArrays(sprite.primitiveMode, 0, 6);
     ++drawCalls_;

@@ -98,13 +98,10 @@ bool ShaderProgram::initialise(const std::string& vertexPath, const std::string&
         return false;
     }
     linked_ = true;
-    int32_t* locations[] = {&projectionMatrixLocation, &shaderTextureLocation, &setTextureLocation, &tintColorLocation};
-    const char* names[] = {"projectionMatrix", "shaderTexture", "setTexture", "tintColor"};
-    for (int i = 0; i < 4; ++i) {
-        *locations[i] = gl::glGetUniformLocation(program_, names[i]);
-        if (*locations[i] == -1) return false;
-    }
-    return true;
+    projectionMatrixLocation = gl::glGetUniformLocation(program_, "projectionMatrix");
+    tintColorLocation = gl::glGetUniformLocation(program_, "tintColor");
+    shaderTextureLocation = gl::glGetUniformLocation(program_, "shaderTexture");
+    return projectionMatrixLocation != -1;
 }
 
 void ShaderProgram::release() {

@@ -269,6 +269,31 @@ TEST(DrawPassBatchingTest, BatchedAndOneByOneDrawTheSamePixelsWithFewerCalls) {
     EXPECT_LT(differing, long(reference.rgba.size() / 2000)) << "worst " << worst;
 }
 
+TEST(DrawPassBatchingTest, UntintedPicturesDrawTheSamePixelsThroughTheBareTextureProgram) {
+    // A batch of untinted quads goes through the program that reads the
+    // texture alone; one by one they go through the tinted one.
+    DrawScene s;
+    ASSERT_TRUE(s.gl.ok());
+    std::vector<uint32_t> checker;
+    for (int i = 0; i < 16; ++i) checker.push_back(i % 3 == 0 ? 0xFF8000C0 : i % 3 == 1 ? 0x2040FFFF : 0xFFFFFF80);
+    const uint32_t texture = s.texture("A", 4, 4, checker);
+    seedRandom(3);
+    for (int i = 0; i < 60; ++i) {
+        Sprite& sprite =
+            s.add(s.world, texture, randomFloat(-70, 70), randomFloat(-40, 40), 0.0f, randomFloat(0.5f, 6.0f));
+        sprite.setUVs(wholeTextureFrame());
+    }
+    s.graphics.setBatching(false);
+    Pixels reference = s.frame();
+    s.graphics.setBatching(true);
+    Pixels batched = s.frame();
+    EXPECT_EQ(s.graphics.drawCallsLastFrame(), 1);
+    long differing = 0;
+    for (std::size_t i = 0; i < reference.rgba.size(); ++i)
+        differing += std::abs(int(reference.rgba[i]) - int(batched.rgba[i])) > 2;
+    EXPECT_LT(differing, long(reference.rgba.size() / 2000));
+}
+
 TEST(DrawPassBatchingTest, ASettledFrameAllocatesNothing) {
     DrawScene s;
     ASSERT_TRUE(s.gl.ok());

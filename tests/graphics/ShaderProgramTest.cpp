@@ -15,16 +15,28 @@ TEST(ShaderProgramTest, TheGameProgramsBuild) {
     GlWindow gl;
     ASSERT_TRUE(gl.ok());
     ScratchFolder folder{ScratchFolder::BuiltData};
-    ShaderProgram texture;
-    EXPECT_TRUE(
-        texture.initialise("Data/ShaderFiles/texture.vs", "Data/ShaderFiles/texture.ps", &gl.context, &gl.window));
-    EXPECT_NE(texture.tintColorLocation, -1);
+    // Each quad program has what its draw sets: the texture program a
+    // texture and a tint, the colour program a tint, the picture program a
+    // texture.
+    struct Case {
+        const char* fragment;
+        bool texture, tint;
+    };
+    for (const Case& c :
+         {Case{"texture.ps", true, true}, Case{"colour.ps", false, true}, Case{"picture.ps", true, false}}) {
+        ShaderProgram program;
+        EXPECT_TRUE(program.initialise("Data/ShaderFiles/texture.vs", std::string("Data/ShaderFiles/") + c.fragment,
+                                       &gl.context, &gl.window))
+            << c.fragment;
+        EXPECT_EQ(program.shaderTextureLocation != -1, c.texture) << c.fragment;
+        EXPECT_EQ(program.tintColorLocation != -1, c.tint) << c.fragment;
+        program.release();
+    }
     // The font program has none of the texture program's uniforms: it reports
     // failure, yet it is linked and usable.
     ShaderProgram font;
     EXPECT_FALSE(font.initialise("Data/ShaderFiles/font.vs", "Data/ShaderFiles/font.ps", &gl.context, &gl.window));
     EXPECT_TRUE(font.linked());
-    texture.release();
     font.release();
 }
 

@@ -215,9 +215,8 @@ TEST(LoadingPhaseTest, TheSheetComesInBandsAndArrivesWhole) {
         const std::vector<uint8_t> held = texturePixels(graphics.textureId("Spritesheet"), width, height);
         EXPECT_TRUE(
             std::equal(held.begin(), held.end(), file.begin() + 18, [](uint8_t a, char b) { return a == uint8_t(b); }));
-        // The sheet with its mipmaps; the small picture waits for a sprite.
-        const uint64_t level0 = uint64_t(width) * height * 4;
-        EXPECT_EQ(graphics.textureBytes(), level0 + level0 / 3);
+        // The sheet without smaller levels; the small picture waits for a sprite.
+        EXPECT_EQ(graphics.textureBytes(), uint64_t(width) * height * 4);
         EXPECT_FALSE(graphics.textureHeld(graphics.textureId("Small")));
         graphics.release();
     }
@@ -299,6 +298,65 @@ TEST(WholePictureTest, APictureIsHeldWhileASpriteShowsItAndLetGoAtTheNextDraw) {
     EXPECT_EQ(readFileText("Log/Error.txt"), "CutScene.tga.tgafailed to load\n");
 
     prototypes.reset();
+    level.reset();
+    Service<GraphicsClass>::install(nullptr);
+    graphics.release();
+}
+
+TEST(WholePictureTest, APictureReadAheadIsShownAsIfReadThenAndOnlyWholePicturesAreReadAhead) {
+    GlWindow gl;
+    ASSERT_TRUE(gl.ok());
+    ScratchFolder folder{ScratchFolder::BuiltData};
+    std::filesystem::remove_all("Assets");
+    std::filesystem::remove_all("Log");
+    const int w = GraphicsClass::kBackgroundWidth, h = GraphicsClass::kBackgroundHeight;
+    const std::string background = tga(w, h, 32, std::size_t(w) * h * 4);
+    folder.write("Assets/EndDayBG.tga", background);
+    folder.write("Assets/KestrelLogo.tga", tga(4, 2, 32, 32));
+    folder.write("Assets/CutScene.tga", tga(4, 2, 32, 32));
+    GraphicsClass graphics;
+    ASSERT_TRUE(graphics.initialise(&gl.context, &gl.window));
+    Service<GraphicsClass>::install(&graphics);
+    graphics.runLoadingPhase();
+    const uint32_t bg = graphics.textureId("EndDayBG"), logo = graphics.textureId("KestrelLogo");
+    const uint32_t gone = graphics.textureId("CutScene");
+    std::filesystem::remove("Assets/CutScene.tga");
+
+    // Read ahead: nothing on the GPU until a sprite shows it, and then its
+    // copy at the window's size, as a read in that frame would give.
+    graphics.readAhead(bg);
+    graphics.readAhead(bg);
+    graphics.readAhead(gone);
+    graphics.readAhead(0);
+    EXPECT_TRUE(graphics.readingAhead(bg));
+    EXPECT_FALSE(graphics.readingAhead(0));
+    EXPECT_FALSE(graphics.textureHeld(bg));
+    EXPECT_EQ(graphics.textureBytes(), 0u);
+    auto level = std::make_unique<Level>("LAhead");
+    Scene& scene = level->addScene("Sce1");
+    Entity& e = createEntityIn(scene, "a").get();
+    e.add<Sprite>().setAnimation("EndDayBG");
+    EXPECT_FALSE(graphics.readingAhead(bg));
+    EXPECT_TRUE(graphics.textureHeld(bg));
+    const uint64_t copyBytes = uint64_t(GlWindow::kWidth) * GlWindow::kHeight * 4;
+    EXPECT_EQ(graphics.textureBytes(), copyBytes);
+    graphics.drawable(bg);
+    const std::vector<uint8_t> held = texturePixels(bg, w, h);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), background.begin() + 18,
+                           [](uint8_t a, char b) { return a == uint8_t(b); }));
+
+    // Held already: nothing to read. A file gone is named once, at its show.
+    e.get<Sprite>().setAnimation("KestrelLogo");
+    graphics.readAhead(logo);
+    EXPECT_FALSE(graphics.readingAhead(logo));
+    e.get<Sprite>().setAnimation("CutScene");
+    EXPECT_FALSE(graphics.textureHeld(gone));
+    EXPECT_EQ(readFileText("Log/Error.txt"), "CutScene.tga.tgafailed to load\n");
+
+    // A read ahead never shown ends with the renderer.
+    e.get<Sprite>().setAnimation("KestrelLogo");
+    graphics.releaseUnheldPictures();
+    graphics.readAhead(bg);
     level.reset();
     Service<GraphicsClass>::install(nullptr);
     graphics.release();

@@ -23,6 +23,7 @@ const std::string kAssets = std::string(GAME_DIR) + "/Assets";
 struct SheetFrame {
     std::string animation;
     int x, y, w, h;
+    std::string sheet;  // the sheet it is on: "Spritesheet" or a page's name
 };
 
 // Groups frames the way the game's sheet registry does: the text before the
@@ -38,9 +39,40 @@ std::vector<SheetFrame> readSheet(const std::string& path, int& w, int& h) {
         const std::string name = json::member(f, "filename").asString();
         if (name.find('%') != std::string::npos) current = name.substr(0, name.find('%'));
         const Json::Value& r = json::member(f, "frame");
-        frames.push_back({current, r["x"].asInt(), r["y"].asInt(), r["w"].asInt(), r["h"].asInt()});
+        frames.push_back(
+            {current, r["x"].asInt(), r["y"].asInt(), r["w"].asInt(), r["h"].asInt(), fs::path(path).stem().string()});
     }
     return frames;
+}
+
+// The sprite sheet and the sheets of their own the recipe names, in that order.
+std::vector<std::string> sheetNames() {
+    Json::Value recipe;
+    EXPECT_TRUE(json::parseFile(std::string(ART_DIR) + "/art.json", recipe));
+    std::vector<std::string> sheets = {"Spritesheet"};
+    for (const Json::Value& a : recipe["animations"]) {
+        const std::string sheet = a.get("sheet", "Spritesheet").asString();
+        if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+// Every animation's frames, whichever sheet holds them.
+std::map<std::string, std::vector<SheetFrame>> framesByName() {
+    std::map<std::string, std::vector<SheetFrame>> byName;
+    for (const std::string& sheet : sheetNames()) {
+        int w = 0, h = 0;
+        for (const SheetFrame& f : readSheet(kAssets + "/" + sheet + ".json", w, h)) byName[f.animation].push_back(f);
+    }
+    return byName;
+}
+
+// A sheet's picture, read once.
+const probe::Tga& sheetPicture(const std::string& sheet) {
+    static std::map<std::string, probe::Tga> pictures;
+    auto it = pictures.find(sheet);
+    if (it == pictures.end()) it = pictures.emplace(sheet, probe::readTga(kAssets + "/" + sheet + ".tga")).first;
+    return it->second;
 }
 
 std::string runPictureBaker(const std::string& art, const std::string& out, int& status) {
@@ -109,10 +141,7 @@ TEST(BakedPictures, EveryPassengerKindWalksAndWaitsInTheSchoolboysFrame) {
     // All nine kinds share one passenger scale, so a frame of another size
     // would be stretched; the walk cycle is four steps and the wait a breath
     // and a blink. The street's vehicles are played by the same names.
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    std::map<std::string, std::vector<SheetFrame>> byName;
-    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    auto byName = framesByName();
     ASSERT_FALSE(byName["SBWalkLeft"].empty());
     const SheetFrame& schoolboy = byName["SBWalkLeft"].front();
     const std::vector<std::pair<std::string, std::string>> kinds = {{"SBWalkLeft", "SBIdle"},
@@ -149,12 +178,7 @@ TEST(BakedPictures, ShopPicturesKeepThePlotsProportions) {
         {"CSAnimated", 2}, {"SaloonOP", 2},         {"SaloonOpening", 2},  {"1x1Shutter", 1},     {"2x1Shutter", 2},
         {"3x1Shutter", 3}, {"Maintenance1x1", 1},   {"Maintenance2x1", 2}, {"Maintenance3x1", 3}, {"emptyshop", 1},
         {"StairsOP", 1}};
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
-    ASSERT_TRUE(sheet.ok);
-    std::map<std::string, std::vector<SheetFrame>> byName;
-    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    auto byName = framesByName();
     for (const auto& [name, n] : plots) {
         ASSERT_TRUE(byName.count(name)) << name << " is not on the sheet";
         for (const SheetFrame& f : byName[name]) {
@@ -169,8 +193,10 @@ TEST(BakedPictures, ShopPicturesKeepThePlotsProportions) {
         const auto& shutter = byName[name];
         ASSERT_GE(shutter.size(), 6u) << name;
         const SheetFrame &up = shutter.front(), &down = shutter.back();
-        EXPECT_EQ(sheet.stored(up.x + up.w / 2, up.y + 60)[3], 0) << name << " starts down";
-        EXPECT_EQ(sheet.stored(down.x + down.w / 2, down.y + 60)[3], 255) << name << " never comes down";
+        ASSERT_TRUE(sheetPicture(up.sheet).ok && sheetPicture(down.sheet).ok) << name;
+        EXPECT_EQ(sheetPicture(up.sheet).stored(up.x + up.w / 2, up.y + 60)[3], 0) << name << " starts down";
+        EXPECT_EQ(sheetPicture(down.sheet).stored(down.x + down.w / 2, down.y + 60)[3], 255)
+            << name << " never comes down";
     }
     // The build menu's tiles and cards and the info panel's picture.
     const std::map<std::string, std::pair<int, int>> menu = {
@@ -219,10 +245,7 @@ TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
                                                  {"NDPApacheGroup", {390, 104, 2}},
                                                  {"Reindeer", {390, 130, 4}},
                                                  {"SantaParachute", {52, 91, 2}}};
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    std::map<std::string, std::vector<SheetFrame>> byName;
-    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    auto byName = framesByName();
     for (const auto& [name, shape] : shapes) {
         ASSERT_TRUE(byName.count(name)) << name << " is not on the sheet";
         EXPECT_EQ(byName[name].size(), static_cast<size_t>(shape.frames)) << name;
@@ -241,10 +264,7 @@ TEST(BakedPictures, EventAndFestivalPicturesHaveTheShapesTheGameScalesThemTo) {
 TEST(BakedPictures, EveryStationsTrainHasTheEastmereTrainsShape) {
     // One train sprite serves every station and only its picture changes, so
     // the other lines' trains must match the Eastmere train frame for frame.
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    std::map<std::string, std::vector<SheetFrame>> byName;
-    for (const SheetFrame& f : frames) byName[f.animation].push_back(f);
+    auto byName = framesByName();
     const auto& eastmere = byName["TrainEastmere"];
     ASSERT_FALSE(eastmere.empty());
     for (const char* name : {"TrainPinewell", "TrainLegSide"}) {
@@ -256,26 +276,29 @@ TEST(BakedPictures, EveryStationsTrainHasTheEastmereTrainsShape) {
 }
 
 TEST(BakedPictures, SheetFramesArePaddedWithTheirOwnEdges) {
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
-    ASSERT_TRUE(sheet.ok);
-    for (const SheetFrame& f : frames) {
-        // One pixel out from each edge repeats the edge, and no other frame starts there.
-        for (int x = f.x; x < f.x + f.w; ++x) {
-            if (f.y > 0) {
-                ASSERT_EQ(sheet.stored(x, f.y - 1), sheet.stored(x, f.y)) << f.animation;
+    for (const std::string& name : sheetNames()) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        const auto frames = readSheet(kAssets + "/" + name + ".json", w, h);
+        const probe::Tga& sheet = sheetPicture(name);
+        ASSERT_TRUE(sheet.ok);
+        for (const SheetFrame& f : frames) {
+            // One pixel out from each edge repeats the edge, and no other frame starts there.
+            for (int x = f.x; x < f.x + f.w; ++x) {
+                if (f.y > 0) {
+                    ASSERT_EQ(sheet.stored(x, f.y - 1), sheet.stored(x, f.y)) << f.animation;
+                }
+                if (f.y + f.h < h) {
+                    ASSERT_EQ(sheet.stored(x, f.y + f.h), sheet.stored(x, f.y + f.h - 1)) << f.animation;
+                }
             }
-            if (f.y + f.h < h) {
-                ASSERT_EQ(sheet.stored(x, f.y + f.h), sheet.stored(x, f.y + f.h - 1)) << f.animation;
-            }
-        }
-        for (int y = f.y; y < f.y + f.h; ++y) {
-            if (f.x > 0) {
-                ASSERT_EQ(sheet.stored(f.x - 1, y), sheet.stored(f.x, y)) << f.animation;
-            }
-            if (f.x + f.w < w) {
-                ASSERT_EQ(sheet.stored(f.x + f.w, y), sheet.stored(f.x + f.w - 1, y)) << f.animation;
+            for (int y = f.y; y < f.y + f.h; ++y) {
+                if (f.x > 0) {
+                    ASSERT_EQ(sheet.stored(f.x - 1, y), sheet.stored(f.x, y)) << f.animation;
+                }
+                if (f.x + f.w < w) {
+                    ASSERT_EQ(sheet.stored(f.x + f.w, y), sheet.stored(f.x + f.w - 1, y)) << f.animation;
+                }
             }
         }
     }
@@ -285,14 +308,13 @@ TEST(BakedPictures, RowOrderMakesEveryPictureUpright) {
     // The sheet is stored top row first: the fast-food shell's yellow side
     // band is near the top-left of its frame, as counted from the first
     // stored row (upside down, that corner is the grey wall under the counter).
-    int w = 0, h = 0;
-    const auto frames = readSheet(kAssets + "/Spritesheet.json", w, h);
-    const probe::Tga sheet = probe::readTga(kAssets + "/Spritesheet.tga");
-    ASSERT_TRUE(sheet.ok);
+    const auto byName = framesByName();
     bool seen = false;
-    for (const SheetFrame& f : frames) {
-        if (f.animation != "FastFoodOP" || seen) continue;
+    for (const SheetFrame& f : byName.count("FastFoodOP") ? byName.at("FastFoodOP") : std::vector<SheetFrame>{}) {
+        if (seen) continue;
         seen = true;
+        const probe::Tga& sheet = sheetPicture(f.sheet);
+        ASSERT_TRUE(sheet.ok);
         const auto sign = sheet.stored(f.x + 4, f.y + 12);
         EXPECT_GT(sign[2], 200);  // red
         EXPECT_GT(sign[1], 150);  // green

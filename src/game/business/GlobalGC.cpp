@@ -260,8 +260,16 @@ bool GlobalGC::festivalRunning() const {
 
 void GlobalGC::hourlyStep() {
     // At 23:00 the shops' maintenance shutters go back to their first frame
-    // by themselves (ShutterBehaviour watches the hour).
+    // by themselves (ShutterBehaviour watches the hour), and the day's-end
+    // picture is read ahead of midnight, when it fades in.
+    if (clock.hours_ == 23) readPictureAhead("EndDayBG");
     if (clock.hours_ == 24) dayConductor().ask(DayAsk::Midnight);
+}
+
+void GlobalGC::readPictureAhead(std::string_view picture) {
+    GraphicsClass* g = Service<GraphicsClass>::get();
+    const std::string key(picture);
+    if (g && g->hasTexture(key)) g->readAhead(g->textureId(key));
 }
 
 void GlobalGC::closeDay() {
@@ -316,6 +324,9 @@ void GlobalGC::endDay() {
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
+    // An evening that opens a station shows its picture once the lease panel
+    // is ticked: read while the day's end is on view.
+    if (const LineStation* opening = stationOpeningAfter(daysPlayed)) readPictureAhead(opening->unlockPicture);
 }
 
 void GlobalGC::settleDay() {

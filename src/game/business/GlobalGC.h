@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,8 @@ private:
     void hourlyStep();
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);
+    // A whole picture about to be shown is read off the main thread.
+    static void readPictureAhead(std::string_view picture);
     void setHands();
     void showTime();
     Level* gameLevel();
