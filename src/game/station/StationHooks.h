@@ -47,7 +47,9 @@ struct ShopHooks {
     std::function<bool(Entity& shop)> closed;
     std::function<int&(Entity& shop)> users;  // the passengers inside or on their way
     std::function<int(Entity& shop)> capacity;
-    std::function<int(Entity& shop)> moneyPerEntry;
+    // The shop's own price of a visit, before combos and festivals raise what
+    // it takes: a visit cheers the station by this, not by the takings.
+    std::function<double(Entity& shop)> moneyPerEntry;
     std::function<void(Entity& shop)> sale;  // a completed visit earns the shop's price
     // Midnight for one shop, before the scene's incidents end; unset: nothing.
     std::function<void(Entity& shop)> endOfDay;

@@ -173,7 +173,7 @@ void shopUpdate(WalkerAI& w) {
         if (hooks.sale) hooks.sale(shop);
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
-        const int price = hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0;
+        const double price = hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0.0;
         w.record().effects.push_back({float(price) / 500.0f / 0.1f, false});
         w.arrived = true;
     }
