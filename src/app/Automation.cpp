@@ -599,7 +599,8 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
     // Whether the cursor can click.
     if (const BoxCollider* cursor = ui::mouseCollider()) s["cursorActive"] = cursor->isactive_;
     // What the cursor shows: the arrow, its press, or a tool such as the extinguisher.
-    if (Entity* cursor = ui::mouse(); cursor && cursor->has<Sprite>()) s["cursorPicture"] = cursor->get<Sprite>().currAnimation;
+    if (Entity* cursor = ui::mouse(); cursor && cursor->has<Sprite>())
+        s["cursorPicture"] = cursor->get<Sprite>().currAnimation;
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;

@@ -60,7 +60,8 @@ TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown
         for (const Json::Value& st : r["stations"]) places[st["name"].asString()] = st["placesText"].asString();
     EXPECT_EQ(places["Eastmere"], "6 / 10") << both.stats["stations"];
     EXPECT_EQ(places["Pinewell"], "5 / 10") << both.stats["stations"];
-    folder.writeFile("Data/Level/L1_Sce2.json", sce2.replace(sce2.find("\"isactive\": true"), 16, "\"isactive\": false"));
+    folder.writeFile("Data/Level/L1_Sce2.json",
+                     sce2.replace(sce2.find("\"isactive\": true"), 16, "\"isactive\": false"));
 
     // A click on the close button closes it; the platform opens it again and
     // a second click there closes it as well.

@@ -1,8 +1,8 @@
 #include "game/outside/Outside.h"
 
-#include <algorithm>
-
 #include <json/json.h>
+
+#include <algorithm>
 
 #include "audio/SoundManager.h"
 #include "core/FrameTimer.h"

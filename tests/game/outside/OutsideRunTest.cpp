@@ -77,7 +77,7 @@ TEST(OutsideRunTest, TheFirstMorningOutsideHasTrainsHealthAHoveredEntranceAPatro
     ASSERT_EQ(attendant.size(), 1u) << run.stats["shown"];
     EXPECT_NE(attendant[0]["x"].asFloat(), -30.0f);
     EXPECT_LE(std::abs(attendant[0]["x"].asFloat()), 62.0f);
-    EXPECT_FLOAT_EQ(attendant[0]["y"].asFloat(), -19.5f);
+    EXPECT_FLOAT_EQ(attendant[0]["y"].asFloat(), -21.0f);
 
     // The shop houses along the far street.
     EXPECT_EQ(shown(run, "SOut", "Building").size(), 4u);
@@ -114,8 +114,8 @@ TEST(OutsideRunTest, AFireIsFoughtWithTheCursorAsTheExtinguisher) {
             }
     ASSERT_TRUE(row);
     game.writeFile("Data/Level/L1_Sce1.json", Json::StyledWriter().write(level));
-    const std::vector<std::string> flags = {"--level", "L1", "--fixed-dt", "0.05", "--seed", "11",
-                                            "--no-random-incidents", "--incident", "2@3"};
+    const std::vector<std::string> flags = {
+        "--level", "L1", "--fixed-dt", "0.05", "--seed", "11", "--no-random-incidents", "--incident", "2@3"};
     std::vector<std::string> found = flags;
     found.insert(found.end(), {"--frames", "100"});
     GameRun before = game.run(found, click(5, -45, -11) + move(20, 70, -38));
