@@ -51,6 +51,11 @@ TEST(OutsideRunTest, TheFirstMorningOutsideHasTrainsHealthAHoveredEntranceAPatro
     EXPECT_NEAR(bars[0]["x"].asDouble(), -45.0 - 8.0 + 8.0 * h, 1e-3) << "its left end stays under the entrance's";
     EXPECT_NEAR(bars[0]["colour"]["g"].asDouble(), h, 1e-4);
     EXPECT_NEAR(bars[0]["colour"]["r"].asDouble(), 1.0 - h, 1e-4);
+    // The head-up bar, with no station on view, shows the open ones together:
+    // here Eastmere alone.
+    const std::vector<Json::Value> hud = shown(run, "UIScene", "HappinessBar");
+    ASSERT_EQ(hud.size(), 1u) << run.stats["shown"];
+    EXPECT_NEAR(hud[0]["sx"].asDouble(), 8.0 * h, 1e-4);
 
     // The entrance under the pointer has grown and is tinted; a shut one is
     // grey and rests at its own size.
