@@ -694,6 +694,9 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
     s["cursor"]["x"] = ui::cursorPosition().x;
     s["cursor"]["y"] = ui::cursorPosition().y;
     s["controllers"] = platform::padsConnected();
+    // What the cursor shows: the arrow, its press, or a tool such as the extinguisher.
+    if (Entity* cursor = ui::mouse(); cursor && cursor->has<Sprite>())
+        s["cursorPicture"] = cursor->get<Sprite>().currAnimation;
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;

@@ -115,10 +115,20 @@ TEST_F(HudWorld, TheInterfaceBarsFaceChangesWithTheHappinessOfTheStationOnView) 
         EXPECT_EQ(face.get<Sprite>().currAnimation, picture) << h;
         EXPECT_TRUE(face.get<Sprite>().visible) << h;
     }
-    // Outside, where no station is on view, the bar is empty and shows no face.
+    // Outside, where no station is on view, the bar shows the stations open
+    // today together: Eastmere alone, then with Pinewell once it has opened.
     gc.SetCurrentStation("L1", "SOut");
-    step(0.016);
-    EXPECT_FALSE(face.get<Sprite>().visible);
+    StationRecord& pinewell = stationTable().lookup({"L1", "Sce2"});
+    pinewell.stations.push_back(createEntity("Sce2", false, "Station").get().info().handle);
+    pinewell.happiness = 0.5f;
+    for (auto [days, mean] : {std::pair{0, 0.02f}, std::pair{3, 0.26f}}) {
+        gc.daysPlayed = days;
+        step(0.016);
+        EXPECT_NEAR(bar.get<Transform>().sca.x, 8.0f * mean, 1e-5f) << days;
+        EXPECT_TRUE(face.get<Sprite>().visible) << days;
+        EXPECT_EQ(face.get<Sprite>().currAnimation, "FaceSad") << days;
+    }
+    gc.daysPlayed = 0;
 }
 
 TEST_F(HudWorld, LampsRunTheirAnimationOnceEachWayWithTheHour) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "support/GameRun.h"
@@ -41,7 +42,27 @@ TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown
     EXPECT_EQ(eastmere["fareText"].asString(), "1");
     EXPECT_EQ(eastmere["capacity"].asInt(), 6);
     EXPECT_EQ(eastmere["capacityText"].asString(), "6");
+    // The header reads the places of the most a train can have, for this station.
+    EXPECT_EQ(eastmere["placesText"].asString(), "6 / 10");
+    bool shown = false;
+    for (const Json::Value& t : open.stats["texts"]) shown |= t["nameid"] == "Station" && t["text"] == "6 / 10";
+    EXPECT_TRUE(shown) << open.stats["texts"];
     EXPECT_EQ(open.stats["game"]["money"].asDouble(), 20.0) << "a place more costs 100 of the 120 at the start";
+
+    // With Pinewell simulated beside it, each panel keeps its own station's places.
+    std::string sce2 = folder.readFile("Data/Level/L1_Sce2.json");
+    sce2.replace(sce2.find("\"isactive\": false"), 17, "\"isactive\": true");
+    folder.writeFile("Data/Level/L1_Sce2.json", sce2);
+    GameRun both = folder.run({"--level", "L1", "--frames", "70", "--fixed-dt", "0.02", "--seed", "3"},
+                              click(20, 0, 24) + click(40, 12, 8.6f));
+    ASSERT_EQ(both.exitCode, 0) << both.output;
+    std::map<std::string, std::string> places;
+    for (const Json::Value& r : both.stats["stations"])
+        for (const Json::Value& st : r["stations"]) places[st["name"].asString()] = st["placesText"].asString();
+    EXPECT_EQ(places["Eastmere"], "6 / 10") << both.stats["stations"];
+    EXPECT_EQ(places["Pinewell"], "5 / 10") << both.stats["stations"];
+    folder.writeFile("Data/Level/L1_Sce2.json",
+                     sce2.replace(sce2.find("\"isactive\": true"), 16, "\"isactive\": false"));
 
     // A click on the close button closes it; the platform opens it again and
     // a second click there closes it as well.

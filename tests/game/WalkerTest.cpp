@@ -23,6 +23,7 @@ struct FixtureShops {
             ++shops[e.info().handle.id].sales;
             return 5;
         };
+        h.moneyPerEntry = [](Entity&) { return 4.0; };
     }
     // A shop of `type` at (x, y), entered in the record.
     Shop& open(StationWorld& w, int type, float x, float y, EntityHandle* handle = nullptr) {

@@ -185,6 +185,28 @@ void UIBarBehaviour::update() {
 
 // ---------------------------------------------------------------- happiness bar
 
+namespace {
+// Outside, where no station is on view, the interface bar shows the stations
+// open today together: the mean of their happiness (the stations the day's
+// result rates). False while none is open.
+bool openStationsHappiness(const std::string& level, float& mean) {
+    const GlobalGC& gc = controller();
+    float sum = 0.0f;
+    int count = 0;
+    for (auto& [key, record] : stationTable().records()) {
+        if (key.first != level || gc.daysPlayed < openingDay(key.second)) continue;
+        bool station = false;
+        for (const EntityHandle& s : record.stations) station = station || alive(s);
+        if (!station) continue;
+        sum += record.happiness;
+        ++count;
+    }
+    if (count == 0) return false;
+    mean = sum / float(count);
+    return true;
+}
+}  // namespace
+
 HappinessBarBehaviour::HappinessBarBehaviour(Entity& owner) : Component(owner) {
     originalPos = dependency<Transform>().trans;
 }
@@ -230,15 +252,22 @@ void HappinessBarBehaviour::update() {
         else if (gc.hasCurrentStation())
             r = gc.currentRecord();
         Sprite* faceSprite = alive(face) ? &face.entity->get<Sprite>() : nullptr;
+        float h = 0.0f;
+        bool shown = false;
         if (r) {
-            const float h = r->happiness;
+            h = r->happiness;
+            shown = true;
+        } else if (level != "LT") {
+            shown = openStationsHappiness(level, h);
+        }
+        if (shown) {
             t.sca.x = fullScale * h;
             t.trans.x = originalPos.x + fullScale * h;
             if (faceSprite && faceSprite->currAnimation != faceFor(h)) faceSprite->setAnimation(faceFor(h));
         } else {
             t.sca.x = 0.0f;
         }
-        if (faceSprite) faceSprite->visible = r != nullptr;
+        if (faceSprite) faceSprite->visible = shown;
     } else if (alive(cachedStation)) {
         StationRecord& r = stationTable().lookup(StationTable::keyOf(*cachedStation.entity));
         if (owner().has<RelativeTransform>()) {

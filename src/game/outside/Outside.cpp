@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
@@ -72,9 +74,15 @@ void SOutStationBehaviour::update() {
     if (!picture) return;
     const bool open = openAfter(scene, gc.daysPlayed);
     Sprite& s = dependency<Sprite>();
-    s.colour = open ? Colour{1, 1, 1, 1} : Colour{0.3f, 0.3f, 0.3f, 1};
+    // Shut, it is grey every frame whatever the hover tint did; open, it turns
+    // white once and the tint has it from then on.
+    if (!open || shownOpen != open) s.colour = open ? Colour{1, 1, 1, 1} : Colour{0.3f, 0.3f, 0.3f, 1};
+    shownOpen = open;
     if (open && s.currAnimation != picture) s.setAnimation(picture);
     if (owner().has<BoxCollider>()) owner().get<BoxCollider>().isactive_ = open;
+    // A station not yet open has no crowd to be happy or not: its bar waits
+    // with it.
+    setSubtreeVisible(owner(), open);
 }
 
 // ---------------------------------------------------------------- hovering
@@ -121,8 +129,10 @@ void MouseHoverBehaviour::Update() {
         if (s.x <= scaleFactor_ * baseScale.x) s.x += step;
         if (s.y <= scaleFactor_ * baseScale.y) s.y += step;
     } else {
-        if (s.x >= baseScale.x) s.x -= step;
-        if (s.y >= baseScale.y) s.y -= step;
+        // Shrinking stops at the base scale, as a button's does: a whole step
+        // from just above it would leave the owner a step smaller than made.
+        if (s.x >= baseScale.x) s.x = std::max(s.x - step, baseScale.x);
+        if (s.y >= baseScale.y) s.y = std::max(s.y - step, baseScale.y);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/Vec4.h"
@@ -28,6 +29,11 @@ public:
     // Whether the station of `scene` is open after `daysPlayed` days; a
     // scene of no later station is always open.
     static bool openAfter(const std::string& scene, int daysPlayed);
+
+private:
+    // The state last shown: an open entrance's colour is set when it opens,
+    // so that the hover tint is not undone every frame.
+    std::optional<bool> shownOpen;
 };
 
 // Grows its owner up to scaleFactor_ times its size while the cursor is on it.

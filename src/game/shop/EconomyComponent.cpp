@@ -80,5 +80,8 @@ void joinShopsAndPassengers() {
     h.closed = [](Entity& e) { return !e.has<EconomyComponent>() || e.get<EconomyComponent>().closed; };
     h.users = [](Entity& e) -> int& { return e.get<EconomyComponent>().users; };
     h.capacity = [](Entity& e) { return e.has<EconomyComponent>() ? e.get<EconomyComponent>().capacity_ : 0; };
+    h.moneyPerEntry = [](Entity& e) {
+        return e.has<EconomyComponent>() ? e.get<EconomyComponent>().moneyPerEntry_ : 0.0;
+    };
     h.sale = [](Entity& e) { return e.has<EconomyComponent>() ? e.get<EconomyComponent>().sale() : 0; };
 }

@@ -145,9 +145,10 @@ void StationBehaviour::update() {
     tick(Spawn::Train, &StationBehaviour::spawnTrain);
     tick(Spawn::Vehicle, &StationBehaviour::spawnVehicle);
     if (level_ == LevelKind::Menu) return;
-    if (GraphicsClass* g = Service<GraphicsClass>::get())
-        if (TextDetails* text = g->findText("Station"))
-            text->text = std::to_string(trainCapacity_) + " / " + std::to_string(stationMaxTrainCap_);
+    // Each station writes its own panel: the first "Station" text of the
+    // game would show the last station to update on every panel.
+    if (TextDetails* text = stationDisplayText(owner(), "Station"))
+        text->text = std::to_string(trainCapacity_) + " / " + std::to_string(stationMaxTrainCap_);
     if (level_ == LevelKind::Tutorial && stationHooks().tutorialFrame) stationHooks().tutorialFrame(owner());
 }
 

@@ -44,6 +44,9 @@ struct ShopHooks {
     std::function<bool(Entity& shop)> closed;
     std::function<int&(Entity& shop)> users;  // the passengers inside or on their way
     std::function<int(Entity& shop)> capacity;
+    // The shop's own price of a visit, before combos and festivals raise what
+    // it takes: a visit cheers the station by this, not by the takings.
+    std::function<double(Entity& shop)> moneyPerEntry;
     // A completed visit: what the shop earned by it (0 when it sold nothing).
     std::function<int(Entity& shop)> sale;
     // Midnight for one shop, before the scene's incidents end; unset: nothing.

@@ -78,6 +78,7 @@ void writeStationStats(Json::Value& stats) {
             Entity& e = *h.entity;
             if (const TextDetails* t = stationDisplayText(e, "FareMoney")) s["fareText"] = t->text;
             if (const TextDetails* t = stationDisplayText(e, "TrainCap")) s["capacityText"] = t->text;
+            if (const TextDetails* t = stationDisplayText(e, "Station")) s["placesText"] = t->text;
             if (e.has<DisplayComponent>()) s["displayOpen"] = e.get<DisplayComponent>().displaystatus_;
             stations.append(s);
         }

@@ -168,7 +168,11 @@ void shopUpdate(WalkerAI& w) {
         const int earned = hooks.sale ? hooks.sale(shop) : 0;
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
-        w.record().effects.push_back({float(earned) / 500.0f / 0.1f, false});
+        // The visit cheers the station by the shop's own price, not by what
+        // combos and festivals add to the takings; one that sold nothing
+        // cheers nobody.
+        const double price = earned > 0 && hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0.0;
+        w.record().effects.push_back({float(price) / 500.0f / 0.1f, false});
         w.arrived = true;
     }
 }

@@ -214,6 +214,7 @@ TEST(Shops, AVisitEarnsThePriceWithItsFactorsAndTheRepairIsPaidOnce) {
     e.festivalBoost = true;
     e.eventModifer_ = 2.0;
     EXPECT_EQ(e.saleAmount(), 10);
+    EXPECT_DOUBLE_EQ(shopHooks().moneyPerEntry(*shop), 3.5) << "a visit cheers by the shop's own price";
     const float before = w.money();
     EXPECT_EQ(shopHooks().sale(*shop), 10) << "the visit says what it earned";
     EXPECT_FLOAT_EQ(w.money(), before + 10.0f);
