@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "core/Console.h"
+#include "core/Files.h"
 
 namespace json {
 
@@ -37,23 +36,17 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     return ok;
 }
 
-bool parseFile(const std::string& path, Json::Value& out, ParseReport report) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > std::streamoff(kMaxFileBytes)) {
+bool parseFile(const std::string& path, Json::Value& out, ParseReport report, files::ReadError* error) {
+    std::string text;
+    files::ReadError why;
+    if (!files::readWhole(path, text, &why, kMaxFileBytes)) {
         out = Json::Value();
-        if (report == ParseReport::Loud) {
-            console::line("Failed to parse configuration");
-            console::line(path, ": ", size, " bytes, more than the ", kMaxFileBytes, " a game file may have; not read");
-        }
+        if (report == ParseReport::Loud && !why.missing) console::line(path, ": ", why.reason, "; not read");
+        if (error) *error = why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseText(text.str(), out, report, path);
+    if (error) *error = {};
+    return parseText(text, out, report, path);
 }
 
 const Json::Value& member(const Json::Value& object, const char* key) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Vec4.h"
 
 namespace json {
@@ -20,11 +21,15 @@ enum class ParseReport { Silent, Loud };
 // anything larger is refused unread rather than let it exhaust memory.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
 
-// Reads and parses a file. A file that does not open gives false silently; one
-// that does not parse (or is larger than kMaxFileBytes) gives false and, when
-// loud, prints "Failed to parse configuration", then the file's path and the
-// parser's messages (line, column and what is wrong there).
-bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud);
+// Reads and parses a file (through files::readWhole: regular files only, of
+// at most kMaxFileBytes). A file that is not there gives false silently; one
+// that cannot be read gives false and, when loud, one line naming the file
+// and why; one that does not parse gives false and, when loud, prints "Failed
+// to parse configuration", then the file's path and the parser's messages
+// (line, column and what is wrong there). `error`, when given, says why the
+// file was not read (empty when it was read and did not parse).
+bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud,
+               files::ReadError* error = nullptr);
 // The same for text already in memory; `source`, when given, names it in the report.
 bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,
                const std::string& source = "");

@@ -1,9 +1,9 @@
 #include "graphics/SpriteSheet.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "core/Console.h"
+#include "core/Files.h"
 #include "core/JsonRead.h"
 
 AnimationFrame wholeTextureFrame() { return AnimationFrame{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
@@ -24,11 +24,11 @@ SpriteSheetRegistry& SpriteSheetRegistry::instance() {
 
 bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     Json::Value document;
-    if (!std::ifstream(path)) {
-        console::line("Sprite sheet not found: ", path);
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::Loud, &why)) {
+        if (why.missing) console::line("Sprite sheet not found: ", path);
         return false;
     }
-    if (!json::parseFile(path, document)) return false;
     float width = 0, height = 0;
     const Json::Value& size = json::member(json::member(document, "meta"), "size");
     json::readFloat(size, "w", width);

@@ -1,7 +1,6 @@
 #include "level/ObjectFactory.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/Assets.h"
 #include "core/Console.h"
@@ -13,11 +12,12 @@
 #include "level/Levels.h"
 
 namespace {
-// A file that cannot be opened fails like one that does not parse.
+// A file that cannot be read or parsed is skipped, with the reader's line
+// naming it (one for a file that vanished since it was listed).
 bool readDocument(const std::string& path, Json::Value& document) {
-    if (json::parseFile(path, document)) return true;
-    std::ifstream probe(path);
-    if (!probe) console::line("Failed to parse configuration");
+    files::ReadError why;
+    if (json::parseFile(path, document, json::ParseReport::Loud, &why)) return true;
+    if (why.missing) console::line(path, ": ", why.reason, "; not read");
     console::line("  (", path, " skipped)");
     return false;
 }

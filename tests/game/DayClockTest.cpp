@@ -171,7 +171,7 @@ TEST(DayClockTest, ABadFileGivesOneLineNamingItAndKeepsTheDefaults) {
 TEST(DayClockTest, TheGamesOwnTableHasMorningAndEveningPeaksAndAQuietNight) {
     DayClock clock;
     testing::internal::CaptureStdout();
-    loadClock(std::string(GAME_DIR) + "/Data/GlobalGC/GlobalGC.json", clock);
+    loadClock(std::string(COMMITTED_DATA_DIR) + "/GlobalGC/GlobalGC.json", clock);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::vector<int> peaks;
     for (int h = 0; h < 24; ++h)

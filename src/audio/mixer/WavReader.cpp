@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+
+#include "core/Files.h"
 
 namespace mixer {
 
@@ -196,15 +197,10 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
 }
 
 bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail(why, "cannot be opened");
-    file.seekg(0, std::ios::end);
-    std::streamoff length = file.tellg();
-    if (length < 0) return fail(why, "cannot be read");
-    if (uint64_t(length) > kMaxWavBytes) return fail(why, "too large");
-    file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length)) return fail(why, "cannot be read");
+    std::vector<uint8_t> bytes;
+    files::ReadError error;
+    if (!files::readWhole(path, bytes, &error, kMaxWavBytes))
+        return fail(why, error.missing ? "cannot be opened" : error.reason);
     return decodeWav(bytes.data(), bytes.size(), outputRate, out, why, samples);
 }
 
