@@ -26,7 +26,7 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     }
     if (!ok) {
         out = Json::Value();
-        if (report == ParseReport::Loud) {
+        if (report != ParseReport::Silent) {
             // The parser's own lines follow, each ending in a line feed.
             while (!errors.empty() && errors.back() == '\n') errors.pop_back();
             console::line("Failed to parse configuration");
@@ -47,6 +47,11 @@ bool parseFile(const std::string& path, Json::Value& out, ParseReport report, fi
     }
     if (error) *error = {};
     return parseText(text, out, report, path);
+}
+
+std::string notReadReason(const files::ReadError& why) {
+    if (why.missing) return "not found";
+    return why.reason.empty() ? "not valid JSON" : why.reason;
 }
 
 const Json::Value& member(const Json::Value& object, const char* key) {

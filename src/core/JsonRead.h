@@ -14,7 +14,10 @@
 
 namespace json {
 
-enum class ParseReport { Silent, Loud };
+// Loud prints why a file was not read or did not parse; ParseOnly prints
+// only the parser's report, for a caller that says in its own one line why
+// the file was not read (with notReadReason) and what it does instead.
+enum class ParseReport { Silent, Loud, ParseOnly };
 
 // The largest file the game reads as JSON. Its own files are a few
 // kilobytes; the parsed tree takes some fifty times a file's size, so
@@ -30,6 +33,10 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
 // file was not read (empty when it was read and did not parse).
 bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud,
                files::ReadError* error = nullptr);
+// Why parseFile gave no document, for a caller's line: "not found", the
+// read's reason ("a folder, not a file"), or "not valid JSON".
+std::string notReadReason(const files::ReadError& why);
+
 // The same for text already in memory; `source`, when given, names it in the report.
 bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,
                const std::string& source = "");

@@ -93,7 +93,7 @@ void GraphicsClass::loadLayers(const std::string& path) {
     layers_.clear();
     Json::Value document;
     files::ReadError why;
-    const bool parsed = json::parseFile(path, document, json::ParseReport::Loud, &why);
+    const bool parsed = json::parseFile(path, document, json::ParseReport::ParseOnly, &why);
     if (!parsed || !json::member(document, "Layer").isArray()) {
         // A file that is there but cannot be read is the person's: it is
         // never written over, so that mending it by hand loses nothing.
@@ -103,7 +103,8 @@ void GraphicsClass::loadLayers(const std::string& path) {
         else if (parsed)
             console::line(path, ": \"Layer\" is no list; the shipped layer order is used and the file is kept");
         else
-            console::line(path, ": the shipped layer order is used and the file is kept as it is");
+            console::line(path, ": ", json::notReadReason(why),
+                          "; the shipped layer order is used and the file is kept as it is");
         int32_t order = 0;
         for (const char* name : kShippedLayers) addLayer(order++, name);
         return;

@@ -25,8 +25,11 @@ SpriteSheetRegistry& SpriteSheetRegistry::instance() {
 bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     Json::Value document;
     files::ReadError why;
-    if (!json::parseFile(path, document, json::ParseReport::Loud, &why)) {
-        if (why.missing) console::line("Sprite sheet not found: ", path);
+    if (!json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) {
+        if (why.missing)
+            console::line("Sprite sheet not found: ", path);
+        else if (!why.reason.empty())
+            console::line("Sprite sheet ", path, ": ", why.reason, "; not read");
         return false;
     }
     float width = 0, height = 0;

@@ -16,9 +16,11 @@ namespace {
 // naming it (one for a file that vanished since it was listed).
 bool readDocument(const std::string& path, Json::Value& document) {
     files::ReadError why;
-    if (json::parseFile(path, document, json::ParseReport::Loud, &why)) return true;
-    if (why.missing) console::line(path, ": ", why.reason, "; not read");
-    console::line("  (", path, " skipped)");
+    if (json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) return true;
+    if (why.missing || !why.reason.empty())
+        console::line(path, ": ", json::notReadReason(why), "; skipped");
+    else
+        console::line("  (", path, " skipped)");
     return false;
 }
 

@@ -112,7 +112,7 @@ TEST(LayersTest, AMissingOrDamagedLayerFileGivesTheShippedOrderAndADamagedOneIsK
     // The report names the file, then the place and what is wrong there.
     EXPECT_NE(out.find("Failed to parse configuration\nData/Layer/layer.json:\n* Line 1, Column 12"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("Data/Layer/layer.json: the shipped layer order is used and the file is kept as it is\n"),
+    EXPECT_NE(out.find("Data/Layer/layer.json: not valid JSON; the shipped layer order is used and the file is kept as it is\n"),
               std::string::npos)
         << out;
     // A file that cannot be written over is reported, and nothing is lost.

@@ -178,8 +178,8 @@ TEST(ObjectFactoryTest, OversizedFilesAreBoundedAndNamed) {
     EXPECT_EQ(world.scene("Crowd").entities.size(), ObjectFactory::kMaxLevelFileEntities);
     EXPECT_NE(out.find("Data/Level/LX_Crowd.json: more than 10000 entities; the rest are ignored\n"), std::string::npos)
         << out.substr(0, 2000);
-    EXPECT_NE(out.find("Data/Archetypes/Huge.json: 4194377 bytes, more than the 4194304 such a file may have; not "
-                       "read\n"),
+    EXPECT_NE(out.find("Data/Archetypes/Huge.json: 4194377 bytes, more than the 4194304 such a file may have; "
+                       "skipped\n"),
               std::string::npos)
         << out.substr(0, 2000);
     EXPECT_EQ(world.scene("Alpha").entities.empty(), false) << "the other files still load";

@@ -107,9 +107,10 @@ void readClock(const Json::Value& document, DayClock& clock, std::string& proble
 
 void loadClock(const std::string& path, DayClock& clock) {
     Json::Value document;
-    if (!json::parseFile(path, document)) {
-        // parseFile has said what is wrong when the file is there.
-        console::line(path, ": day clock not read; the defaults stand (no passengers at any hour)");
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) {
+        console::line(path, ": ", json::notReadReason(why),
+                      "; day clock not read; the defaults stand (no passengers at any hour)");
         return;
     }
     std::string problems;

@@ -56,8 +56,9 @@ void LeaseManager::loadLeases(const std::string& path) {
     setDefaults();
     Json::Value document;
     std::string problem;
-    if (!json::parseFile(path, document, json::ParseReport::Silent))
-        console::line(path, ": lease table not read (missing or not JSON); the default leases stand");
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::Silent, &why))
+        console::line(path, ": ", json::notReadReason(why), "; lease table not read; the default leases stand");
     else if (!read(document, problem))
         console::line(path, ": ", problem, "; the default leases stand");
     resetLeases();

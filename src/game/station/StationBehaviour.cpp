@@ -54,7 +54,9 @@ Entity* spawnArchetype(const std::string& archetype, const Entity& near) {
     const EntityHandle& h = const_cast<Entity&>(near).info().handle;
     if (!factory.archetypes.count(archetype)) {
         static std::set<std::string> reported;
-        if (reported.insert(archetype).second) console::line("No archetype \"", archetype, "\": nothing created");
+        if (reported.insert(archetype).second)
+            console::line("No archetype \"", archetype, "\" (", ObjectFactory::kArchetypeDir, archetype,
+                          ".json is missing or was not read): nothing created");
         return nullptr;
     }
     if (!h.scene || !h.level || h.level != Levels::instance().currentLevel) return nullptr;
