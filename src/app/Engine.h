@@ -25,7 +25,7 @@ class Automation;
 // The start-up configuration, "Config" in Data/Engine/Config.json.
 struct EngineConfig {
     // The window sizes taken from the file, in pixels.
-    static constexpr int32_t kMinWindowWidth = 320, kMinWindowHeight = 240, kMaxWindowSide = 16384;
+    static constexpr int32_t kMinWindowWidth = 160, kMinWindowHeight = 90, kMaxWindowSide = 16384;
 
     bool displayConsole = true;
     bool fullScreen = false;

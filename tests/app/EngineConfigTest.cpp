@@ -17,7 +17,7 @@ TEST(EngineConfigTest, EachKeyTakesOnlyItsOwnJsonTypeAndRangeAndSaysWhichItRefus
     const Case cases[] = {
         {R"({"screenWidth_": 1280.0})", 1280, true, "LSplashScr", ""},
         {R"({"screenWidth_": "1280"})", 1024, true, "LSplashScr",
-         ": \"screenWidth_\" is no whole number of pixels from 320 to 16384; 1024 is used\n"},
+         ": \"screenWidth_\" is no whole number of pixels from 160 to 16384; 1024 is used\n"},
         {R"({"screenWidth_": 800.5})", 1024, true, "LSplashScr", "screenWidth_"},
         {R"({"screenWidth_": 3000000000})", 1024, true, "LSplashScr", "screenWidth_"},
         {R"({"screenWidth_": 1e9})", 1024, true, "LSplashScr", "screenWidth_"},

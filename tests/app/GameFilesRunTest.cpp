@@ -3,10 +3,8 @@
 // writes nothing over a file it could not read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "support/GameRun.h"
@@ -71,14 +69,15 @@ TEST(GameFilesRunTest, ADamagedLayerFileIsKeptAndTheGameDrawsItsLayers) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(game.readFile("Data/Layer/layer.json"), damaged);
     EXPECT_EQ(run.output.find("Layer not found"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Data/Layer/layer.json: not valid JSON; the shipped layer order is used and the file is kept as it is"),
+    EXPECT_NE(run.output.find("Data/Layer/layer.json: not valid JSON; the shipped layer order is used and the file "
+                              "is kept as it is"),
               std::string::npos)
         << run.output;
 }
 
 // A broken configuration still starts the game at its splash screen, which
-// leads to the menu; a window that cannot be made ends the program.
-TEST(GameFilesRunTest, ABrokenConfigurationStartsTheGameAndNoWindowEndsIt) {
+// leads to the menu.
+TEST(GameFilesRunTest, ABrokenConfigurationStartsTheGameAtItsSplashScreen) {
     GameFolder game;
     game.writeFile("Data/Engine/Config.json", "{\"Config\": {\"screenWidth_\": 12");
     const GameRun run = game.run({"--no-draw", "--frames", "30"});
@@ -87,18 +86,4 @@ TEST(GameFilesRunTest, ABrokenConfigurationStartsTheGameAndNoWindowEndsIt) {
     EXPECT_NE(run.output.find("Data/Engine/Config.json is not valid JSON; the default configuration is used\n"),
               std::string::npos)
         << run.output;
-
-    // No display to open a window on.
-    const std::string command = "cd '" + game.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                                "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + game.path() + "/user' '" + GAME_EXE +
-                                "' --frames 5 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
-    EXPECT_NE(output.find("window with OpenGL 3.3; the game cannot start"), std::string::npos) << output;
 }

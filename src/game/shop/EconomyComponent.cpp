@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Saturate.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/Economy.h"
 #include "game/shop/ShopTypes.h"
@@ -31,7 +32,7 @@ int EconomyComponent::saleAmount() const {
 void EconomyComponent::sale() {
     const int amount = saleAmount();
     if (closed || !AddMoney(amount)) return;
-    takings += amount;
+    takings = addClamped(takings, amount);
     if (StationRecord* record = stationTable().find(StationTable::keyOf(owner()))) ++record->today.visits;
     const EntityHandle& self = owner().info().handle;
     ObjectFactory& factory = ObjectFactory::instance();

@@ -188,6 +188,7 @@ TEST(Leases, ABadFileIsOneLineAndTheDefaultsStand) {
                                "{\"Cost_0\": 1}",
                                "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": -5}",
                                "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": \"5\"}",
+                               "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": 2000000000}",
                                deepNesting()};
     for (const std::string& text : bad) {
         SCOPED_TRACE(text.substr(0, 40));
