@@ -105,6 +105,13 @@ TEST(Combos, TheLeftNeighbourIsTheNearestPlotAndTheRightOneFollowsTheShopsUnits)
     ASSERT_TRUE(sellShop(*cine));
     EXPECT_EQ(left->get<EconomyComponent>().inCombo, 0);
     EXPECT_EQ(right->get<EconomyComponent>().inCombo, 0);
+    // Built again between partners already standing: its right neighbour is
+    // found past all three of its units.
+    ASSERT_TRUE(finishSale(*cine));
+    cine = w.build("CineOP", 1, 3);
+    ASSERT_NE(cine, nullptr);
+    EXPECT_EQ(cine->get<EconomyComponent>().inCombo, 2);
+    EXPECT_EQ(right->get<EconomyComponent>().inCombo, 1);
 }
 
 TEST(Leases, PricesGrowWithTheShopsOfTheTypeAndRunningLeasesCountDown) {
