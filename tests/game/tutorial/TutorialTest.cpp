@@ -330,4 +330,8 @@ TEST(Tutorial, TheEventStepSellsOnlyTheNightMarketAndTheLastStepTakesItsStallsDo
     w.frame();
     EXPECT_TRUE(gc.boughtStalls.empty());
     for (const EntityHandle& h : stalls) EXPECT_FALSE(alive(h));
+    // The bubble of the last step, clicked, steps nowhere: the level is on its way out.
+    ASSERT_TRUE(bubble() && bubble()->has<Button>());
+    tutorialSteps::changeSpeech(bubble()->get<Button>());
+    EXPECT_EQ(tutorialStep(), 31);
 }
