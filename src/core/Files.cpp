@@ -35,7 +35,7 @@ bool wildcardMatch(const char* p, const char* s) {
     return *p == '\0';
 }
 
-std::vector<std::string> listFiles(const std::string& pattern) {
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::string::size_type slash = pattern.find_last_of('/');
@@ -46,19 +46,24 @@ std::vector<std::string> listFiles(const std::string& pattern) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
         std::string name = it->path().filename().string();
-        if (wildcardMatch(filePart.c_str(), name.c_str())) names.push_back(name);
+        if (!wildcardMatch(filePart.c_str(), name.c_str())) continue;
+        if (it->is_regular_file(typeError))
+            names.push_back(name);
+        else if (notFiles)
+            notFiles->push_back(name);
     }
     auto folded = [](const std::string& s) {
         std::string k(s);
         for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
         return k;
     };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    auto byName = [&](const std::string& a, const std::string& b) {
         std::string ka = folded(a), kb = folded(b);
         return ka != kb ? ka < kb : a < b;
-    });
+    };
+    std::sort(names.begin(), names.end(), byName);
+    if (notFiles) std::sort(notFiles->begin(), notFiles->end(), byName);
     return names;
 }
 

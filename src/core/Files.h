@@ -15,8 +15,10 @@ bool wildcardMatch(const char* pattern, const char* name);
 
 // The files (never folders) whose names match the wildcard file part of
 // `pattern`, e.g. "Data/Archetypes/*.json"; bare names, ascending without
-// regard to case. A folder that does not exist gives nothing.
-std::vector<std::string> listFiles(const std::string& pattern);
+// regard to case. A folder that does not exist gives nothing. `notFiles`,
+// when given, gets the names that match but are no regular files (a
+// folder, a device, a pipe), for the caller to name.
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles = nullptr);
 
 // Why a file could not be read whole, for the one line that names it:
 // `missing` when nothing is there, and `reason` in words ("a folder, not a

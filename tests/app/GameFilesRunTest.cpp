@@ -41,6 +41,8 @@ TEST(GameFilesRunTest, ADeviceAFolderOrAPipeInPlaceOfAGameFileIsRefusedUnread) {
         {"Data/GlobalGC/Lease.json", Stand::Folder, "a folder, not a file"},
         {"Data/Layer/layer.json", Stand::DevZero, "not a regular file"},
         {"Data/Layer/layer.json", Stand::Fifo, "not a regular file"},
+        {"Data/Archetypes/Player.json", Stand::Folder, "not a regular file"},
+        {"Data/Level/LM_Menu.json", Stand::DevZero, "not a regular file"},
         {"user/data/tunnelrush/save.json", Stand::DevZero, ""},
         {"user/data/tunnelrush/save.json", Stand::Fifo, ""},
     };
