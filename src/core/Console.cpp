@@ -41,7 +41,7 @@ void reportRepeats() {
         held.swap(r.held);
     }
     for (const auto& [text, times] : held)
-        if (times > 0) writeLine(text + " (and " + std::to_string(times) + " times more)");
+        if (times > 0) writeLine(text + " (repeated " + std::to_string(times) + " more times)");
 }
 
 void writeErrorLine(const std::string& text) { std::cerr << text << std::endl; }

@@ -24,7 +24,7 @@ void line(const Parts&... parts) {
 // sprite of a level): printed the first time its text is seen; each repeat
 // is only counted, and the counts are printed by reportRepeats().
 void writeLineOnce(const std::string& text);
-// "<text> (and N times more)" for every line held back since the last call.
+// "<text> (repeated N more times)" for every line held back since the last call.
 void reportRepeats();
 
 template <class... Parts>
