@@ -11,6 +11,7 @@
 
 #include "app/Bot.h"
 #include "app/Engine.h"
+#include "app/OnView.h"
 #include "app/StateHash.h"
 #include "app/Window.h"
 #include "audio/SoundManager.h"
@@ -22,6 +23,7 @@
 #include "core/Reports.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
 #include "game/GameChecks.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -33,6 +35,7 @@
 #include "graphics/PngWriter.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/BoxCollider.h"
 #include "ui/Picking.h"
@@ -52,6 +55,28 @@ bool parseNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return *end == '\0' && std::isfinite(out);
+}
+
+// The words of a "pad" line after its frame; null when they make an event.
+const char* parsePadEvent(const std::vector<std::string>& w, ScriptedEvent& e) {
+    if (w.size() == 3 && (w[2] == "plug" || w[2] == "unplug")) {
+        e.kind = w[2] == "plug" ? ScriptedEvent::Kind::PadPlug : ScriptedEvent::Kind::PadUnplug;
+        return nullptr;
+    }
+    if (w.size() >= 3 && w[2] == "axis") {
+        double x, y;
+        if (w.size() != 5 || !parseNumber(w[3], x) || !parseNumber(w[4], y) || std::fabs(x) > 1 || std::fabs(y) > 1)
+            return "pad axis takes X Y, each -1 to 1";
+        e.kind = ScriptedEvent::Kind::PadStick;
+        e.x = float(x);
+        e.y = float(y);
+        return nullptr;
+    }
+    if (w.size() != 4 || !platform::padButtonNamed(w[2], e.button) || (w[3] != "down" && w[3] != "up"))
+        return "pad takes BUTTON down|up (a, b, start, leftshoulder, dpup, ...), axis X Y, plug or unplug";
+    e.kind = ScriptedEvent::Kind::PadButton;
+    e.down = w[3] == "down";
+    return nullptr;
 }
 }  // namespace
 
@@ -102,6 +127,22 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
                 e.kind = ScriptedEvent::Kind::Key;
                 e.down = w[3] == "down";
             }
+        } else if (kind == "click") {
+            // "click archetype NAME", "click action ACTION [DATA]" or "click tile SHOP".
+            const std::string by = w.size() >= 3 ? w[2] : "";
+            if (w.size() < 4 || (by != "archetype" && by != "action" && by != "tile"))
+                return fail("click takes archetype NAME, action ACTION [DATA] or tile SHOP");
+            if (w.size() > (by == "action" ? 5u : 4u)) return fail("unexpected words after the click's target");
+            e.kind = ScriptedEvent::Kind::Click;
+            e.aim = by == "action" ? ScriptedEvent::Aim::Action
+                    : by == "tile" ? ScriptedEvent::Aim::Tile
+                                   : ScriptedEvent::Aim::Archetype;
+            e.target = w[3];
+            if (w.size() == 5) e.data = w[4];
+            e.line = lineNumber;
+        } else if (kind == "pad") {
+            // A game controller: "pad a down", "pad axis 0.5 -1", "pad plug", "pad unplug".
+            if (const char* why = parsePadEvent(w, e)) return fail(why);
         } else {
             return fail("unknown event");
         }
@@ -309,8 +350,7 @@ void Automation::applyConfigOverrides(Engine& engine) const {
 }
 
 void Automation::startIncidents() {
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    const double now = timer ? timer->gameTime : 0.0;
+    const double now = gameNow();
     for (Incident& incident : incidents) {
         if (incident.done || now < incident.at) continue;
         std::string why;
@@ -327,8 +367,7 @@ void Automation::startIncidents() {
 }
 
 void Automation::startFestivals() {
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    const double now = timer ? timer->gameTime : 0.0;
+    const double now = gameNow();
     for (Incident& festival : festivals) {
         if (festival.done || now < festival.at) continue;
         festival.done = true;
@@ -358,6 +397,10 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     for (const ScriptedNotice& n : notices)
         if (n.frame == frame) eventlog::postAsIfStruck(n.kind, n.scene);
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        if (events[nextEvent_].kind == ScriptedEvent::Kind::Click) {
+            aimClick(frame);
+            continue;
+        }
         const ScriptedEvent& e = events[nextEvent_++];
         platform::Message m;
         switch (e.kind) {
@@ -396,11 +439,60 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 m = {MessageKind::Close, 0, 0};
                 break;
             case ScriptedEvent::Kind::Quit:
+            case ScriptedEvent::Kind::Click:  // aimed above, never posted
                 m = {MessageKind::Quit, 0, 0};
+                break;
+            case ScriptedEvent::Kind::PadButton:
+                m = {e.down ? MessageKind::PadButtonDown : MessageKind::PadButtonUp, uint32_t(e.button), 0};
+                break;
+            case ScriptedEvent::Kind::PadStick:
+                // Both axes, as SDL reports a stick: one message each.
+                platform::postMessage({MessageKind::PadAxis, uint32_t(platform::PadAxis::LeftX),
+                                       int64_t(std::lround(e.x * 32767.0f))});
+                m = {MessageKind::PadAxis, uint32_t(platform::PadAxis::LeftY), int64_t(std::lround(e.y * 32767.0f))};
+                break;
+            case ScriptedEvent::Kind::PadPlug:
+            case ScriptedEvent::Kind::PadUnplug:
+                m = {e.kind == ScriptedEvent::Kind::PadPlug ? MessageKind::PadAdded : MessageKind::PadRemoved, 0, 0};
                 break;
         }
         platform::postMessage(m);
     }
+}
+
+void Automation::aimClick(int64_t frame) {
+    const ScriptedEvent click = events[nextEvent_];
+    using Aim = ScriptedEvent::Aim;
+    Entity* target = click.aim == Aim::Action ? buttonOnView(click.target, click.data)
+                     : click.aim == Aim::Tile ? buildTileOnView(click.target)
+                                              : archetypeOnView(click.target);
+    if (!target) {
+        ++nextEvent_;
+        std::string what = click.aim == Aim::Action ? "no button of action \"" + click.target + "\""
+                           : click.aim == Aim::Tile ? "no build tile for \"" + click.target + "\""
+                                                    : "no \"" + click.target + "\"";
+        if (!click.data.empty()) what += " with data \"" + click.data + "\"";
+        console::line("--input line ", click.line, ": ", what, " is on view at frame ", frame, "; nothing clicked");
+        ++missedClicks_;
+        return;
+    }
+    // The click's own frame moves the pointer; the press and the release
+    // follow in the next two, after what the script already has for them.
+    ScriptedEvent& move = events[nextEvent_];
+    const Vec4& at = target->get<Transform>().trans;
+    move = ScriptedEvent();
+    move.frame = frame;
+    move.x = at.x;
+    move.y = at.y;
+    ScriptedEvent down = move, up = move;
+    down.frame = frame + 1;
+    down.kind = ScriptedEvent::Kind::LeftDown;
+    up.frame = frame + 2;
+    up.kind = ScriptedEvent::Kind::LeftUp;
+    events.push_back(down);
+    events.push_back(up);
+    std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_) + 1, events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
 }
 
 namespace {
@@ -447,7 +539,7 @@ void Automation::afterFrame(int64_t frame) {
         if (at == frame) writeStats(Engine::instance(), path);
     if (!checkInvariants || failed()) return;
     const Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     ++invariantChecks;
     const GlobalGC& gc = GlobalGC::instance();
     if (dayMarks.empty() || dayMarks.back().day != gc.daysPlayed) {
@@ -599,6 +691,10 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
     }
     // Whether the cursor can click.
     if (const BoxCollider* cursor = ui::mouseCollider()) s["cursorActive"] = cursor->isactive_;
+    // Where the cursor stands, in game units, and the controllers plugged in.
+    s["cursor"]["x"] = ui::cursorPosition().x;
+    s["cursor"]["y"] = ui::cursorPosition().y;
+    s["controllers"] = platform::padsConnected();
     if (engine.timer) {
         s["realSeconds"] = engine.timer->realTime;
         s["gameSeconds"] = engine.timer->gameTime;
@@ -685,6 +781,7 @@ bool Automation::writeStats(const Engine& engine, const std::string& path) const
         }
         s["stateHashes"] = hashes;
     }
+    s["missedClicks"] = missedClicks_;
     if (checkInvariants) {
         Json::Value c;
         c["checks"] = Json::Int64(invariantChecks);

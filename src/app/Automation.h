@@ -47,10 +47,34 @@ class Engine;
 // main loop.
 struct ScriptedEvent {
     int64_t frame = 0;
-    enum class Kind { Move, LeftDown, LeftUp, RightDown, Key, SysKey, Close, Quit } kind = Kind::Move;
-    float x = 0, y = 0;  // game coordinates, for Move
+    // A Click names what it clicks instead of where: when its frame comes,
+    // it becomes a move onto the first match on view, the press a frame
+    // later and the release the frame after, as the bot clicks.
+    enum class Kind {
+        Move,
+        LeftDown,
+        LeftUp,
+        RightDown,
+        Key,
+        SysKey,
+        Close,
+        Quit,
+        PadButton,
+        PadStick,
+        PadPlug,
+        PadUnplug,
+        Click
+    } kind = Kind::Move;
+    float x = 0, y = 0;  // game coordinates, for Move; the left stick, -1 .. 1, for PadStick
     uint32_t key = 0;    // virtual-key code, for Key and SysKey
-    bool down = true;    // for Key
+    bool down = true;    // for Key and PadButton
+    platform::PadButton button = platform::PadButton::A;  // for PadButton
+    // For Click: what names the target, the name (an archetype's, a button
+    // action with its data when not empty, or the archetype a build tile
+    // makes) and the script's line, for the report of a miss.
+    enum class Aim { Archetype, Action, Tile } aim = Aim::Archetype;
+    std::string target, data;
+    int line = 0;
 };
 
 // Parses an --input script. Blank lines and lines starting with '#' are
@@ -138,6 +162,9 @@ public:
     };
     std::vector<DayMark> dayMarks;
     bool failed() const { return !brokenInvariant.empty(); }
+    // Scripted clicks that found nothing on view to click; the run goes on
+    // and exits as failed.
+    int missedClicks() const { return missedClicks_; }
     // The bot's last day and its script, at the end of the run.
     void finish();
     Automation();
@@ -149,6 +176,10 @@ private:
     // The --incident requests whose time has come.
     void startIncidents();
     void startFestivals();
+    // Turns the Click at the head of the queue into the move, press and
+    // release on its target, or reports the miss and drops it.
+    void aimClick(int64_t frame);
+    int missedClicks_ = 0;
     bool active_ = false;
     // --audio-lockstep: the output clock at frame 0; -1 before frame 0 or
     // once the device has stopped taking buffers.

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/OnView.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/Service.h"
@@ -17,11 +18,13 @@
 #include "game/shop/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationRecord.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "ui/BoxCollider.h"
@@ -40,56 +43,6 @@ constexpr int kSensibleReserve = 80;
 constexpr int kCapacityPrice = 100;
 // Stranded passengers from which the station's happiness suffers.
 constexpr unsigned kStrandedHurts = 3;
-
-double gameNow() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
-// What the player can click: a picture on view in a scene on view, a
-// collider that answers, a button that is enabled.
-bool onView(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
-    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
-    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
-    if (e.has<Button>() && !e.get<Button>().enabled) return false;
-    return e.has<Transform>();
-}
-
-template <typename Match>
-Entity* findOnView(Match match) {
-    Level* level = Levels::instance().currentLevel;
-    if (!level) return nullptr;
-    for (Scene& scene : level->scenes()) {
-        if (!scene.active || !scene.visible) continue;
-        for (Entity& e : scene.entities)
-            if (match(e) && onView(e)) return &e;
-    }
-    return nullptr;
-}
-
-Entity* button(const std::string& type, const std::string& data = {}) {
-    return findOnView([&](Entity& e) {
-        if (!e.has<Button>()) return false;
-        const Button& b = e.get<Button>();
-        return b.buttontype_ == type && (data.empty() || b.buttondata_ == data);
-    });
-}
-
-Entity* archetypeOnView(const std::string& name) {
-    return findOnView([&](Entity& e) { return e.info().archetypeName == name; });
-}
-
-// The price a shop's build tile shows: its prototype's cost.
-int shopPrice(int type) {
-    const ShopType* t = shopType(type);
-    if (!t) return 1 << 30;
-    auto& prototypes = ObjectFactory::instance().archetypes;
-    auto it = prototypes.find(std::string(t->archetype));
-    if (it == prototypes.end() || !alive(it->second) || !it->second.entity->has<EconomyComponent>()) return 1 << 30;
-    return int(std::floor(it->second.entity->get<EconomyComponent>().cost_));
-}
 
 int shopsOfType(const StationRecord& r, int type) { return int(r.shops.count(type)); }
 
@@ -186,7 +139,7 @@ bool Bot::clickEntity(int64_t frame, Entity* e, std::vector<ScriptedEvent>& even
 
 void Bot::step(int64_t frame, std::vector<ScriptedEvent>& events) {
     Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return;
+    if (!level || level->name() != levelnames::kGame) return;
     watchDay();
     if (done()) {
         if (busyUntil_ != INT64_MAX) {
@@ -231,7 +184,7 @@ void Bot::watchDay() {
         ended_ = today_;
         ended_.day = gc.daysPlayed;
         for (auto& [key, r] : stationTable().records()) {
-            if (r.stations.empty() || GlobalGC::openingDay(key.second) > gc.daysPlayed - 1) continue;
+            if (r.stations.empty() || openingDay(key.second) > gc.daysPlayed - 1) continue;
             DayTally::Station& s = ended_.stations[key.second];
             s.happiness = r.happiness;
             s.trains = r.today.trains;
@@ -246,7 +199,7 @@ void Bot::watchDay() {
         }
         // The peak counts were kept for every record: a station not open yet has no line.
         for (auto it = ended_.stations.begin(); it != ended_.stations.end();)
-            it = GlobalGC::openingDay(it->first) > gc.daysPlayed - 1 ? ended_.stations.erase(it) : std::next(it);
+            it = openingDay(it->first) > gc.daysPlayed - 1 ? ended_.stations.erase(it) : std::next(it);
         endedPending_ = true;
     }
     dayWasOver_ = over;
@@ -279,21 +232,36 @@ bool Bot::decide(int64_t frame, std::vector<ScriptedEvent>& events) {
     // The clock at its fastest: the speed button steps 1, 2, 4.
     if (const FrameTimer* t = Service<FrameTimer>::get(); t && t->gameSpeed < 4.0)
         if (clickEntity(frame, archetypeOnView("SpeedButton"), events)) return true;
-    if (!gc.hasCurrentStation()) return clickEntity(frame, button("ChangeScene", "Sce1"), events);
+    if (!gc.hasCurrentStation()) return clickEntity(frame, buttonOnView("ChangeScene", theLine().front().scene), events);
     return stationDecision(frame, events);
 }
 
 bool Bot::dayEndDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
-    if (button("ConfirmLease")) return leaseDecision(frame, events);
+    if (buttonOnView("ConfirmLease")) return leaseDecision(frame, events);
     // The topmost first: a cut scene covers the result card, whose button
     // stays on view under it but does nothing until the scene is gone.
     for (const char* next : {"EndUnlockCutScene", "RemoveCutScene", "CheckSpawnLease", "GoNextDay"})
-        if (clickEntity(frame, button(next), events)) {
+        if (clickEntity(frame, buttonOnView(next), events)) {
             // The lease panel takes a moment to rise into view.
             busyUntil_ = frame + 4 * kSettle;
             return true;
         }
     return false;
+}
+
+int Bot::shopPrice(int type) const {
+    const ShopType* t = shopType(type);
+    if (!t) return 1 << 30;
+    if (shopPrototypes_.size() <= std::size_t(type))
+        shopPrototypes_.resize(std::size_t(type) + 1, EntityHandle::none());
+    EntityHandle& prototype = shopPrototypes_[std::size_t(type)];
+    if (!alive(prototype)) {
+        auto& prototypes = ObjectFactory::instance().archetypes;
+        auto it = prototypes.find(std::string(t->archetype));
+        prototype = it == prototypes.end() ? EntityHandle::none() : it->second;
+    }
+    if (!alive(prototype) || !prototype.entity->has<EconomyComponent>()) return 1 << 30;
+    return int(std::floor(prototype.entity->get<EconomyComponent>().cost_));
 }
 
 std::vector<int> Bot::wantedTypes() const {
@@ -333,7 +301,7 @@ bool Bot::leaseDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
         std::set<int> keep;
         const StationRecord* r = nullptr;
         for (auto& [key, rec] : stationTable().records())
-            if (key.second == "Sce1") r = &rec;
+            if (key.second == theLine().front().scene) r = &rec;
         // Types with shops standing come first: a lapsed lease closes them.
         std::vector<int> order;
         for (int t = 1; t <= kShopTypeCount; ++t)
@@ -366,14 +334,14 @@ bool Bot::leaseDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
                 m.leases[std::size_t(t)].cost > 0 && toggle(t))
                 return true;
     }
-    return clickEntity(frame, button("ConfirmLease"), events);
+    return clickEntity(frame, buttonOnView("ConfirmLease"), events);
 }
 
 bool Bot::stationDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     if (strategy_ == Strategy::Passive) return false;
     if (strategy_ == Strategy::Sensible)
         for (const char* repair : {"RepairFire", "RepairTrain", "RepairShop"})
-            if (clickEntity(frame, button(repair), events)) return true;
+            if (clickEntity(frame, buttonOnView(repair), events)) return true;
     if (buildDecision(frame, events)) return true;
     return stationPanelDecision(frame, events);
 }
@@ -441,22 +409,18 @@ bool Bot::buildDecision(int64_t frame, std::vector<ScriptedEvent>& events) {
     }
     const bool menuOpen = alive(r->openMenu);
     if (want == 0) {
-        if (menuOpen) return clickEntity(frame, button("DisplayNewMenu"), events);
+        if (menuOpen) return clickEntity(frame, buttonOnView("DisplayNewMenu"), events);
         return false;
     }
-    if (!menuOpen) return clickEntity(frame, button("DisplayNewMenu"), events);
+    if (!menuOpen) return clickEntity(frame, buttonOnView("DisplayNewMenu"), events);
     const ShopType* type = shopType(want);
-    Entity* tile = findOnView([&](Entity& e) {
-        return e.has<CreateComponent>() && e.get<CreateComponent>().objectname == type->archetype &&
-               e.get<CreateComponent>().enabled;
-    });
-    if (tile) {
+    if (Entity* tile = buildTileOnView(std::string(type->archetype))) {
         building_ = want;
         buildTries_ = 0;
         return clickEntity(frame, tile, events);
     }
     const std::string page = std::to_string(type->size) + "x1ShopPanel";
-    if (clickEntity(frame, button("NewChangePanel", page), events)) return true;
+    if (clickEntity(frame, buttonOnView("NewChangePanel", page), events)) return true;
     givenUp_.insert(want);
     return false;
 }
@@ -483,9 +447,9 @@ bool Bot::stationPanelDecision(int64_t frame, std::vector<ScriptedEvent>& events
     } else if (strategy_ == Strategy::Greedy) {
         if (st->moneyPerCus_ < 2 * st->baseFare_) want = "IncreaseFare";
     }
-    Entity* close = button("CloseStationInfo");
+    Entity* close = buttonOnView("CloseStationInfo");
     if (!want) return close ? clickEntity(frame, close, events) : false;
-    if (Entity* b = button(want)) {
+    if (Entity* b = buttonOnView(want)) {
         if (std::string(want) == "IncreaseTrainCap") lastCapacityBuy_ = gameNow();
         return clickEntity(frame, b, events);
     }

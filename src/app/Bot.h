@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/Automation.h"
+#include "ecs/Entity.h"
 
 class Entity;
 
@@ -76,6 +77,8 @@ private:
     bool stationPanelDecision(int64_t frame, std::vector<ScriptedEvent>& events);
     // The shop types the strategy would lease, best first.
     std::vector<int> wantedTypes() const;
+    // The price a shop type's build tile shows: its prototype's cost.
+    int shopPrice(int type) const;
     void watchDay();
     void logDay(const DayTally& tally, int income, int expense);
 
@@ -95,4 +98,7 @@ private:
     std::set<int> givenUp_;  // types that found no room today
     double lastCapacityBuy_ = -1e9;
     bool leasesChosen_ = false;
+    // Each shop type's prototype, by type, found in the archetype table the
+    // first time its price is asked and again only once it no longer lives.
+    mutable std::vector<EntityHandle> shopPrototypes_;
 };

@@ -1,5 +1,7 @@
 #include "app/Engine.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -227,7 +229,12 @@ void Engine::takeUpLevelChange() {
     // The level's pause and zoom end with it, and whatever the interface
     // keeps of it (a carried entity, open panels, a waiting zoom) is let go
     // while that level still exists.
+    LevelState* state = Levels::instance().levelState;
+    const bool changing = state && state->changePending;
     Levels::instance().takeUpChange([](Level& leaving) { ui::leaveLevel(leaving); });
+    // What the level left at the top of the heap goes back to the system
+    // now, once, instead of being trimmed a little every frame.
+    if (changing) malloc_trim(0);
 }
 
 void Engine::shutdown() {

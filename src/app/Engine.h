@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/GraphicsClass.h"
+#include "level/LevelNames.h"
 #include "platform/Platform.h"
 
 class Window;
@@ -89,7 +90,7 @@ public:
     // clears it and keeps that in the settings.
     bool tutorial = true;
     // The level "Play" starts: "LT" while the tutorial is before the player, else "L1".
-    std::string playLevel() const { return tutorial ? "LT" : "L1"; }
+    std::string playLevel() const { return tutorial ? levelnames::kTutorial : levelnames::kGame; }
     // The tutorial's last step was taken.
     void tutorialFinished();
 

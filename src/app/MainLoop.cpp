@@ -42,6 +42,7 @@ bool Engine::runFrame() {
         if (message.kind == platform::MessageKind::Quit) quitSeen = true;
         if (window) window->dispatch(message);
     }
+    if (window) window->gamepad().step(timer->frameTime);
 
     input->advanceKeyStates();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/Hash.h"
 #include "core/JsonRead.h"
 #include "core/Random.h"
 #include "core/Reports.h"
@@ -10,18 +11,16 @@
 #include "level/Levels.h"
 
 namespace {
-// 64-bit FNV-1a: small, fixed, the same everywhere.
 class Digest {
 public:
     void add(const std::string& text) {
-        for (unsigned char c : text) hash_ = (hash_ ^ c) * 0x100000001b3ull;
         // A separator, so that "ab" + "c" and "a" + "bc" differ.
-        hash_ = (hash_ ^ 0xffu) * 0x100000001b3ull;
+        hash_ = hash::fnv1a("\xff", hash::fnv1a(text, hash_));
     }
     uint64_t value() const { return hash_; }
 
 private:
-    uint64_t hash_ = 0xcbf29ce484222325ull;
+    uint64_t hash_ = hash::kFnvStart;
 };
 
 void addLevel(Digest& digest, const Level& level) {

@@ -8,6 +8,7 @@
 #include "game/hud/Hotkeys.h"
 #include "graphics/GlContext.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/Menus.h"
 
@@ -67,6 +68,7 @@ int64_t Window::dispatch(const platform::Message& message) {
         platform::postQuit();
         return 0;
     }
+    if (gamepad_.handle(message)) return 0;
     return handleMessage(message);
 }
 
@@ -118,8 +120,8 @@ int64_t Window::handleMessage(const platform::Message& message) {
 void Window::handleEscape() {
     Engine& engine = Engine::instance();
     Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() == "LSplashScr") return;  // the splash has its own skip button
-    if (level->hasScene("Menu")) {
+    if (!level || level->name() == levelnames::kSplash) return;  // the splash has its own skip button
+    if (level->hasScene(levelnames::kMenuScene)) {
         platform::postQuit();  // Escape in the main menu ends the program
         return;
     }

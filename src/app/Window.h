@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Gamepad.h"
 #include "platform/Platform.h"
 
 class GlContext;
@@ -25,8 +26,8 @@ public:
     bool create(int& width, int& height);
     void destroy();
 
-    // The window procedure: the close request posts quit; all else goes on
-    // to handleMessage.
+    // The window procedure: the close request posts quit, a controller's
+    // messages go to the gamepad; all else goes on to handleMessage.
     int64_t dispatch(const platform::Message& message);
     int64_t handleMessage(const platform::Message& message);
 
@@ -37,6 +38,7 @@ public:
     int cursorX() const { return cursorX_; }
     int cursorY() const { return cursorY_; }
     platform::Size screenSize() const { return screen_; }
+    Gamepad& gamepad() { return gamepad_; }
 
     void handleEscape();
     void toggleFullScreen();
@@ -50,4 +52,5 @@ private:
     GlContext* context_ = nullptr;  // owned
     InputState* input_ = nullptr;   // the engine's, not owned
     int cursorX_ = 0, cursorY_ = 0;
+    Gamepad gamepad_;
 };

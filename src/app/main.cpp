@@ -14,6 +14,14 @@ int main(int argc, char** argv) {
     // keeps every freed picture for reuse: tens of megabytes held for
     // nothing after a level change.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that bound also fixes the heap's trim bound at its default of
+    // 128 KiB, and a frame frees more than that: the top of the heap was
+    // handed back and taken again every frame, some fifteen system calls a
+    // frame. The heap keeps up to 4 MiB free at its top, trims down to 1 MiB
+    // and grows by a mebibyte more than it must; a level change hands back
+    // what the level left (Engine::takeUpLevelChange).
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
     enterAllTables();
     static Automation automation;
     std::string error;
@@ -36,5 +44,5 @@ int main(int argc, char** argv) {
     engine.run();
     automation.finish();
     engine.shutdown();
-    return automation.failed() ? 3 : 0;
+    return automation.failed() || automation.missedClicks() > 0 ? 3 : 0;
 }

@@ -36,6 +36,10 @@ void SoundManager::loadAllSounds() {
             console::line("Sound: no audio device (", system_.deviceError(), "); the game plays silently");
     }
     for (mixer::ChannelGroup& g : groups_) system_.createChannelGroup(g);
+    // Each file is checked now and read when it first plays: the menu holds
+    // only the sounds it has played. A short sound reads in well under a
+    // millisecond, so its first play costs no frame.
+    system_.setReadOnFirstPlay(true);
 
     for (const std::string& name : fileNames_) {
         const std::string path = "Assets/Music/" + name;
@@ -117,7 +121,7 @@ mixer::Channel SoundManager::playSound(const std::string& name, SoundGroup group
     auto found = table_.find(name + ".wav");
     if (found == table_.end()) return {};
     mixer::Channel channel;
-    if (system_.playSound(found->second, &groups_[int(group)], true, channel) != mixer::Result::Ok) return {};
+    if (!start(*found, group, channel)) return {};
     lastEffect_ = channel;
     channel.setVolume(effectVolume_);
     if (loop) {
@@ -137,12 +141,23 @@ void SoundManager::playComponentSound(const std::string& trackName, float volume
     auto found = table_.find(trackName);
     if (found == table_.end()) return;
     mixer::Channel started;
-    if (system_.playSound(found->second, &groups_[int(SoundGroup::World)], true, started) != mixer::Result::Ok) return;
+    if (!start(*found, SoundGroup::World, started)) return;
     channel = started;
     lastEffect_ = started;
     started.setVolume(volume * effectVolume_);
     started.setMode(loop ? mixer::Mode::LoopNormal : mixer::Mode::Default);
     started.setLoopCount(loop ? -1 : 0);
+}
+
+bool SoundManager::start(const std::pair<const std::string, mixer::Sound>& entry, SoundGroup group,
+                         mixer::Channel& channel) {
+    std::string why;
+    if (system_.playSound(entry.second, &groups_[int(group)], true, channel, &why) == mixer::Result::Ok) return true;
+    // Read when first played: a file gone or spoilt since the loading phase
+    // is named once, and the game plays on without it.
+    if (!why.empty() && unreadable_.insert(entry.first).second)
+        console::line("Sound not played: Assets/Music/", entry.first, ": ", why);
+    return false;
 }
 
 void SoundManager::setMusicVolume(float volume) {
@@ -204,12 +219,8 @@ void SoundManager::update(double lastFrameSeconds) {
         pendingFrames_ += lastFrameSeconds * double(offlineRate_);
         auto frames = int(pendingFrames_);
         pendingFrames_ -= double(frames);
-        constexpr int kChunk = 1024;
-        scratch_.resize(2 * kChunk);
-        for (int n; frames > 0; frames -= n) {
-            n = std::min(frames, kChunk);
-            system_.render(scratch_.data(), n);
-        }
+        // Nobody hears these frames: they pass without a sample summed.
+        system_.advance(frames);
     }
     system_.update();
 }

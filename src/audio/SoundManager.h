@@ -1,10 +1,11 @@
 #pragma once
-// Every sound of the game: the WAV files of Assets/Music/, loaded once in the
-// loading phase; the background music on one channel with five-second
+// Every sound of the game: the WAV files of Assets/Music/, checked in the
+// loading phase and read when first played; the background music on one channel with five-second
 // cross-fades; effects by name into one of six channel groups; and the level's
 // pause, which takes the music channel and the level's five groups with it.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,17 +46,19 @@ public:
     // rate instead of opening the audio device. Tests hear the game this way.
     void useOfflineOutput(int sampleRate);
     // Before loadAllSounds: no audio device either, but the mixer keeps the
-    // frames' time: each update mixes (and lets go of) as much sound as the
-    // frame before lasted. A run faster than real time then hears its sounds
-    // end, fade and loop in step with the game instead of piling up.
+    // frames' time: each update moves every channel on by as much sound as
+    // the frame before lasted, without mixing it. A run faster than real
+    // time then has its sounds end, fade and loop in step with the game
+    // instead of piling up.
     void useFrameClock(int sampleRate);
 
     // The asset listing hands over each WAV file name of Assets/Music/.
     void addFileName(const std::string& name);
 
     // Lists Assets/Music/*.wav through the engine's asset listing, starts the
-    // mixer and loads every file. A file that cannot be read is reported on
-    // one line and left out; the others still load. Runs once.
+    // mixer and checks every file; each is read when it first plays. A file
+    // that cannot be read is reported on one line and left out; the others
+    // still load. Runs once.
     void loadAllSounds();
 
     // Starts a background track by name without ".wav", cross-fading over
@@ -123,6 +126,9 @@ public:
     const mixer::System& system() const { return system_; }
 
 private:
+    // A channel for the sound, paused, in the group; false (the file's
+    // trouble named once) when it cannot play.
+    bool start(const std::pair<const std::string, mixer::Sound>& entry, SoundGroup group, mixer::Channel& channel);
     void fadeIn(mixer::Channel& channel);
     void fadeOut(mixer::Channel& channel);
     uint64_t fadeLength();
@@ -134,12 +140,12 @@ private:
     mixer::ChannelGroup groups_[kSoundGroupCount];
     std::map<std::string, mixer::Sound> table_;
     std::vector<std::string> fileNames_;
+    std::set<std::string> unreadable_;  // the sounds whose file failed at their play, named once
     float musicVolume_ = 0.7f;
     float effectVolume_ = 0.7f;
     bool loaded_ = false;
     bool offline_ = false;
     bool frameClock_ = false;
     double pendingFrames_ = 0.0;
-    std::vector<float> scratch_;
     int offlineRate_ = 48000;
 };

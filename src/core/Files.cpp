@@ -159,7 +159,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     // Hidden and not ending in the target's extension, so a temporary left by
     // a crash is never listed as a data file at the next start.
     const std::string temp = folder + "." + file + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary left by a crash goes first (a link there is removed, never
+    // followed), and the new one is made afresh: whatever appears under the
+    // name meanwhile makes the write fail instead of being written through.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return fail(error, "cannot remove the old " + temp);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, "cannot create " + temp);
     const char* p = bytes.data();
     std::size_t left = bytes.size();

@@ -50,7 +50,9 @@ bool regularFileSize(const std::string& path, std::uintmax_t& size, ReadError* e
 // Replaces the file at `path` with `bytes` so that a crash, a kill or a full
 // disk at any moment leaves either the old file or the new one, never a
 // mixture: the bytes go to a hidden temporary file beside the target, are
-// flushed to the disk, and only then renamed over the target. False (the
+// flushed to the disk, and only then renamed over the target. The temporary
+// is always a new file of its own (one left there, or a link planted under
+// its name, is removed, never written through). False (the
 // target untouched, the temporary removed, `error` saying which step failed
 // when given) when any step fails.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);

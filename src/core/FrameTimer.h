@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/Service.h"
+
 // The two clocks of the game. Effects that must run while paused (fades, hover
 // growth, the loading screen) read realTime/frameTime; everything simulated
 // reads gameTime/gameFrameTime. All times in seconds.
@@ -25,3 +27,10 @@ struct FrameTimer {
         gameTime += gameSpeed * g;
     }
 };
+
+// "Now" on the game clock of the running engine, in seconds; 0 before an
+// engine runs (the tests' worlds without one).
+inline double gameNow() {
+    const FrameTimer* timer = Service<FrameTimer>::get();
+    return timer ? timer->gameTime : 0.0;
+}

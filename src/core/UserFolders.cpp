@@ -1,6 +1,10 @@
 #include "core/UserFolders.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,9 +27,15 @@ std::string data() { return folder("XDG_DATA_HOME", ".local/share"); }
 std::string state() { return folder("XDG_STATE_HOME", ".local/state"); }
 
 PlayerFile readPlayerFile(const std::string& path, const char* versionKey, int newest, Json::Value& document,
-                          int& version) {
+                          int& version, std::string* reason) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return PlayerFile::Missing;
+    // A file that cannot be opened is not thereby damaged: told apart here,
+    // so that nobody moves aside or writes over what the player may yet read.
+    if (::access(path.c_str(), R_OK) != 0) {
+        if (reason) *reason = std::strerror(errno);
+        return PlayerFile::Denied;
+    }
     Json::Value read;
     if (!json::parseFile(path, read, json::ParseReport::Silent) || !read.isObject()) return PlayerFile::Unreadable;
     const Json::Value& v = json::member(read, versionKey);

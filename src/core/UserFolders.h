@@ -20,9 +20,11 @@ std::string state();
 // What became of reading one of the player's files (settings, key bindings):
 // a JSON object whose member `versionKey` holds its format version, 1 up to
 // `newest`. Only Readable fills `document`; Newer gives the file's `version`.
+// Denied: the file is there but may not be opened (its permissions), which
+// says nothing of what is inside; `reason` then gives the system's words.
 // The callers say in their own words what they do instead.
-enum class PlayerFile { Missing, Unreadable, Foreign, Newer, Readable };
+enum class PlayerFile { Missing, Denied, Unreadable, Foreign, Newer, Readable };
 PlayerFile readPlayerFile(const std::string& path, const char* versionKey, int newest, Json::Value& document,
-                          int& version);
+                          int& version, std::string* reason = nullptr);
 
 }  // namespace userfolders

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/PlayerNotices.h"
 #include "core/UserFolders.h"
 
 namespace {
@@ -25,20 +26,32 @@ const UserSettings& SettingsFile::load(const UserSettings& defaults) {
     mayWrite_ = true;
     Json::Value document;
     int version = 0;
-    switch (userfolders::readPlayerFile(path_, "tunnelrushSettings", kVersion, document, version)) {
+    std::string why;
+    switch (userfolders::readPlayerFile(path_, "tunnelrushSettings", kVersion, document, version, &why)) {
         case userfolders::PlayerFile::Missing:
+            return current_;
+        case userfolders::PlayerFile::Denied:
+            // What cannot be read may still be the player's: it is never written over.
+            mayWrite_ = false;
+            console::line("Settings: ", path_, " cannot be opened (", why,
+                          "); the defaults are used and the file is left as it is");
+            playernotices::tellPlayer("Your settings file cannot be opened, so the usual settings are used.");
             return current_;
         case userfolders::PlayerFile::Unreadable:
             console::line("Settings: ", path_, " cannot be read as settings; the defaults are used until one changes");
+            playernotices::tellPlayer("Your settings file is damaged, so the usual settings are used.");
             return current_;
         case userfolders::PlayerFile::Foreign:
             console::line("Settings: ", path_,
                           " is not a Tunnelrush settings file; the defaults are used until one changes");
+            playernotices::tellPlayer("Your settings file is damaged, so the usual settings are used.");
             return current_;
         case userfolders::PlayerFile::Newer:
             mayWrite_ = false;
             console::line("Settings: ", path_, " is from a newer game (version ", version,
                           "); the defaults are used and the file is left as it is");
+            playernotices::tellPlayer(
+                "Your settings come from a newer Tunnelrush: they are kept, and the usual settings are used.");
             return current_;
         case userfolders::PlayerFile::Readable:
             break;
@@ -57,8 +70,10 @@ const UserSettings& SettingsFile::load(const UserSettings& defaults) {
         read.tutorialDone = done.asBool();
     else if (!done.isNull())
         wrong += std::string(wrong.empty() ? "" : ", ") + "tutorialDone";
-    if (!wrong.empty())
+    if (!wrong.empty()) {
         console::line("Settings: ", path_, ": ", wrong, " out of range or of the wrong type; default kept");
+        playernotices::tellPlayer("Some of your settings were out of range; the usual values are used for them.");
+    }
     current_ = read;
     return current_;
 }

@@ -115,7 +115,14 @@ Entity::~Entity() {
     freeChain();
 }
 
-EntityInfo& Entity::info() { return get<EntityInfo>(); }
+EntityInfo& Entity::info() {
+    // Made first, the EntityInfo heads the chain: every pass that names an
+    // entity asks for it, so it is taken from there without a look along
+    // the chain.
+    if (size() && chain_[0].typeId == componentTypeId<EntityInfo>())
+        return *static_cast<EntityInfo*>(chain_[0].component);
+    return get<EntityInfo>();
+}
 
 void Entity::grow() {
     // A chain position has to fit the update mask.

@@ -7,11 +7,13 @@
 #include "core/Service.h"
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
 #include "game/eventlog/EventLogStats.h"
 #include "game/events/EventTables.h"
+#include "game/events/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/outside/Outside.h"
@@ -44,6 +46,7 @@
 #include "game/tutorial/TutorialSteps.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
@@ -88,14 +91,7 @@ void enterBusinessTables() {
             gameactions::removeCutScene(b);
     });
     levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
-
-    LevelHooks game;
-    game.hasInit = game.hasUpdate = game.hasFree = game.hasUnload = true;
-    game.onInit = [](Level& l) { GlobalGC::instance().StartGame(l); };
-    game.onUpdate = [](Level& l) { GlobalGC::instance().UpdateController(l); };
-    game.onFree = [](Level& l) { GlobalGC::instance().onFree(l); };
-    game.onUnload = [](Level& l) { GlobalGC::instance().onUnload(l); };
-    levelHookTable().enter("L1", game);
+    thegame::enterGameLevelHooks();
 }
 
 void enterBusinessReports() {
@@ -114,11 +110,11 @@ void enterBusinessReports() {
         g["tempMin"] = gc.clock.tempMin_;
         g["dayEnd"] = gc.clock.dayEnd_;
         g["daylight"] = double(gc.clock.daylight);
-        g["music"] = gc.lastTrack;
+        g["music"] = gc.atmosphere.lastTrack;
         g["currentStation"] = gc.hasCurrentStation() ? gc.currentKey.second : "";
         g["currentStationName"] = gc.currentStationName();
         Json::Value status(Json::arrayValue);
-        for (const StatusMessage& m : gc.statusMessages) status.append(m.text);
+        for (const StatusMessage& m : gc.atmosphere.statusMessages) status.append(m.text);
         g["status"] = status;
         Json::Value stations(Json::arrayValue);
         for (auto& [key, r] : stationTable().records()) {
@@ -136,8 +132,7 @@ void enterBusinessReports() {
     });
     digestParts().enter("game", [] {
         GlobalGC& gc = GlobalGC::instance();
-        const FrameTimer* timer = Service<FrameTimer>::get();
-        const double now = timer ? timer->gameTime : 0.0;
+        const double now = gameNow();
         std::ostringstream out;
         out.precision(9);
         // Timers as the time since they started (a continued game's clock
@@ -147,9 +142,9 @@ void enterBusinessReports() {
             << (now - gc.purse.lastFeedback > Purse::kFeedbackInterval) << ' ' << gc.clock.hours_ << ':'
             << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_ << ' ' << gc.clock.dayEnd_
             << ' ' << now - gc.clock.lastTick << ' ' << gc.clock.daylight << ' ' << gc.clock.morning
-            << gc.clock.afternoon << gc.clock.night << gc.musicRefresh << ' ' << gc.daysPlayed << ' '
-            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.statusShown << ' ' << now - gc.statusLast
-            << ' ' << gc.crowdVolume << ' ' << gc.globalHappinessRate;
+            << gc.clock.afternoon << gc.clock.night << gc.atmosphere.musicRefresh << ' ' << gc.daysPlayed << ' '
+            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.atmosphere.statusShown << ' '
+            << now - gc.atmosphere.statusLast << ' ' << gc.atmosphere.crowdVolume << ' ' << gc.globalHappinessRate;
         for (const DayRecord& d : gc.history) {
             out << " day" << d.day << ' ' << d.income << ' ' << d.expense;
             for (const auto& [scene, h] : d.happiness) out << ' ' << scene << '=' << h;
@@ -243,22 +238,6 @@ void enterShopTables() {
     built.unsubscribe(buildCarriedShop);
     built.subscribe(buildCarriedShop);
     joinShopsAndPassengers();
-
-    // A new game starts with nothing leased, and leaving the game forgets
-    // the leases and the lease panel with it.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto init = game->onInit, free = game->onFree;
-        game->onInit = [init](Level& l) {
-            LeaseManager::instance().resetLeases();
-            openLeasePanel() = EntityHandle();
-            if (init) init(l);
-        };
-        game->onFree = [free](Level& l) {
-            if (free) free(l);
-            LeaseManager::instance().resetLeases();
-            openLeasePanel() = EntityHandle();
-        };
-    }
 }
 
 // The evenings that open a station end with its cut scene.
@@ -268,18 +247,7 @@ void enterUnlockTables() {
     LeasePanelHooks& hooks = leasePanelHooks();
     hooks.stationUnlockCutScene = startUnlockCutScene;
     hooks.cutSceneShowing = [] { return alive(unlockCutScene()); };
-    // The cut scene goes with the game level.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto free = game->onFree;
-        game->onFree = [free](Level& l) {
-            if (free) free(l);
-            unlockCutScene() = EntityHandle();
-        };
-    }
 }
-
-// The bought events by their place in the controller's table.
-constexpr int kPanicButtonEvent = 2;
 
 // Passengers reach a waiting vehicle's places only through these, so that
 // the day's reset can clear what they reserved.
@@ -289,7 +257,9 @@ void joinVehiclesAndPassengers() {
     h.capacity = [](Entity& v) { return v.has<VehicleBehaviour>() ? v.get<VehicleBehaviour>().capacity : 0; };
     h.riders = [](Entity& v) -> int& { return v.get<VehicleBehaviour>().riders; };
     // The panic button's vehicle has gone: the event can be bought again.
-    h.stoppingVehicleLeft = [](Entity&) { GlobalGC::instance().boughtEventFree[kPanicButtonEvent] = true; };
+    h.stoppingVehicleLeft = [](Entity&) {
+        GlobalGC::instance().boughtEventFree[incidentkinds::boughtIndex(Incident::PanicButton)] = true;
+    };
 }
 
 void enterReports() {
@@ -318,7 +288,6 @@ void joinControllerAndStations() {
         return e.has<StationBehaviour>() ? e.get<StationBehaviour>().stationName_ : std::string();
     };
     StationHooks& h = stationHooks();
-    h.addMoney = [](int amount) { return AddMoney(amount); };
     h.currentHour = [] {
         const HourRecord& r = GlobalGC::instance().clock.hour();
         SpawnRates rates;
@@ -331,19 +300,6 @@ void joinControllerAndStations() {
     h.weekDay = [] { return GlobalGC::instance().clock.dayCounter_; };
     h.dayEnded = [] { return GlobalGC::instance().clock.dayEnd_; };
     h.globalHappinessRate = [] { return GlobalGC::instance().globalHappinessRate; };
-    // The controller keeps the records while its level runs; elsewhere (the
-    // menus' backdrop) each record's first station keeps its own.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto init = game->onInit, unload = game->onUnload;
-        game->onInit = [init](Level& l) {
-            stationHooks().controllerKeepsRecords = true;
-            if (init) init(l);
-        };
-        game->onUnload = [unload](Level& l) {
-            if (unload) unload(l);
-            stationHooks().controllerKeepsRecords = false;
-        };
-    }
 }
 // The saved game: written as each day of a game settles, offered by the
 // main menu's "Continue", put back by the game level's first frame.
@@ -351,9 +307,10 @@ void enterSaveTables() {
     GlobalGC::instance().daySettled = savegame::saveSettledDay;
     GlobalGC::instance().dayBegun = savegame::recordMorning;
     statsSections().enter("mornings", savegame::writeMornings);
+    statsSections().enter("playerNotices", savegame::writePlayerNotices);
     buttonActionTable().enter("ContinueGame", savegame::continueGame);
     // Both menus, the first one and the one the pause's "Main Menu" leads to.
-    for (const char* name : {"LM", "LM2"}) {
+    for (const char* name : {levelnames::kMenu, levelnames::kMenuAgain}) {
         if (!levelHookTable().find(name)) levelHookTable().enter(name, LevelHooks{});
         LevelHooks& menu = *levelHookTable().find(name);
         auto menuInit = menu.hasInit ? menu.onInit : nullptr;
@@ -361,13 +318,6 @@ void enterSaveTables() {
         menu.onInit = [menuInit](Level& l) {
             savegame::offerContinue(l);
             if (menuInit) menuInit(l);
-        };
-    }
-    if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto update = game->onUpdate;
-        game->onUpdate = [update](Level& l) {
-            savegame::continueChosenSave(l);
-            if (update) update(l);
         };
     }
 }

@@ -11,6 +11,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextRenderer.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 
 namespace {
@@ -169,7 +170,7 @@ void drawTextDetails(const TextDetails& record) {
     // The pause scene is an interface scene too: its texts must not drift
     // while the world camera is zoomed.
     const Scene* scene = record.owner->scene();
-    const bool home = scene && (scene->name == "UIScene" || scene->name == "PScene");
+    const bool home = scene && (scene->name == levelnames::kInterfaceScene || scene->name == levelnames::kPauseScene);
     GraphicsClass* g = graphics();
     if (!g) return;
     renderer.drawLines(font, record.text, x, y, glyphScale, record.colour, g->frameViewProjection(home));

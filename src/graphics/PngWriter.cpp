@@ -2,9 +2,9 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
+
+#include "core/Files.h"
 
 namespace {
 void put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -44,18 +44,5 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     chunk(file, "IDAT", packed);
     chunk(file, "IEND", {});
 
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::remove(temporary.c_str());
-    return !ec;
+    return files::replaceFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }

@@ -12,6 +12,7 @@
 #include "graphics/GlFunctions.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool Sprite::placementForDraw(Placement& out) const {
 
 bool Sprite::usesHomeCamera() const {
     if (owner().info().archetypeName == "TestBuildUI") return true;
-    return scene_ && (scene_->name == "UIScene" || scene_->name == "PScene");
+    return scene_ && (scene_->name == levelnames::kInterfaceScene || scene_->name == levelnames::kPauseScene);
 }
 
 void Sprite::setUVs(const AnimationFrame& frame) { setCorners(frame, mirrorY); }
@@ -153,9 +154,20 @@ void Sprite::showAnimation(const std::string& name) {
     currAnimation.clear();
 }
 
+const Animation* Sprite::animation() {
+    const SpriteSheetRegistry& sheet = SpriteSheetRegistry::instance();
+    if (animation_ && animationClears_ == sheet.clears() && animationName_ == currAnimation) return animation_;
+    // A name the table lacks is looked up again next time: a sheet read
+    // later may bring it.
+    animation_ = sheet.find(currAnimation);
+    animationName_ = animation_ ? currAnimation : std::string();
+    animationClears_ = sheet.clears();
+    return animation_;
+}
+
 void Sprite::showLastFrame() {
     isPlaying = false;
-    const Animation* animation = SpriteSheetRegistry::instance().find(currAnimation);
+    const Animation* animation = this->animation();
     if (!animation || animation->frames.empty()) return;
     setUVs(animation->frames.back());
     currFrameIndex = animation->frameCount;
@@ -164,7 +176,7 @@ void Sprite::showLastFrame() {
 void Sprite::stepAnimation(Sprite& s, double gameTime) {
     if (s.animationSpeedModifier == 0) return;
     if (!(gameTime - s.lastStepTime > 1.0 / s.animationSpeedModifier)) return;
-    const Animation* animation = SpriteSheetRegistry::instance().find(s.currAnimation);
+    const Animation* animation = s.animation();
     if (animation && s.isPlaying && !animation->frames.empty()) {
         const int32_t n = int32_t(animation->frames.size());
         if (s.playingOnce && ((!s.reverse && s.currFrameIndex == n - 1) || (s.reverse && s.currFrameIndex == 0))) {

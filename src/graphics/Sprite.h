@@ -62,6 +62,9 @@ public:
 
     // The per-frame animation step on the game clock.
     static void stepAnimation(Sprite& sprite, double gameTime);
+    // The sheet's animation that currAnimation names, or null: looked up by
+    // name once, then held while the name stays and the sheet's table keeps it.
+    const Animation* animation();
     static const PlacedList<Sprite>& all();
 
     // The entity's transform as the draw pass reads it.
@@ -107,6 +110,10 @@ private:
     // lets go of the one it showed before; a prototype, never drawn, holds none.
     void holdShownTexture();
     uint32_t held_ = 0;
+    // What animation() found last, for which name, in which filling of the table.
+    const Animation* animation_ = nullptr;
+    std::string animationName_;
+    uint64_t animationClears_ = 0;
 
     const Scene* scene_ = nullptr;
     PlacedList<Sprite>::Place listPlace_;  // its place in all()

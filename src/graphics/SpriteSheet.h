@@ -46,8 +46,15 @@ public:
 
     const Animation* find(const std::string& name) const;
     const std::map<std::string, Animation>& animations() const { return animations_; }
-    void clear() { animations_.clear(); }
+    void clear() {
+        animations_.clear();
+        ++clears_;
+    }
+    // How often the table was emptied: an animation found before the count
+    // last changed is gone. Until then its address holds.
+    uint64_t clears() const { return clears_; }
 
 private:
     std::map<std::string, Animation> animations_;
+    uint64_t clears_ = 0;
 };

@@ -66,9 +66,9 @@ ParentComponent::Group* ParentComponent::getChildren(const std::string& group) {
     return it == groups_.end() ? nullptr : &it->second;
 }
 
-void ParentComponent::queueWithChildren(Entity& e) {
-    if (e.has<ParentComponent>()) e.get<ParentComponent>().destroyChildren();
-    const EntityHandle& h = e.info().handle;
+void destroyWithChildren(Entity& entity) {
+    if (entity.has<ParentComponent>()) entity.get<ParentComponent>().destroyChildren();
+    const EntityHandle& h = entity.info().handle;
     if (h.scene) h.scene->queueDestroy(h);
 }
 
@@ -76,7 +76,7 @@ void ParentComponent::queueSubtree(Group& group) {
     // Each child is queued and its children with it, depth first; the group
     // is emptied once the walk is over.
     for (std::size_t i = 0; i < group.size(); ++i)
-        if (ChildComponent* child = group[i]) queueWithChildren(child->owner());
+        if (ChildComponent* child = group[i]) destroyWithChildren(child->owner());
     group.clear();
 }
 
@@ -100,7 +100,7 @@ bool ParentComponent::removeChild(const std::string& group, Entity& child) {
     auto it = std::find_if(members->begin(), members->end(), [c](const ChildLink& l) { return l.get() == c; });
     if (it == members->end()) return false;
     members->erase(it);
-    queueWithChildren(child);
+    destroyWithChildren(child);
     return true;
 }
 
@@ -122,7 +122,7 @@ ChildComponent* ParentComponent::replaceChild(const std::string& group, std::siz
     }
     c.parent = owner().info().handle;
     (*members)[index] = ChildLink(c);
-    if (old) queueWithChildren(old->owner());
+    if (old) destroyWithChildren(old->owner());
     return &c;
 }
 

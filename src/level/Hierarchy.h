@@ -109,7 +109,6 @@ public:
 
 private:
     static void queueSubtree(Group& group);
-    static void queueWithChildren(Entity& e);
     void dropGone();
 
     Groups groups_;
@@ -120,6 +119,8 @@ private:
 // linked to `parent`, and `parent` lists it in `group`. A child that had
 // another parent leaves that parent's group.
 ChildComponent& attachChild(Entity& parent, Entity& child, const std::string& group);
+// Queues `entity` for destruction in its own scene, its whole subtree first.
+void destroyWithChildren(Entity& entity);
 // The child's present parent, if any, lets go of it at its next look (the
 // link itself is the caller's to set).
 void leaveParent(ChildComponent& child);

@@ -7,6 +7,7 @@
 #include "core/PageHeaderList.h"
 #include "ecs/EntityInfo.h"
 #include "level/Hierarchy.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 
@@ -102,7 +103,7 @@ void Level::init() {
 
 void Level::update() {
     if (paused_) {
-        Scene* pause = sceneNamed("PScene");
+        Scene* pause = sceneNamed(levelnames::kPauseScene);
         if (pause && pause->active) pause->update();
     } else {
         if (hooks_.hasUpdate) hooks_.onUpdate(*this);

@@ -2,6 +2,7 @@
 
 #include "core/PageHeaderList.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 
 Levels& Levels::instance() {
     static Levels levels;
@@ -70,7 +71,7 @@ void Levels::changeLevel(const std::string& name) {
 void Levels::setPaused(bool paused) {
     if (!currentLevel) return;
     currentLevel->setPaused(paused);
-    if (Scene* pause = currentLevel->sceneNamed("PScene")) pause->active = paused;
+    if (Scene* pause = currentLevel->sceneNamed(levelnames::kPauseScene)) pause->active = paused;
 }
 
 void Levels::noteLevel(const Level* level) {

@@ -1,6 +1,8 @@
 #include "level/ObjectFactory.h"
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
 
 #include "core/Assets.h"
 #include "core/Console.h"
@@ -113,9 +115,12 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
 
 Entity* ObjectFactory::instantiate(const std::string& archetypeName, const std::string& sceneName,
                                    bool inDefaultLevel) {
-    auto it = archetypes.find(archetypeName);
-    if (it == archetypes.end()) programError("archtypename not found");
-    return make(archetypeName, &it->second, sceneName, inDefaultLevel);
+    if (!lastFound_ || lastFound_->first != archetypeName) {
+        auto it = archetypes.find(archetypeName);
+        if (it == archetypes.end()) programError("archtypename not found");
+        lastFound_ = &*it;
+    }
+    return make(archetypeName, &lastFound_->second, sceneName, inDefaultLevel);
 }
 
 Entity* ObjectFactory::instantiateOrEmpty(const std::string& archetypeName, const std::string& sceneName,
@@ -131,7 +136,11 @@ Entity* ObjectFactory::make(const std::string& archetypeName, const EntityHandle
     Entity& e = createEntity(sceneName, inDefaultLevel, "").get();
     EntityInfo& info = e.info();
     info.archetypeName = archetypeName;
-    info.name = archetypeName + std::to_string(info.handle.id);
+    // The name written in place: no temporary strings for every instance.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, info.handle.id).ptr;
+    info.name.reserve(archetypeName.size() + std::size_t(end - digits));
+    info.name.assign(archetypeName).append(digits, end);
     if (prototype && prototype->entity && whole) e.copyFrom(*prototype->entity);
     // A fresh instance starts at the origin; the caller places it.
     e.add<Transform>().trans = {0, 0, 0, 0};

@@ -57,6 +57,7 @@ public:
     // default level).
     void clearArchetypes() {
         archetypes.clear();
+        lastFound_ = nullptr;
         loaded_.clear();
         unread_.clear();
         reading_.clear();
@@ -64,7 +65,9 @@ public:
     }
     void addFile(const std::string& name) { fileList.push_back(name); }
 
-    std::map<std::string, EntityHandle> archetypes;  // name -> prototype
+    // name -> prototype. Entries are added or given another prototype, never
+    // erased one by one: clearArchetypes empties the table.
+    std::map<std::string, EntityHandle> archetypes;
     std::vector<std::string> fileList;               // collected by the asset listing, emptied by its consumer
 
     // Reads the components of one JSON array onto `entity`, by name; `file`
@@ -82,6 +85,10 @@ private:
     // read already, further out.
     bool wholeForCopy(const std::string& name);
 
+    // The entry instantiate found last: a crowd is made of one archetype
+    // over and over, and one compare of its name costs less than a walk
+    // down the table. Map entries keep their address until erased.
+    std::pair<const std::string, EntityHandle>* lastFound_ = nullptr;
     std::set<std::string> loaded_;                            // archetypes whose file was read
     std::map<std::string, std::vector<std::string>> unread_;  // the second pass: files not yet read, by name
     std::vector<std::string> reading_;                        // the archetypes being read, outermost first

@@ -22,6 +22,57 @@ bool gAutomation = false;
 bool gVideo = false;
 bool gScriptedPointer = false;
 std::deque<Message> gPosted;
+bool gControllers = false;
+int gPadsConnected = 0;
+// The controllers SDL has opened, by their instance id, to close when unplugged.
+std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> gPads;
+
+bool padMessage(const SDL_Event& e, Message& m) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) {
+                console::line("game controller: ", SDL_GetError());
+                return false;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            for (const auto& [known, open] : gPads)
+                if (known == id) {
+                    SDL_GameControllerClose(pad);  // the same pad announced again
+                    return false;
+                }
+            gPads.emplace_back(id, pad);
+            const char* name = SDL_GameControllerName(pad);
+            console::line("game controller plugged in: ", name ? name : "(no name)");
+            m = {MessageKind::PadAdded, uint32_t(id), 0};
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = gPads.begin(); it != gPads.end(); ++it)
+                if (it->first == e.cdevice.which) {
+                    SDL_GameControllerClose(it->second);
+                    gPads.erase(it);
+                    console::line("game controller unplugged");
+                    m = {MessageKind::PadRemoved, uint32_t(e.cdevice.which), 0};
+                    return true;
+                }
+            return false;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button >= uint8_t(PadButton::Count)) return false;
+            m = {e.type == SDL_CONTROLLERBUTTONDOWN ? MessageKind::PadButtonDown : MessageKind::PadButtonUp,
+                 uint32_t(e.cbutton.button), 0};
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+            m = {MessageKind::PadAxis,
+                 uint32_t(e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxis::LeftX : PadAxis::LeftY),
+                 int64_t(e.caxis.value)};
+            return true;
+        default:
+            return false;
+    }
+}
 
 // SDL scancodes to Windows virtual-key codes, for the keys a player can press.
 uint32_t virtualKey(SDL_Scancode sc) {
@@ -137,6 +188,12 @@ uint32_t virtualKeyOfCharacter(SDL_Keycode key) {
 }
 
 bool translate(const SDL_Event& e, Message& m) {
+    if (e.type >= SDL_CONTROLLERAXISMOTION && e.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+        // A scripted run owns the controller as it owns the pointer; the
+        // real one is still opened and closed, but says nothing.
+        const bool said = padMessage(e, m);
+        return said && !gScriptedPointer;
+    }
     switch (e.type) {
         case SDL_QUIT:
             m = {MessageKind::Quit, 0, 0};
@@ -220,11 +277,21 @@ bool initVideo() {
         return false;
     }
     gVideo = true;
+    // The controllers plugged in at start arrive as plug-in events. A
+    // machine without the joystick part still plays with mouse and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        gControllers = true;
+    else
+        console::line("SDL game controllers: ", SDL_GetError());
     return true;
 }
 
 void quitVideo() {
     if (!gVideo) return;
+    for (const auto& [id, pad] : gPads) SDL_GameControllerClose(pad);
+    gPads.clear();
+    if (gControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    gControllers = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     gVideo = false;
 }
@@ -384,18 +451,39 @@ void showSystemCursor(bool show) {
     if (gVideo) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+namespace {
+Message& counted(Message& m) {
+    if (m.kind == MessageKind::PadAdded) ++gPadsConnected;
+    if (m.kind == MessageKind::PadRemoved && gPadsConnected > 0) --gPadsConnected;
+    return m;
+}
+}  // namespace
+
 bool pollMessage(Message& out) {
     if (!gPosted.empty()) {
         out = gPosted.front();
         gPosted.pop_front();
+        counted(out);
         return true;
     }
     if (!gVideo) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (translate(e, out)) return true;
+        if (translate(e, out)) {
+            counted(out);
+            return true;
+        }
     }
     return false;
+}
+
+int padsConnected() { return gPadsConnected; }
+
+bool padButtonNamed(const std::string& name, PadButton& out) {
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID || int(b) >= int(PadButton::Count)) return false;
+    out = PadButton(b);
+    return true;
 }
 
 void postMessage(const Message& message) { gPosted.push_back(message); }

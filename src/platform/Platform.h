@@ -24,8 +24,44 @@ enum class MessageKind {
     Close,  // the window's close request
     Quit,   // the quit message: the loop ends at its next pass
     DropFiles,
+    // A game controller: wParam the PadButton, or for PadAxis the PadAxis
+    // and lParam its value, -32768 to 32767; PadAdded and PadRemoved when a
+    // controller is plugged in or out.
+    PadButtonDown,
+    PadButtonUp,
+    PadAxis,
+    PadAdded,
+    PadRemoved,
     Other,
 };
+
+// The buttons of a game controller as SDL lays them out (an Xbox pad's
+// names: A below, B right), and the left stick's two axes.
+enum class PadButton : uint32_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
+enum class PadAxis : uint32_t { LeftX, LeftY };
+// "a", "start", "leftshoulder", "dpup": SDL's names of the buttons; false
+// for a name it does not know.
+bool padButtonNamed(const std::string& name, PadButton& out);
+// The controllers plugged in, counted from the messages taken so far, so
+// that a scripted controller counts like a real one.
+int padsConnected();
 
 struct Message {
     MessageKind kind = MessageKind::Other;

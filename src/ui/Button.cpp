@@ -98,8 +98,7 @@ void ButtonFeedback::start(const Colour& colour) {
     if (owner().has<Sprite>()) owner().get<Sprite>().colour = colour;
     activated_ = true;
     activeFor = duration_;
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    triggerTime = timer ? timer->gameTime : 0.0;
+    triggerTime = gameNow();
 }
 
 void ButtonFeedback::flash() { start({0, 1, 0, 1}); }

@@ -9,6 +9,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/Canvas.h"
 #include "ui/Menus.h"
@@ -49,9 +50,9 @@ void changeLevel(Button& button) {
         return;
     }
     SoundManager* sound = Service<SoundManager>::get();
-    const bool tutorial = levels.currentLevel && levels.currentLevel->name() == "LT";
+    const bool tutorial = levels.currentLevel && levels.currentLevel->name() == levelnames::kTutorial;
     if (tutorial) {
-        if (name == "LM") {
+        if (name == levelnames::kMenu) {
             ui::dropCarried();
             // The leases the tutorial took are the game's to reset, in the
             // tutorial level's hooks; what its pause held plays on once the
@@ -61,11 +62,11 @@ void changeLevel(Button& button) {
                 sound->ambienceChannel().stop();
                 sound->voiceChannel().stop();
             }
-            levels.changeLevel("LM");
+            levels.changeLevel(levelnames::kMenu);
         } else {
             // The tutorial's fade-out takes the level change over; without
             // one the change happens at once.
-            button.buttondata_ = name == "LM2" ? "LM" : name;
+            button.buttondata_ = name == levelnames::kMenuAgain ? levelnames::kMenu : name;
             LevelChangeOverlay overlay = levelChangeOverlay();
             if (!overlay || !overlay(button)) levels.changeLevel(button.buttondata_);
         }

@@ -8,10 +8,6 @@
 
 namespace {
 Sprite* spriteOf(Entity& e) { return e.has<Sprite>() ? &e.get<Sprite>() : nullptr; }
-double now() {
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    return timer ? timer->gameTime : 0.0;
-}
 }  // namespace
 
 void CutScene::Update() {
@@ -44,11 +40,11 @@ void Blinking::CopyFrom(const ScriptBase& source) { duration = static_cast<const
 
 void Blinking::Init() {
     interval = duration;
-    lastToggle = now();
+    lastToggle = gameNow();
 }
 
 void Blinking::Update() {
-    if (Sprite* s = spriteOf(owner())) step(s->colour.a, now());
+    if (Sprite* s = spriteOf(owner())) step(s->colour.a, gameNow());
 }
 
 void Blinking::step(float& alpha, double at) {

@@ -11,8 +11,11 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
+#include "platform/Platform.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Picking.h"
@@ -98,22 +101,22 @@ Entity* openPanel(Button& button, const PanelKind& kind) {
     setMenuButtons(*menu, false, kind.greyButtons ? &kGrey : nullptr);
     if (kind.greyMenu) tint(*menu, kGrey);
 
-    Entity& panel = *factory.instantiate(kind.archetype, at.scene->name, false);
-    attachChild(opener, panel, kind.group);
-    if (kind.records) table()[at.id] = {at, panel.info().handle, kind.group};
-
-    const Vec4 scale{kind.scaleX, kind.scaleY, 0, 0};
-    const Vec4& base = opener.get<Transform>().trans;
-    RelativeTransform& rel = panel.get<RelativeTransform>();
-    Transform& t = panel.get<Transform>();
-    rel.relsca = t.sca = scale;
-    rel.reltrans = {0, 0, 0, 0};
-    if (&kind == &kCredits) rel.reltrans = {0, 10, 0, 0};
-    if (&kind == &kConfirm || &kind == &kQuit) rel.reltrans.y += 15;
-    t.trans = {base.x + rel.reltrans.x, base.y + rel.reltrans.y, base.z + rel.reltrans.z, base.w + rel.reltrans.w};
     // The panel and its buttons start like everything else made at load:
     // bound, at their base scale, their texts filed.
-    panel.initComponents();
+    Entity& panel = *spawn(kind.archetype, at.scene->name, [&](Entity& made) {
+        attachChild(opener, made, kind.group);
+        if (kind.records) table()[at.id] = {at, made.info().handle, kind.group};
+
+        const Vec4 scale{kind.scaleX, kind.scaleY, 0, 0};
+        const Vec4& base = opener.get<Transform>().trans;
+        RelativeTransform& rel = made.get<RelativeTransform>();
+        Transform& t = made.get<Transform>();
+        rel.relsca = t.sca = scale;
+        rel.reltrans = {0, 0, 0, 0};
+        if (&kind == &kCredits) rel.reltrans = {0, 10, 0, 0};
+        if (&kind == &kConfirm || &kind == &kQuit) rel.reltrans.y += 15;
+        t.trans = {base.x + rel.reltrans.x, base.y + rel.reltrans.y, base.z + rel.reltrans.z, base.w + rel.reltrans.w};
+    });
 
     GraphicsClass* graphics = Service<GraphicsClass>::get();
     if (kind.layer && graphics && panel.has<Sprite>()) graphics->changeLayer(panel.get<Sprite>(), kind.layer);
@@ -185,6 +188,21 @@ void openSettings(Button& button) {
         if (TextDetails* bgm = textNamed(*panel, "bgmid")) writeLabel(*bgm, sound->musicVolume());
         if (TextDetails* sfx = textNamed(*panel, "sfxid")) writeLabel(*sfx, sound->effectVolume());
     }
+    if (TextDetails* pads = textNamed(*panel, "padid")) pads->text = controllersLine(platform::padsConnected());
+}
+
+std::string controllersLine(int connected) {
+    if (connected <= 0) return "No controller";
+    if (connected == 1) return "Controller connected";
+    return std::to_string(connected) + " controllers connected";
+}
+
+void showControllers(int connected) {
+    for (const auto& [id, open] : table()) {
+        Entity* panel = alive(open.panel) ? open.panel.entity : nullptr;
+        if (!panel || panel->info().archetypeName != kSettings.archetype) continue;
+        if (TextDetails* line = textNamed(*panel, "padid")) line->text = controllersLine(connected);
+    }
 }
 
 void openCredits(Button& button) { openPanel(button, kCredits); }
@@ -225,7 +243,8 @@ void openConfirmPanel(Button& button) {
     Entity* panel = openPanel(button, kConfirm);
     if (!panel) return;
     Level* level = Levels::instance().currentLevel;
-    setPanelButtonData(*panel, button, 1, level && level->name() == "L1" ? "LM2" : "LM");
+    setPanelButtonData(*panel, button, 1,
+                       level && level->name() == levelnames::kGame ? levelnames::kMenuAgain : levelnames::kMenu);
 }
 
 void openQuitPanel(Button& button) {

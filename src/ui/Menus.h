@@ -48,6 +48,11 @@ void resumeLevel();
 // the level.
 void leaveLevel(const Level& level);
 
+// The settings panel's line about game controllers, while it is open and
+// whenever it opens: how many are plugged in.
+void showControllers(int connected);
+std::string controllersLine(int connected);
+
 // Every open panel closes and its menu works again (Escape).
 void closeAllPanels();
 // The table forgets every panel (a level change).

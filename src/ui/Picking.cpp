@@ -3,6 +3,7 @@
 #include "core/InputState.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "ecs/Transform.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
@@ -17,19 +18,11 @@ namespace {
 Vec3 cursor{0, 0, 0};
 PendingAction pendingAction;
 
-void queueEntity(Entity& e) {
-    const EntityHandle& h = e.info().handle;
-    if (h.scene) h.scene->queueDestroy(h);
-}
-
 EntityHandle mouseEntity = EntityHandle::none();
 
 // The carried entity and its whole subtree are queued; the cursor carries nothing.
 void queueCarried(MouseBehaviour& behaviour) {
-    if (Entity* held = behaviour.held()) {
-        if (held->has<ParentComponent>()) held->get<ParentComponent>().destroyChildren();
-        queueEntity(*held);
-    }
+    if (Entity* held = behaviour.held()) destroyWithChildren(*held);
     behaviour.heldEntity = EntityHandle::none();
 }
 }  // namespace
@@ -67,6 +60,15 @@ void claimClick() {
 }
 
 Vec3 cursorPosition() { return cursor; }
+
+bool clickableOnView(Entity& e) {
+    const EntityHandle& h = e.info().handle;
+    if (!h.scene || !h.scene->active || !h.scene->visible) return false;
+    if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
+    if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
+    if (e.has<Button>() && !e.get<Button>().enabled) return false;
+    return e.has<Transform>();
+}
 
 namespace {
 void playOnCursor(const char* animation) {

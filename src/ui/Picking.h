@@ -26,6 +26,10 @@ MouseBehaviour* mouseBehaviour();
 // touches(mouse collider, own); false when there is no mouse collider.
 bool mouseTouches(const BoxCollider& own);
 
+// What the player can click: a picture on view in a scene on view, a
+// collider that answers, a button that is enabled, at a place.
+bool clickableOnView(Entity& e);
+
 // The click rule: a click waits while the left button was pressed this frame
 // and nobody claimed it.
 bool clickWaiting();

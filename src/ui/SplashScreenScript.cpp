@@ -7,6 +7,7 @@
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "script/ScriptComponent.h"
 #include "ui/Button.h"
@@ -15,7 +16,7 @@
 namespace {
 void toMainMenu() {
     Levels& levels = Levels::instance();
-    if (levels.levelState) levels.changeLevel("LM");
+    if (levels.levelState) levels.changeLevel(levelnames::kMenu);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "ecs/EntityInfo.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
@@ -131,9 +132,9 @@ void enterStats() {
 
 void enterLevelHooks() {
     NameTable<LevelHooks>& t = levelHookTable();
-    t.enter("LSplashScr", frontEndLevel());
-    t.enter("LM", menuLevel());
-    t.enter("LM2", menuLevel());
+    t.enter(levelnames::kSplash, frontEndLevel());
+    t.enter(levelnames::kMenu, menuLevel());
+    t.enter(levelnames::kMenuAgain, menuLevel());
 }
 }  // namespace
 

@@ -113,6 +113,15 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--frames", "5"}, "3 jump\n", "line 1: unknown event"},
         {{"--frames", "5"}, "# fine\n2 key 300 down\n", "line 2: key takes a code 0-255"},
         {{"--frames", "5"}, "x move 1 2\n", "line 1: a frame number comes first"},
+        {{"--frames", "5"}, "3 click\n", "line 1: click takes archetype NAME, action ACTION [DATA] or tile SHOP"},
+        {{"--frames", "5"},
+         "3 click button Play\n",
+         "line 1: click takes archetype NAME, action ACTION [DATA] or tile SHOP"},
+        {{"--frames", "5"}, "3 click archetype Clock Hand\n", "line 1: unexpected words after the click's target"},
+        {{"--frames", "5"}, "3 click tile GymOP now\n", "line 1: unexpected words after the click's target"},
+        {{"--frames", "5"},
+         "3 click action ChangeScene Sce1 now\n",
+         "line 1: unexpected words after the click's target"},
         {{"--incident", "7"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "2@soon"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "@5"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
@@ -127,6 +136,35 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     }
+}
+
+TEST(AutomationRunTest, AClickNamesItsTargetByArchetypeOrActionAndAMissFailsTheRunWithItsLine) {
+    GameFolder game;
+    const std::string input =
+        "3 click archetype SpeedButton\n"
+        "10 click action ChangeScene Sce1\n"
+        "40 click archetype NoSuchThing\n"
+        "41 click action ChangeScene Nowhere\n"
+        "42 click tile GymOP\n";
+    GameRun run = game.run({"--level", "L1", "--no-draw", "--fixed-dt", "0.016", "--frames", "60"}, input);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_DOUBLE_EQ(run.stats["gameSpeed"].asDouble(), 2.0);
+    EXPECT_EQ(run.stats["game"]["currentStation"].asString(), "Sce1");
+    EXPECT_EQ(run.stats["actionsRun"]["ChangeScene"].asInt(), 1);
+    // The misses go on their way without a click; the run reaches its last frame.
+    EXPECT_EQ(run.stats["missedClicks"].asInt(), 3);
+    EXPECT_EQ(run.stats["frames"].asInt(), 60);
+    EXPECT_NE(run.output.find("--input line 3: no \"NoSuchThing\" is on view at frame 40; nothing clicked"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("--input line 4: no button of action \"ChangeScene\" with data \"Nowhere\" is on "
+                              "view at frame 41; nothing clicked"),
+              std::string::npos)
+        << run.output;
+    // The build menu is shut: no tile is on view.
+    EXPECT_NE(run.output.find("--input line 5: no build tile for \"GymOP\" is on view at frame 42; nothing clicked"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(AutomationRunTest, BrokenConfigurationStartsWithDefaults) {

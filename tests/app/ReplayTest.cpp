@@ -159,13 +159,17 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
     // machine's lease is dropped, which closes it. Wednesday runs to its end,
     // and the evening that opens Pinewell is clicked on.
     const std::string input =
-        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f) +
-        click(1212, -8, 9) + click(1216, 24, 9) + click(1220, 24, -7) + click(1226, 45.5f, -17.8f) +
-        click(1262, -45, -11) + click(1295, 48, -37.2f) + click(1301, 36, -24.3f) + move(1305, -44, 4) +
-        click(1309, -45, 4) + click(1315, 8.4f, -29.4f) + click(1319, 27, -24.3f) + move(1323, -26, 4) +
-        click(1327, -27, 4) + click(1333, 8.4f, -25.5f) + click(1337, 18, -24.3f) + move(1341, 8, 4) +
-        click(1345, 9, 4) + click(1355, 48, -37.2f) + click(2400, 14, -16.5f) + click(2412, -8, 9) +
-        click(2420, 45.5f, -17.8f) + click(3600, 14, -16.5f) + click(3616, 45.5f, -17.8f) + click(3680, 0, 0);
+        clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") + clickAction(14, "ChangeScene", "Sce1") +
+        clickAction(1200, "CheckSpawnLease") + clickAction(1212, "ToggleLease", "7") +
+        clickAction(1216, "ToggleLease", "5") + clickAction(1220, "ToggleLease", "4") +
+        clickAction(1226, "ConfirmLease") + clickAction(1262, "ChangeScene", "Sce1") +
+        clickAction(1295, "DisplayNewMenu") + clickTile(1301, "VendingMachineOP") + move(1305, -44, 4) +
+        click(1309, -45, 4) + clickAction(1315, "NewChangePanel", "3x1ShopPanel") + clickTile(1319, "GymOP") +
+        move(1323, -26, 4) + click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") +
+        clickTile(1337, "BarOP") + move(1341, 8, 4) + click(1345, 9, 4) + clickAction(1355, "DisplayNewMenu") +
+        clickAction(2400, "CheckSpawnLease") + clickAction(2412, "ToggleLease", "7") +
+        clickAction(2420, "ConfirmLease") + clickAction(3600, "CheckSpawnLease") + clickAction(3616, "ConfirmLease") +
+        clickAction(3680, "EndUnlockCutScene");
     const std::vector<std::string> flags = {"--fixed-dt", "0.064", "--seed", "5", "--no-random-incidents", "--no-draw"};
     std::vector<std::string> straightFlags = {"--level", "L1", "--frames", "3720"};
     straightFlags.insert(straightFlags.end(), flags.begin(), flags.end());
@@ -179,7 +183,7 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
     continued.writeFile("user/data/tunnelrush/save.json", save);
     std::vector<std::string> menuFlags = {"--level", "LM", "--frames", "30"};
     menuFlags.insert(menuFlags.end(), flags.begin(), flags.end());
-    GameRun again = continued.run(menuFlags, click(2, -44, -2));
+    GameRun again = continued.run(menuFlags, clickAction(2, "ContinueGame"));
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(again.stats["actionsRun"]["ContinueGame"].asInt(), 1) << again.stats["actionsRun"];
 

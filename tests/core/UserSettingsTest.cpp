@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/PlayerNotices.h"
 #include "core/UserFolders.h"
 #include "core/UserSettings.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 UserSettings defaults() {
@@ -77,9 +79,12 @@ TEST(UserSettingsTest, AGoodFileIsReadAndEveryBadOneGivesOneLineAndTheDefaults) 
     for (const Case& c : cases) {
         const std::string path = folder.write("settings.json", c.text);
         SettingsFile file(path);
+        playernotices::takeWaiting();
         const Loaded l = load(file);
         EXPECT_EQ(l.settings, c.expected) << c.what;
         EXPECT_EQ(lines(l.output), c.consoleLines) << c.what << ": " << l.output;
+        // What the console says, the player is told in the game too.
+        EXPECT_EQ(int(playernotices::takeWaiting().size()), c.consoleLines) << c.what;
         if (c.consoleLines) {
             EXPECT_NE(l.output.find(path), std::string::npos) << c.what << ": " << l.output;
         }
@@ -150,4 +155,30 @@ TEST(UserFoldersTest, TheVariablesWinWhenAbsoluteAndHomeOtherwise) {
             setenv(keep[i], saved[i].c_str(), 1);
         else
             unsetenv(keep[i]);
+}
+
+// A settings file the player may not open is not a damaged one: the
+// defaults are used, and no change of a setting writes over it.
+TEST(UserSettingsTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
+    namespace fs = std::filesystem;
+    ScratchFolder folder;
+    const std::string text = R"({"tunnelrushSettings": 1, "musicVolume_": 0.2})";
+    const std::string path = folder.write("settings.json", text);
+    fs::permissions(folder.path().parent_path(), fs::perms::all);
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    testing::internal::CaptureStdout();
+    const int failedStep = asUnprivileged([&] {
+        SettingsFile file(path);
+        if (!(file.load(defaults()) == defaults())) return 1;
+        UserSettings louder = defaults();
+        louder.musicVolume = 0.9f;
+        file.keep(louder);
+        return 0;
+    });
+    const std::string output = testing::internal::GetCapturedStdout();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(failedStep, 0) << output;
+    EXPECT_NE(output.find("Permission denied"), std::string::npos) << output;
+    EXPECT_EQ(readFileText(path), text);
 }

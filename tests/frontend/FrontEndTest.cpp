@@ -19,20 +19,25 @@
 namespace {
 constexpr const char* kStep = "0.05";  // twenty frames a game second
 
-// Where the buttons stand, in game units (the menu row, and the panels
-// that open under the buttons).
+// Where the menu row's buttons stand, in game units: where the clicks land
+// that must change nothing, and where a panel opens.
 struct Point {
     float x, y;
 };
-const Point kPlay{-44, 0}, kTutorial{-22, 0}, kSettings{0, 0}, kCredits{22, 0}, kQuit{44, 0};
-const Point kMusicDown{-9, 1}, kMusicUp{9, 1}, kEffectsDown{-9, -8.5f}, kEffectsUp{9, -8.5f};
-const Point kCloseSettings{13.7f, 10.15f}, kCloseCredits{44.85f, 38.15f};
-const Point kQuitYes{38.5f, 10.5f}, kQuitNo{49.5f, 10.5f};
+const Point kPlay{-44, 0}, kSettings{0, 0}, kCredits{22, 0}, kQuit{44, 0};
 
 // An input script written as the player's actions, a few frames apart.
 class Script {
 public:
     explicit Script(int start = 5) : frame_(start) {}
+    // The enabled button on view with that action (and data), `times` over.
+    Script& press(const std::string& action, const std::string& data = "", int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            out_ += clickAction(frame_, action, data);
+            frame_ += 4;
+        }
+        return *this;
+    }
     Script& click(Point p, int times = 1) {
         for (int i = 0; i < times; ++i) {
             std::ostringstream line;
@@ -88,7 +93,7 @@ GameRun play(const GameFolder& folder, const Script& script, int frames, const s
     GameRun run = folder.run(flags, script.text());
     for (const char* complaint :
          {"not registered", "No button function", "Layer not found", "layer not found", "Font not found",
-          "Font is nullptr", "Script Not Found", "not found", "Cannot change layer", "archtypename"})
+          "Font is nullptr", "Script Not Found", "not found", "Cannot change layer", "archtypename", "nothing clicked"})
         EXPECT_EQ(run.output.find(complaint), std::string::npos) << complaint << " in:\n" << run.output;
     std::string log = folder.readFile("Log/Error.txt");
     for (char& c : log) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -192,19 +197,19 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     GameFolder folder;
     struct Case {
         const char* what;
-        Point music, effects;
+        const char *music, *effects;  // the buttons' data
         int clicks;
         float volume;
         const char* label;
         float offset;
     };
     const Case cases[] = {
-        {"up", kMusicUp, kEffectsUp, 4, 1.0f, "10  /  10", -5.3f},
-        {"down", kMusicDown, kEffectsDown, 8, 0.0f, "0  /  10", -3.65f},
+        {"up", "bgmup", "sfxup", 4, 1.0f, "10  /  10", -5.3f},
+        {"down", "bgmdown", "sfxdown", 8, 0.0f, "0  /  10", -3.65f},
     };
     for (const Case& c : cases) {
         Script s;
-        s.click(kSettings).click(c.music, c.clicks).click(c.effects, c.clicks);
+        s.press("Settings").press("BgmSettings", c.music, c.clicks).press("SfxSettings", c.effects, c.clicks);
         // Each case starts from the default volumes, not from those the case
         // before kept in the player's settings.
         std::filesystem::remove_all(folder.path() + "/user");
@@ -224,12 +229,12 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
     }
     // Opened, one step down each, closed: the menu is whole again.
     Script s;
-    s.click(kSettings).click(kMusicDown).click(kEffectsDown);
+    s.press("Settings").press("BgmSettings", "bgmdown").press("SfxSettings", "sfxdown");
     std::filesystem::remove_all(folder.path() + "/user");
     GameRun opened = play(folder, s, s.frame() + 5);
     ASSERT_TRUE(text(opened, "bgmid"));
     EXPECT_EQ((*text(opened, "bgmid"))["text"].asString(), "6  /  10");
-    s.click(kCloseSettings);
+    s.press("CloseSettings");
     std::filesystem::remove_all(folder.path() + "/user");
     GameRun closed = play(folder, s, s.frame() + 5);
     EXPECT_TRUE(shown(closed, "SettingsPanelBG").empty());
@@ -241,7 +246,7 @@ TEST(FrontEnd, TheSettingsPanelTurnsBothVolumesToTheirLimits) {
 TEST(FrontEnd, TheCreditsOpenAboveTheirButtonAndClose) {
     GameFolder folder;
     Script s;
-    s.click(kCredits);
+    s.press("Credits");
     GameRun open = play(folder, s, s.frame() + 5);
     const auto panel = shown(open, "CreditsPanelBG");
     ASSERT_EQ(panel.size(), 1u);
@@ -252,7 +257,7 @@ TEST(FrontEnd, TheCreditsOpenAboveTheirButtonAndClose) {
     EXPECT_EQ(tileTints(open), greyRowLitAt(3));
     // While it is open the menu behind does not answer.
     s.click(kPlay);
-    s.click(kCloseCredits);
+    s.press("CloseCredits");
     GameRun closed = play(folder, s, s.frame() + 5);
     EXPECT_EQ(closed.stats["currentLevel"].asString(), "LM");
     EXPECT_TRUE(shown(closed, "CreditsPanelBG").empty());
@@ -263,7 +268,7 @@ TEST(FrontEnd, TheCreditsOpenAboveTheirButtonAndClose) {
 TEST(FrontEnd, QuittingAsksFirst) {
     GameFolder folder;
     Script ask;
-    ask.click(kQuit);
+    ask.press("Quit");
     GameRun asked = play(folder, ask, ask.frame() + 5);
     ASSERT_EQ(shown(asked, "ConfirmPanelBG").size(), 1u);
     EXPECT_FLOAT_EQ((*shown(asked, "ConfirmPanelBG")[0])["y"].asFloat(), 15.0f);
@@ -272,7 +277,7 @@ TEST(FrontEnd, QuittingAsksFirst) {
     EXPECT_EQ(tileTints(asked), kWhiteRow) << "quitting leaves the menu untinted";
 
     Script cancel = Script();
-    cancel.click(kQuit).click(kQuitNo).click(kSettings);  // the menu answers again
+    cancel.press("Quit").press("ConfirmNo", "Quit").press("Settings");  // the menu answers again
     GameRun cancelled = play(folder, cancel, cancel.frame() + 5);
     EXPECT_EQ(cancelled.exitCode, 0);
     EXPECT_EQ(cancelled.stats["frames"].asInt(), cancel.frame() + 5) << "the game ran on";
@@ -280,7 +285,7 @@ TEST(FrontEnd, QuittingAsksFirst) {
     EXPECT_EQ(shown(cancelled, "SettingsPanelBG").size(), 1u);
 
     Script confirm;
-    confirm.click(kQuit).click(kQuitNo).click(kQuit).click(kQuitYes);
+    confirm.press("Quit").press("ConfirmNo", "Quit").press("Quit").press("ChangeLevel", "Quit");
     GameRun quit = play(folder, confirm, 400);
     EXPECT_EQ(quit.exitCode, 0) << quit.output;
     EXPECT_LT(quit.stats["frames"].asInt(), 400) << "the game ended at the yes";
@@ -301,16 +306,14 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
     GameFolder folder;
     // A player who has been through the tutorial: "Play" leads into the game.
     folder.writeFile("user/config/tunnelrush/settings.json", R"({"tunnelrushSettings": 1, "tutorialDone": true})");
-    const Point kResume{0, 7};
-    const Point kToMenu{0, -10}, kToMenuYes{-5.5f, 0.5f};
     struct Case {
-        Point button;
+        const char *action, *data;  // the menu's button
         const char* level;
         const char* menu;  // where "Main menu" and its yes lead
     };
-    for (const Case& c : {Case{kPlay, "L1", "LM2"}, Case{kTutorial, "LT", "LM"}}) {
+    for (const Case& c : {Case{"Play", "L1", "L1", "LM2"}, Case{"ChangeLevel", "LT", "LT", "LM"}}) {
         Script s;
-        s.click(c.button).wait(10).key(0x1B).wait(5);
+        s.press(c.action, c.data).wait(10).key(0x1B).wait(5);
         GameRun paused = play(folder, s, s.frame());
         EXPECT_EQ(paused.stats["currentLevel"].asString(), c.level);
         EXPECT_TRUE(paused.stats["paused"].asBool()) << c.level;
@@ -328,13 +331,13 @@ TEST(FrontEnd, PlayAndTutorialLeadToLevelsThatPauseAndResume) {
         EXPECT_TRUE(shown(resumed, "PauseBoard").empty()) << c.level;
 
         Script byButton = s;
-        byButton.click(kResume).wait(5);
+        byButton.press("Resume").wait(5);
         GameRun clicked = play(folder, byButton, byButton.frame());
         EXPECT_FALSE(clicked.stats["paused"].asBool()) << c.level;
         EXPECT_TRUE(shown(clicked, "PauseBoard").empty()) << c.level;
 
         Script back = s;
-        back.click(kToMenu).click(kToMenuYes).wait(10);
+        back.press("ConfirmPanel").press("ChangeLevel", c.menu).wait(10);
         GameRun menu = play(folder, back, back.frame());
         EXPECT_EQ(menu.stats["currentLevel"].asString(), c.menu) << c.level;
         EXPECT_EQ(tileTints(menu), kWhiteRow) << c.level;
@@ -359,38 +362,16 @@ struct Opener {
     float scaleX, scaleY, ratioX, ratioY;  // the button's base scale and collider
     const char* picture;
     const char* action;
-    Point close;  // the panel's button that closes it again
-    const char* closer;
+    const char* closer;  // the action of the panel's button that closes it again
 };
 
 const Opener kOpeners[] = {
-    {"MenuSettings", false, kSettings, 8, 6.5f, 0.95f, 0.93f, "MenuSettings", "Settings", kCloseSettings,
-     "CloseSettings"},
-    {"MenuCredits", false, kCredits, 8, 6.5f, 0.95f, 0.93f, "MenuCredits", "Credits", kCloseCredits, "CloseCredits"},
-    {"MenuQuit", false, kQuit, 8, 6.5f, 0.95f, 0.93f, "MenuQuit", "Quit", kQuitNo, "ConfirmNo"},
-    {"PauseSettings",
-     true,
-     {0, -1.5f},
-     12,
-     3.5f,
-     0.96f,
-     0.88f,
-     "PauseSettings",
-     "Settings",
-     {13.7f, 8.65f},
-     "CloseSettings"},
-    {"PauseMainMenu",
-     true,
-     {0, -10},
-     12,
-     3.5f,
-     0.96f,
-     0.88f,
-     "PauseMainMenu",
-     "ConfirmPanel",
-     {5.5f, 0.5f},
-     "ConfirmNo"},
-    {"PauseQuit", true, {0, -18.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseQuit", "Quit", {5.5f, -8}, "ConfirmNo"},
+    {"MenuSettings", false, kSettings, 8, 6.5f, 0.95f, 0.93f, "MenuSettings", "Settings", "CloseSettings"},
+    {"MenuCredits", false, kCredits, 8, 6.5f, 0.95f, 0.93f, "MenuCredits", "Credits", "CloseCredits"},
+    {"MenuQuit", false, kQuit, 8, 6.5f, 0.95f, 0.93f, "MenuQuit", "Quit", "ConfirmNo"},
+    {"PauseSettings", true, {0, -1.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseSettings", "Settings", "CloseSettings"},
+    {"PauseMainMenu", true, {0, -10}, 12, 3.5f, 0.96f, 0.88f, "PauseMainMenu", "ConfirmPanel", "ConfirmNo"},
+    {"PauseQuit", true, {0, -18.5f}, 12, 3.5f, 0.96f, 0.88f, "PauseQuit", "Quit", "ConfirmNo"},
 };
 
 // Points across a span, no more than 3.5 units apart (less than the 4 units
@@ -417,12 +398,12 @@ TEST_P(OneClickOneThing, TheClickThatOpensAPanelDoesNothingElse) {
     // A player who has been through the tutorial: "Play" leads into the game.
     folder.writeFile("user/config/tunnelrush/settings.json", R"({"tunnelrushSettings": 1, "tutorialDone": true})");
     Script s;
-    if (o.paused) s.click(kPlay).wait(10).key(0x1B).wait(5);
+    if (o.paused) s.press("Play").wait(10).key(0x1B).wait(5);
     const float halfX = grownScale(o.scaleX) * o.ratioX * 0.98f, halfY = grownScale(o.scaleY) * o.ratioY * 0.98f;
     int clicks = 0;
     for (float x : across(o.at.x, halfX))
         for (float y : across(o.at.y, halfY)) {
-            s.clickAfterHover(o.at, {x, y}).click(o.close);
+            s.clickAfterHover(o.at, {x, y}).press(o.closer);
             ++clicks;
         }
     // And hovered once more, to see it at the size the clicks assumed.

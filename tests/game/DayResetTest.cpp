@@ -152,7 +152,7 @@ TEST_F(StationNight, TheNextDayStartsWithEveryCountThePassengersHeldAtZeroAndKee
     s.closed = [](Entity&) { return false; };
     s.users = [&](Entity& e) -> int& { return users[e.info().handle.id]; };
     s.capacity = [](Entity&) { return 4; };
-    s.moneyPerEntry = [](Entity&) { return 3; };
+    s.sale = [](Entity&) { return 3; };
     int shopEnds = 0;
     s.endOfDay = [&](Entity&) { ++shopEnds; };
     VehicleHooks& v = vehicleHooks();

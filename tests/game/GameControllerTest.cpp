@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/Festivals.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
+#include "game/station/Line.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
@@ -75,7 +77,7 @@ TEST_F(GameLevel, AGameStartsOnMondayMorningWithOnePairOfHandsBehindABlackOverla
     EXPECT_EQ(gc().clock.hours_, 5);
     EXPECT_EQ(gc().clock.minutes_, 59);
     EXPECT_FALSE(gc().clock.dayEnd_);
-    EXPECT_EQ(gc().lastTrack, "ZiruzoZovoBGM");
+    EXPECT_EQ(gc().atmosphere.lastTrack, "ZiruzoZovoBGM");
     ASSERT_TRUE(alive(gc().fade) && alive(gc().winScreen));
     EXPECT_FLOAT_EQ(overlay().alpha(), 1.0f);
     EXPECT_TRUE(overlay().slowFadeBack);
@@ -98,11 +100,11 @@ TEST_F(GameLevel, ADayRunsToMidnightThroughItsMusicAndEndsWithTheCutSceneAndTheR
     auto& clockText = entitiesOf(world_.scene("UIScene"), "Clock").front()->get<FontComponent>().records.front();
     EXPECT_EQ(clockText.text, "06:00");
     runTo(10, 59);
-    EXPECT_EQ(gc().lastTrack, "ZiruzoZovoBGM");
+    EXPECT_EQ(gc().atmosphere.lastTrack, "ZiruzoZovoBGM");
     runTo(11, 1);
-    EXPECT_EQ(gc().lastTrack, "BGM_Afternoon");
+    EXPECT_EQ(gc().atmosphere.lastTrack, "BGM_Afternoon");
     runTo(17, 1);
-    EXPECT_EQ(gc().lastTrack, "BGM_Night");
+    EXPECT_EQ(gc().atmosphere.lastTrack, "BGM_Night");
     gc().purse.money = -30.0f;  // written directly, as the tutorial does
     runToMidnight();
     EXPECT_TRUE(gc().clock.dayEnd_);
@@ -139,7 +141,7 @@ TEST_F(GameLevel, TheResultCardReportsOnlyTheStationsThatWereOpen) {
         ASSERT_TRUE(gc().clock.dayEnd_);
         frame();
         EXPECT_NE(lines().find("Sce1"), std::string::npos) << day;
-        EXPECT_EQ(lines().find("Sce2") != std::string::npos, day >= GlobalGC::openingDay("Sce2")) << lines();
+        EXPECT_EQ(lines().find("Sce2") != std::string::npos, day >= openingDay("Sce2")) << lines();
         Button& next = button("UIScene", "GoNextDay", "SOut");
         next.action(next);
         frame();
@@ -180,13 +182,13 @@ TEST_F(GameLevel, AFestivalHoldsThePeriodMusicOnlyUntilMidnight) {
     runTo(10, 30);
     gc().festivalFree[2] = false;
     runTo(11, 1);
-    EXPECT_EQ(gc().lastTrack, "ZiruzoZovoBGM") << "no period music during a festival";
+    EXPECT_EQ(gc().atmosphere.lastTrack, "ZiruzoZovoBGM") << "no period music during a festival";
     runToMidnight();
     EXPECT_FALSE(gc().festivalRunning());
     Button& next = button("UIScene", "GoNextDay", "SOut");
     next.action(next);
     runTo(11, 1);
-    EXPECT_EQ(gc().lastTrack, "BGM_Afternoon") << "the period music is back after the festival";
+    EXPECT_EQ(gc().atmosphere.lastTrack, "BGM_Afternoon") << "the period music is back after the festival";
 }
 
 TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
@@ -214,6 +216,42 @@ TEST_F(GameLevel, TheNextDayClearsTheDaysCountsAndAnEndedDayOnlyOnce) {
     runTo(9, 0);
     a.action(a);
     EXPECT_EQ(gc().clock.hours_, 9);
+}
+
+TEST_F(GameLevel, TheDaysConductorTakesOnlyTheWaysItsStageHasAndSavesOnceEachMorning) {
+    int saves = 0;
+    const std::function<void()> savedSave = gc().daySettled;
+    gc().daySettled = [&] { ++saves; };
+    DayConductor& c = dayConductor();
+    const struct Step {
+        DayAsk ask;
+        bool moves;
+        DayStage after;
+    } evening[] = {
+        {DayAsk::UnlockCutScene, false, DayStage::ResultCard},  // no cut scene before the leases
+        {DayAsk::LeasePanel, true, DayStage::LeasePanel},
+        {DayAsk::Midnight, false, DayStage::LeasePanel},
+        {DayAsk::Morning, true, DayStage::Running},   // the morning passes on at once
+        {DayAsk::Morning, false, DayStage::Running},  // a second tick starts no second day
+    };
+    EXPECT_FALSE(c.ask(DayAsk::Morning)) << "no morning while the day runs";
+    EXPECT_FALSE(c.ask(DayAsk::LeasePanel));
+    runToMidnight();
+    EXPECT_EQ(c.stage(), DayStage::ResultCard);
+    EXPECT_EQ(gc().history.size(), 1u);
+    for (const Step& s : evening) {
+        EXPECT_EQ(c.ask(s.ask), s.moves) << int(s.ask);
+        EXPECT_EQ(c.stage(), s.after) << int(s.ask);
+    }
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(gc().daysPlayed, 1);
+    EXPECT_FALSE(gc().clock.dayEnd_);
+    // An evening the clock says has ended (a game continued at its result
+    // card) leads to its morning as any other.
+    gc().clock.dayEnd_ = true;
+    EXPECT_TRUE(c.ask(DayAsk::Morning));
+    EXPECT_EQ(saves, 2);
+    gc().daySettled = savedSave;
 }
 
 TEST_F(GameLevel, TheCutScenesButtonGoesBeforeTheOverlayIsBlackAndTheChangeStillRuns) {
@@ -287,28 +325,28 @@ TEST_F(GameLevel, TheStationOnViewGetsStatusLinesAndTheCrowdItsVolume) {
     ASSERT_TRUE(gc().hasCurrentStation());
     r.happiness = 0.3f;
     gc().clock.hoursArr_[7].peak_ = true;
-    gc().statusLast = world_.timer().gameTime - 11.0;  // the last line is more than 10 s old
+    gc().atmosphere.statusLast = world_.timer().gameTime - 11.0;  // the last line is more than 10 s old
     runTo(6, 5);
-    ASSERT_FALSE(gc().statusMessages.empty());
-    EXPECT_EQ(gc().statusMessages.back().text, "Station is in DANGER!");
+    ASSERT_FALSE(gc().atmosphere.statusMessages.empty());
+    EXPECT_EQ(gc().atmosphere.statusMessages.back().text, "Station is in DANGER!");
     // The peak's line once the last line's mark has gone, 10 s after it.
     runTo(7, 30);
-    EXPECT_EQ(gc().statusMessages.back().text, "It's peak hour now!");
+    EXPECT_EQ(gc().atmosphere.statusMessages.back().text, "It's peak hour now!");
     // The scene agent registered itself with its record.
     Entity* agent = entitiesOf(world_.scene("Sce1"), "SceneAgent").front();
     EXPECT_EQ(r.controller.id, agent->info().handle.id);
 
     const std::pair<int, float> volumes[] = {{5, 0.0f},  {10, 0.0f}, {11, 0.3f}, {30, 0.3f}, {10, 0.3f},
                                              {31, 0.5f}, {50, 0.5f}, {51, 0.8f}, {0, 0.8f}};
-    gc().crowdVolume = 0.0f;
+    gc().atmosphere.crowdVolume = 0.0f;
     for (auto [population, volume] : volumes) {
         r.population = population;
         frame();
-        EXPECT_FLOAT_EQ(gc().crowdVolume, volume) << population;
+        EXPECT_FLOAT_EQ(gc().atmosphere.crowdVolume, volume) << population;
     }
     gc().SetCurrentStation("L1", "SOut");
     frame();
-    EXPECT_FLOAT_EQ(gc().crowdVolume, 0.0f);
+    EXPECT_FLOAT_EQ(gc().atmosphere.crowdVolume, 0.0f);
 }
 
 TEST_F(GameLevel, AddMoneyShowsItsLabelInTheInterface) {

@@ -10,17 +10,13 @@
 #include "support/GameRun.h"
 
 namespace {
-// The lease panel's tick, once the panel has risen (it does in a few frames
-// of game speed 4).
-constexpr float kTickX = 45.5f, kTickY = -17.8f;
-
 TEST(GameDayRunTest, ADayRunsToMidnightAndTheResultScreensButtonStartsTheNextOnTuesday) {
     GameFolder game;
     game.smallWindow();
     // Frames of 0.064 s at speed 4 are longer than a game minute: the clock
     // steps one minute a frame, 05:59 to midnight in 1081 frames.
-    const std::string input =
-        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(1200, 14, -16.5f) + click(1215, kTickX, kTickY);
+    const std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                              clickAction(1200, "CheckSpawnLease") + clickAction(1215, "ConfirmLease");
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1240"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];
@@ -53,8 +49,9 @@ TEST(GameDayRunTest, AStationsDayTakesFaresAndTheNextDayOpensItAgainWithPassenge
     // Speed 4, then the outside view's first station; the day runs on it
     // through midnight, the cut-scene and the result screen, whose button
     // leads back outside into Tuesday while the station lives on unseen.
-    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
-                              click(1200, 14, -16.5f) + click(1215, kTickX, kTickY);
+    const std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                              clickAction(14, "ChangeScene", "Sce1") + clickAction(1200, "CheckSpawnLease") +
+                              clickAction(1215, "ConfirmLease");
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1300", "--seed", "5"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];
@@ -96,9 +93,10 @@ TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrain
     // time, two units a frame, and breaks down fully in view at x = -41.6;
     // its button stands at (3, 5) from it.
     const std::string smoking = "380 move 60 30\n";
-    const std::string repair = click(400, -38.6f, 28.3f);
+    const std::string repair = clickAction(400, "RepairTrain");
     GameRun before = game.run({"--level", "L1", "--fixed-dt", "0.0166667", "--frames", "398", "--seed", "5"},
-                              click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + smoking);
+                              clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                                  clickAction(14, "ChangeScene", "Sce1") + smoking);
     ASSERT_EQ(before.exitCode, 0) << before.output;
     auto sceneCount = [](const GameRun& run, const std::string& archetype) {
         for (const Json::Value& s : run.stats["scenes"])
@@ -116,7 +114,8 @@ TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrain
     EXPECT_EQ(sceneCount(before, "RepairTrain"), 1);
 
     GameRun after = game.run({"--level", "L1", "--fixed-dt", "0.0166667", "--frames", "900", "--seed", "5"},
-                             click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + smoking + repair);
+                             clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                                 clickAction(14, "ChangeScene", "Sce1") + smoking + repair);
     ASSERT_EQ(after.exitCode, 0) << after.output;
     const Json::Value& g = after.stats["game"];
     EXPECT_EQ(g["expenseTotal"].asInt(), 50) << "the repair was paid";
@@ -133,8 +132,9 @@ TEST(GameDayRunTest, TheResultScreenGraphsEveryDayPlayedSoFar) {
     game.smallWindow();
     // Two days on the first station at speed 4: the first day's result
     // screen leads into the second, whose midnight shows both days.
-    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
-                              click(1200, 14, -16.5f) + click(1215, kTickX, kTickY) + click(1232, -45, -11);
+    const std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                              clickAction(14, "ChangeScene", "Sce1") + clickAction(1200, "CheckSpawnLease") +
+                              clickAction(1215, "ConfirmLease") + clickAction(1232, "ChangeScene", "Sce1");
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "2400", "--seed", "5"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value& g = run.stats["game"];

@@ -142,8 +142,9 @@ TEST(HotkeyRunTest, EscapeAtTheLeasePanelShowsThePauseMenuAboveThePanel) {
     game.smallWindow();
     // Speed 4, the first station, the day's end and its card's button: the
     // lease panel rises; then Escape.
-    const std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) +
-                              click(1200, 14, -16.5f) + press(1230, 0x1B);
+    const std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                              clickAction(14, "ChangeScene", "Sce1") + clickAction(1200, "CheckSpawnLease") +
+                              press(1230, 0x1B);
     GameRun run = game.run(
         {"--level", "L1", "--fixed-dt", "0.064", "--frames", "1245", "--seed", "5", "--no-random-incidents"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -39,7 +39,7 @@ TEST(HudTest, TextsOfTheReadoutsAndTheResultScreen) {
     };
     for (const auto& r : ratings) {
         EXPECT_STREQ(WinScreenBehaviour::suffixFor(r.h), r.suffix) << r.h;
-        EXPECT_STREQ(GlobalGC::statusFor(r.h), r.status) << r.h;
+        EXPECT_STREQ(Atmosphere::statusFor(r.h), r.status) << r.h;
     }
     const std::pair<float, Colour> colours[] = {{0.0f, {1, 0, 0, 1}}, {0.5f, {0.5f, 0.5f, 0, 1}}, {1.0f, {0, 1, 0, 1}}};
     for (auto [s, c] : colours) EXPECT_EQ(HappinessBarBehaviour::colourFor(s), c) << s;

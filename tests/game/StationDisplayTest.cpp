@@ -21,14 +21,15 @@ void showEastmere(const GameFolder& folder) {
 }
 }  // namespace
 
-// Eastmere's platform (0, 24) opens its panel 14 units below; the panel's
+// Eastmere's platform opens its panel below it; the panel's
 // buttons rewrite the figures it shows, and its close button closes it.
 TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown) {
     GameFolder folder("");
     showEastmere(folder);
-    const std::string opened = click(20, 0, 24) + click(40, 12, 12.45f) + click(50, 12, 12.45f) + click(60, 12, 8.6f) +
-                               click(70, 7, 12.45f) + click(80, 7, 12.45f) + click(90, 7, 12.45f) +
-                               click(100, 7, 12.45f);
+    const std::string opened = clickArchetype(20, "StationL1") + clickAction(40, "IncreaseFare") +
+                               clickAction(50, "IncreaseFare") + clickAction(60, "IncreaseTrainCap") +
+                               clickAction(70, "DecreaseFare") + clickAction(80, "DecreaseFare") +
+                               clickAction(90, "DecreaseFare") + clickAction(100, "DecreaseFare");
     GameRun open = folder.run({"--level", "L1", "--frames", "120", "--fixed-dt", "0.02", "--seed", "3"}, opened);
     ASSERT_EQ(open.exitCode, 0) << open.output;
     const Json::Value& eastmere = open.stats["stations"][0]["stations"][0];
@@ -45,11 +46,11 @@ TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown
     // A click on the close button closes it; the platform opens it again and
     // a second click there closes it as well.
     GameRun closed = folder.run({"--level", "L1", "--frames", "60", "--fixed-dt", "0.02", "--seed", "3"},
-                                click(20, 0, 24) + click(35, 14, 17.2f));
+                                clickArchetype(20, "StationL1") + clickAction(35, "CloseStationInfo"));
     ASSERT_EQ(closed.exitCode, 0) << closed.output;
     EXPECT_FALSE(closed.stats["stations"][0]["stations"][0]["displayOpen"].asBool());
     GameRun toggled = folder.run({"--level", "L1", "--frames", "60", "--fixed-dt", "0.02", "--seed", "3"},
-                                 click(20, 0, 24) + click(35, 0, 24));
+                                 clickArchetype(20, "StationL1") + clickArchetype(35, "StationL1"));
     ASSERT_EQ(toggled.exitCode, 0) << toggled.output;
     EXPECT_FALSE(toggled.stats["stations"][0]["stations"][0]["displayOpen"].asBool());
 }

@@ -239,9 +239,9 @@ TEST(StationButtons, FareStaysWithinOneAndTwiceTheBaseAndCapacityCostsAHundred) 
     EXPECT_EQ(s.moneyPerCus_, 4);
     for (int i = 0; i < 6; ++i) actions::decreaseFare(button);
     EXPECT_EQ(s.moneyPerCus_, 1);
-    w.money = 150;
+    w.setMoney(150);
     actions::increaseTrainCap(button);
     actions::increaseTrainCap(button);
     EXPECT_EQ(s.trainCapacity_, 4);
-    EXPECT_EQ(w.money, 50);
+    EXPECT_EQ(w.money(), 50);
 }

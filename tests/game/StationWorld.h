@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
+#include "game/business/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"
@@ -19,20 +21,19 @@
 class StationWorld {
 public:
     StationWorld() : folder_("station"), world_("LS") {
-        stationTable().clear();
+        thegame::makeState();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
-        stationHooks().addMoney = [this](int amount) {
-            if (money + amount < 0) return false;
-            money += amount;
-            return true;
-        };
+        GlobalGC::instance().purse = Purse();
+        setMoney(1000);
         world_.start();
     }
     ~StationWorld() {
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         vehicleHooks() = savedVehicleHooks_;
+        GlobalGC::instance().purse = Purse();
+        thegame::dropState();
     }
 
     // Frames of 1/60 s.
@@ -67,7 +68,9 @@ public:
     }
     FrameTimer& timer() { return world_.timer(); }
 
-    int money = 1000;
+    // The game's purse, which the trains pay into and the repairs draw on.
+    int money() const { return int(GlobalGC::instance().purse.money); }
+    void setMoney(int amount) { GlobalGC::instance().purse.money = float(amount); }
 
 private:
     VehicleHooks savedVehicleHooks_ = vehicleHooks();  // the game's, which a test may replace

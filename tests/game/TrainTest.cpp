@@ -31,7 +31,7 @@ TEST(Train, CollectsTheFareAndItsEffectAtAboveAndBelowTheBaseFare) {
         EXPECT_TRUE(w.station().trainIN_);
         w.station().trainCurr_ = 3;
         w.frame();
-        EXPECT_EQ(w.money, 1000 + 3 * c.fare);
+        EXPECT_EQ(w.money(), 1000 + 3 * c.fare);
         EXPECT_EQ(w.record().population, 0);
         EXPECT_EQ(w.station().trainCurr_, 0);
         EXPECT_EQ(w.record().today.trains, 1) << "the day's report counts the train";
@@ -58,7 +58,7 @@ TEST(Train, NoRidersEarnNothingAndShowNoFeedback) {
     w.station().spawnTrain();
     untilStanding(w);
     w.frame();
-    EXPECT_EQ(w.money, 1000);
+    EXPECT_EQ(w.money(), 1000);
     EXPECT_TRUE(w.all("MoneyFeedback").empty());
     EXPECT_TRUE(w.record().effects.empty());
     EXPECT_TRUE(train(w).minusPopulation_);
@@ -89,12 +89,12 @@ TEST(Train, ABreakdownBlinksSmokesAndWaitsForAPaidRepair) {
     EXPECT_NE(before, after);
     EXPECT_FLOAT_EQ(t.dependency<Transform>().trans.x, x) << "it stands";
     // Too little money: nothing happens.
-    w.money = 49;
+    w.setMoney(49);
     actions::repairTrain(button.get<Button>());
     EXPECT_TRUE(t.broken);
-    w.money = 50;
+    w.setMoney(50);
     actions::repairTrain(button.get<Button>());
-    EXPECT_EQ(w.money, 0);
+    EXPECT_EQ(w.money(), 0);
     EXPECT_FALSE(t.broken);
     EXPECT_TRUE(w.station().trainAllowed_);
     w.frame();

@@ -19,8 +19,10 @@ struct FixtureShops {
         h.closed = [this](Entity& e) { return shops[e.info().handle.id].closed; };
         h.users = [this](Entity& e) -> int& { return shops[e.info().handle.id].users; };
         h.capacity = [this](Entity& e) { return shops[e.info().handle.id].capacity; };
-        h.moneyPerEntry = [](Entity&) { return 5; };
-        h.sale = [this](Entity& e) { ++shops[e.info().handle.id].sales; };
+        h.sale = [this](Entity& e) {
+            ++shops[e.info().handle.id].sales;
+            return 5;
+        };
     }
     // A shop of `type` at (x, y), entered in the record.
     Shop& open(StationWorld& w, int type, float x, float y, EntityHandle* handle = nullptr) {
@@ -47,14 +49,14 @@ TEST(Walker, PassengersClimbTheStairsQueueBoardAndPay) {
         feedback = std::max(feedback, int(w.all("MoneyFeedback").size()));
         spawned = std::max(spawned, w.record().population);
     }
-    EXPECT_GT(w.money, 1000) << "trains collected fares";
-    EXPECT_EQ((w.money - 1000) % 2, 0);
+    EXPECT_GT(w.money(), 1000) << "trains collected fares";
+    EXPECT_EQ((w.money() - 1000) % 2, 0);
     EXPECT_GT(feedback, 0);
     EXPECT_LE(maxOnPlatform, w.station().trainCapacity_) << "the platform never holds more than its places";
     EXPECT_EQ(maxAboard, w.station().trainCapacity_) << "a train fills up to its places and no further";
     EXPECT_GE(w.station().platformCount_, 0);
     EXPECT_TRUE(sawStranded) << "a full platform leaves passengers wandering";
-    const int riders = (w.money - 1000) / 2;
+    const int riders = (w.money() - 1000) / 2;
     EXPECT_EQ(w.record().population, int(w.all("Player").size()) + w.station().trainCurr_)
         << "population counts the passengers here and those not yet collected; " << riders << " rode away";
 }

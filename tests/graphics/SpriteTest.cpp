@@ -75,6 +75,28 @@ TEST(SpriteTest, FramesPlayForwardBackwardAndOnce) {
     }
 }
 
+TEST(SpriteTest, ItsAnimationIsLookedUpOnceAndFollowsItsNameAndTheSheet) {
+    SpriteSheetRegistry& sheet = SpriteSheetRegistry::instance();
+    registerFourFrames();
+    sheet.addWholeTexture(6, "One");
+    SpriteWorld w;
+    Sprite& s = w.make();
+    s.currAnimation = "Four";
+    EXPECT_EQ(s.animation(), sheet.find("Four"));
+    s.currAnimation = "One";  // written directly, as a file or a test does
+    EXPECT_EQ(s.animation(), sheet.find("One"));
+    s.currAnimation = "Nowhere";
+    EXPECT_EQ(s.animation(), nullptr);
+    sheet.addWholeTexture(7, "Nowhere");  // a sheet read later brings it
+    EXPECT_EQ(s.animation(), sheet.find("Nowhere"));
+    sheet.clear();
+    EXPECT_EQ(s.animation(), nullptr) << "the emptied table took it along";
+    registerFourFrames();
+    s.currAnimation = "Four";
+    EXPECT_EQ(s.animation(), sheet.find("Four"));
+    EXPECT_EQ(play(s, 2), (std::vector<int>{0, 1}));
+}
+
 TEST(SpriteTest, StepsFollowTheGameClockAndItsSpeed) {
     registerFourFrames();
     SpriteWorld w;

@@ -205,6 +205,25 @@ TEST(ObjectFactoryTest, InstantiatedNamesCarryTheIdAndUnknownNamesStop) {
         "archtypename not found");
 }
 
+TEST(ObjectFactoryTest, AnArchetypeGivenAnotherPrototypeOrEmptiedAndReenteredIsCopiedAsItNowStands) {
+    ScratchFolder folder("levels");
+    LevelWorld world("LX");
+    world.start();
+    ObjectFactory& factory = ObjectFactory::instance();
+    EXPECT_EQ(factory.instantiate("Crate", "Beta", false)->get<FixtureText>().text, "crate");
+    // A second prototype under the same name, as a test or a tool enters one.
+    auto prototype = [](const char* text) {
+        Entity& p = createEntity("Fac_Default", true, "").get();
+        p.add<FixtureText>().text = text;
+        return p.info().handle;
+    };
+    factory.archetypes["Crate"] = prototype("barrel");
+    EXPECT_EQ(factory.instantiate("Crate", "Beta", false)->get<FixtureText>().text, "barrel");
+    factory.clearArchetypes();
+    factory.archetypes.emplace("Crate", prototype("sack"));
+    EXPECT_EQ(factory.instantiate("Crate", "Beta", false)->get<FixtureText>().text, "sack");
+}
+
 TEST(ObjectFactoryTest, SavedArchetypesReadBackAndStayInTheirFolder) {
     ScratchFolder folder("levels");
     LevelWorld world("LX");

@@ -60,3 +60,24 @@ inline std::string click(int frame, float x, float y) {
     out << frame << " move " << x << " " << y << "\n" << frame + 1 << " ldown\n" << frame + 2 << " lup\n";
     return out.str();
 }
+// A click on what is on view, named instead of placed: the first enabled
+// button with that action (and data, when given), the first thing made from
+// that archetype, or a build tile by the shop it builds; it lands on the
+// frames click() uses, and a run whose target is not on view fails with the
+// line that named it.
+inline std::string clickAction(int frame, const std::string& action, const std::string& data = "") {
+    std::ostringstream out;
+    out << frame << " click action " << action << (data.empty() ? "" : " " + data) << "\n";
+    return out.str();
+}
+inline std::string clickArchetype(int frame, const std::string& archetype) {
+    std::ostringstream out;
+    out << frame << " click archetype " << archetype << "\n";
+    return out.str();
+}
+// The build menu's tile that builds the shop archetype `shop`.
+inline std::string clickTile(int frame, const std::string& shop) {
+    std::ostringstream out;
+    out << frame << " click tile " << shop << "\n";
+    return out.str();
+}

@@ -12,11 +12,16 @@ namespace {
 GameRun runLU(const std::string& input, int frames = 40) {
     GameFolder game(std::string(TEST_DATA_DIR) + "/ui/Data");
     prepare(game);
-    return game.run({"--level", "LU", "--frames", std::to_string(frames), "--fixed-dt", "0.016"}, input);
+    GameRun run = game.run({"--level", "LU", "--frames", std::to_string(frames), "--fixed-dt", "0.016"}, input);
+    // A click by name that found nothing would leave a test about what did
+    // not happen passing for the wrong reason.
+    EXPECT_EQ(run.stats["missedClicks"].asInt(), 0) << run.output;
+    return run;
 }
 
-// Positions in the fixture (game units).
-constexpr float kSettingsX = -8, kCreditsX = 0, kConfirmX = 8;  // the menu row at y = 0
+// Positions in the fixture (game units), for the clicks whose place is the
+// point: edges, overlaps, a button under another or behind a panel.
+constexpr float kSettingsX = -8, kCreditsX = 0;  // the menu row at y = 0
 }  // namespace
 
 TEST(MenuRunTest, TheSpeedButtonCyclesOneTwoFourOne) {
@@ -45,37 +50,38 @@ TEST(MenuRunTest, ButtonsOutOfSightOrOnlyMeetingAtAnEdgeNeverFire) {
 }
 
 TEST(MenuRunTest, SettingsOpenAndTheCloseButtonOverTheMenuButtonOnlyCloses) {
-    GameRun opened = runLU(click(5, kSettingsX, 0));
+    GameRun opened = runLU(clickAction(5, "Settings"));
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
     ASSERT_EQ(opened.stats["openPanels"].size(), 1u);
     EXPECT_EQ(opened.stats["openPanels"][0]["group"].asString(), "Setting");
     EXPECT_EQ(opened.stats["openPanels"][0]["panel"].asString(), "SettingsPanel");
     EXPECT_EQ(countOf(opened.stats, "UIScene", "SettingsPanel"), 1);
     // While it is open the menu behind it does not react.
-    GameRun blocked = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, -1));
+    GameRun blocked = runLU(clickAction(5, "Settings") + click(10, kCreditsX, -1));
     EXPECT_EQ(countOf(blocked.stats, "UIScene", "CreditsPanel"), 0);
 
     // The close button lies right over the Credits button.
-    GameRun closed = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, 0));
+    GameRun closed = runLU(clickAction(5, "Settings") + click(10, kCreditsX, 0));
     EXPECT_EQ(closed.stats["openPanels"].size(), 0u);
     EXPECT_EQ(countOf(closed.stats, "UIScene", "SettingsPanel"), 0);
     EXPECT_EQ(countOf(closed.stats, "UIScene", "CreditsPanel"), 0) << "the button below fired";
     // The menu works again.
-    GameRun again = runLU(click(5, kSettingsX, 0) + click(10, kCreditsX, 0) + click(15, kCreditsX, -1));
+    GameRun again = runLU(clickAction(5, "Settings") + click(10, kCreditsX, 0) + clickAction(15, "Credits"));
     EXPECT_EQ(countOf(again.stats, "UIScene", "CreditsPanel"), 1);
 }
 
 TEST(MenuRunTest, OverlappingButtonsBothFireUnlessTheFirstClaims) {
     // Two "bgmup" buttons on top of each other: 0.7 -> 0.9.
-    GameRun both = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX - 10, 5));
+    GameRun both = runLU(clickAction(5, "Settings") + click(10, kSettingsX - 10, 5));
     ASSERT_EQ(both.exitCode, 0) << both.output;
     EXPECT_NEAR(both.stats["sound"]["musicVolume"].asDouble(), 0.9, 1e-6);
     // A close button with a "bgmup" under it: the close claims the click.
-    GameRun claimed = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX + 10, -9));
+    GameRun claimed = runLU(clickAction(5, "Settings") + click(10, kSettingsX + 10, -9));
     EXPECT_NEAR(claimed.stats["sound"]["musicVolume"].asDouble(), 0.7, 1e-6);
     EXPECT_EQ(countOf(claimed.stats, "UIScene", "SettingsPanel"), 0);
     // Effects and music down and up, each on its own volume.
-    GameRun steps = runLU(click(5, kSettingsX, 0) + click(10, kSettingsX - 10, -5) + click(15, kSettingsX + 10, 5));
+    GameRun steps = runLU(clickAction(5, "Settings") + clickAction(10, "BgmSettings", "bgmdown") +
+                          clickAction(15, "SfxSettings", "sfxup"));
     EXPECT_NEAR(steps.stats["sound"]["musicVolume"].asDouble(), 0.6, 1e-6);
     EXPECT_NEAR(steps.stats["sound"]["effectVolume"].asDouble(), 0.8, 1e-6);
 }
@@ -85,8 +91,8 @@ TEST(MenuRunTest, TheVolumesAndFullScreenStayForTheNextStartAndABrokenFileWaits)
     prepare(game);
     const std::vector<std::string> flags = {"--level", "LU", "--frames", "30", "--fixed-dt", "0.016"};
     // Music down, effects up, then Alt+Enter.
-    GameRun set = game.run(flags, click(5, kSettingsX, 0) + click(10, kSettingsX - 10, -5) +
-                                      click(15, kSettingsX + 10, 5) + "20 syskey 0x0D\n");
+    GameRun set = game.run(flags, clickAction(5, "Settings") + clickAction(10, "BgmSettings", "bgmdown") +
+                                      clickAction(15, "SfxSettings", "sfxup") + "20 syskey 0x0D\n");
     ASSERT_EQ(set.exitCode, 0) << set.output;
     ASSERT_TRUE(set.stats["fullScreen"].asBool());
     const std::string file = "user/config/tunnelrush/settings.json";
@@ -109,7 +115,7 @@ TEST(MenuRunTest, TheVolumesAndFullScreenStayForTheNextStartAndABrokenFileWaits)
     EXPECT_FALSE(broken.stats["fullScreen"].asBool());
     EXPECT_EQ(game.readFile(file), "{\"tunnelrushSettings\": 1, \"musicVol");
     // (The fixture stacks two music-up buttons there: 0.7 -> 0.9.)
-    GameRun changed = game.run(flags, click(5, kSettingsX, 0) + click(10, kSettingsX - 10, 5));
+    GameRun changed = game.run(flags, clickAction(5, "Settings") + click(10, kSettingsX - 10, 5));
     ASSERT_EQ(changed.exitCode, 0) << changed.output;
     EXPECT_NE(game.readFile(file), "{\"tunnelrushSettings\": 1, \"musicVol");
     GameRun after = game.run(flags);
@@ -118,7 +124,7 @@ TEST(MenuRunTest, TheVolumesAndFullScreenStayForTheNextStartAndABrokenFileWaits)
 }
 
 TEST(MenuRunTest, EscapeClosesAnOpenPanelAndRestoresTheMenu) {
-    GameRun run = runLU(click(5, kSettingsX, 0) + key(10, 0x1B) + key(15, 0x1B) + click(20, kCreditsX, -1));
+    GameRun run = runLU(clickAction(5, "Settings") + key(10, 0x1B) + key(15, 0x1B) + clickAction(20, "Credits"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.stats["paused"].asBool()) << "paused, then resumed";
     EXPECT_EQ(run.stats["openPanels"].size(), 0u);
@@ -128,18 +134,18 @@ TEST(MenuRunTest, EscapeClosesAnOpenPanelAndRestoresTheMenu) {
 
 TEST(MenuRunTest, ConfirmationsCloseOrLeave) {
     // "No" closes the panel and empties the table.
-    GameRun no = runLU(click(5, kConfirmX, 0) + click(10, kConfirmX + 4, 15));
+    GameRun no = runLU(clickAction(5, "ConfirmPanel") + clickAction(10, "ConfirmNo"));
     ASSERT_EQ(no.exitCode, 0) << no.output;
     EXPECT_EQ(no.stats["openPanels"].size(), 0u);
     EXPECT_EQ(countOf(no.stats, "UIScene", "ConfirmationPanel"), 0);
     // "Yes" leaves for the main menu.
-    GameRun yes = runLU(click(5, kConfirmX, 0) + click(10, kConfirmX - 4, 15));
+    GameRun yes = runLU(clickAction(5, "ConfirmPanel") + clickAction(10, "ChangeLevel", "LM"));
     const Json::Value& levels = yes.stats["levels"];
     ASSERT_GE(levels.size(), 2u);
     EXPECT_EQ(levels[levels.size() - 1].asString(), "LM");
     EXPECT_EQ(yes.stats["openPanels"].size(), 0u);
     // The quit panel's "yes" ends the program well before its last frame.
-    GameRun quit = runLU(click(5, -26, -30) + click(10, -30, -15), 200);
+    GameRun quit = runLU(clickAction(5, "Quit") + clickAction(10, "ChangeLevel", "Quit"), 200);
     EXPECT_EQ(quit.exitCode, 0) << quit.output;
     EXPECT_LT(quit.stats["frames"].asInt(), 20);
 }
@@ -160,8 +166,8 @@ TEST(MenuRunTest, BadButtonDataIsReportedAndDoesNothing) {
 // The zoom hides the cursor until the zoomed view is left: Escape brings the
 // camera home and the cursor back, and pauses nothing.
 TEST(MenuRunTest, EscapeLeavesTheZoomedViewAndTheCursorWorksAgain) {
-    const std::string zoom = click(5, 50, 0);  // 86 units away at 2 a frame
-    GameRun zoomed = runLU(zoom + click(60, -50, 30), 70);
+    const std::string zoom = clickAction(5, "ZoomIn");  // 86 units away at 2 a frame
+    GameRun zoomed = runLU(zoom + clickAction(60, "GameSpeed2"), 70);
     ASSERT_EQ(zoomed.exitCode, 0) << zoomed.output;
     EXPECT_FLOAT_EQ(zoomed.stats["camera"]["x"].asFloat(), 50);
     EXPECT_FLOAT_EQ(zoomed.stats["camera"]["z"].asFloat(), -30);
@@ -169,7 +175,7 @@ TEST(MenuRunTest, EscapeLeavesTheZoomedViewAndTheCursorWorksAgain) {
     EXPECT_FALSE(zoomed.stats["cursorActive"].asBool());
     EXPECT_EQ(zoomed.stats["gameSpeed"].asDouble(), 1.0) << "no click while zoomed";
 
-    GameRun back = runLU(zoom + key(60, 0x1B) + click(65, -50, 30), 75);
+    GameRun back = runLU(zoom + key(60, 0x1B) + clickAction(65, "GameSpeed2"), 75);
     ASSERT_EQ(back.exitCode, 0) << back.output;
     EXPECT_FLOAT_EQ(back.stats["camera"]["x"].asFloat(), 0);
     EXPECT_FLOAT_EQ(back.stats["camera"]["z"].asFloat(), -100);

@@ -46,8 +46,10 @@ struct SoundSlot {
     uint64_t frames = 0;
     int rate = 0;
     int channels = 2;
-    // On demand: read from `path` when played, let go when `users` is 0.
+    // On demand: read from `path` when played, let go when `users` is 0,
+    // unless `keepOnceRead`: then held from its first play on.
     bool onDemand = false;
+    bool keepOnceRead = false;
     std::string path;
     uint32_t users = 0;
 };
@@ -242,6 +244,7 @@ struct System::Impl {
     std::vector<float> gainBuffer;
     std::vector<float> sourceBuffer;  // a channel's frames converted to the output format
     double onDemandSeconds = System::kOnDemandSeconds;
+    bool readOnFirstPlay = false;
 
     // The device's hold: while `held`, the callback mixes no further than
     // `holdAt` and waits there. `moved` is told whenever the clock or the
@@ -325,7 +328,41 @@ struct System::Impl {
         return c.position < s.frames || loops();
     }
 
+    // What play() does to the channel over frames [begin, end), without a
+    // sample read or summed: the position, phase and loop count move on to
+    // exactly where mixing would leave them. False when the sound ran out.
+    bool skip(ChannelSlot& c, int begin, int end) const {
+        const PcmSound& s = *c.pcm;
+        auto loops = [&] { return c.mode == Mode::LoopNormal && c.loopCount != 0 && s.frames > 0; };
+        const bool converts = s.rate != rate;
+        int f = begin;
+        while (f < end) {
+            if (c.position >= s.frames) {
+                if (!loops()) return false;
+                c.position -= s.frames;
+                if (c.loopCount > 0) --c.loopCount;
+            }
+            int n = 0;
+            if (!converts) {
+                n = int(std::min<uint64_t>(uint64_t(end - f), s.frames - c.position));
+                c.position += uint64_t(n);
+            } else {
+                const uint64_t left = (s.frames - c.position) * uint64_t(rate) - c.phase;
+                const uint64_t untilEnd = (left + uint64_t(s.rate) - 1) / uint64_t(s.rate);
+                n = int(std::min<uint64_t>(uint64_t(end - f), untilEnd));
+                // resample() adds the sound's rate to the phase once a frame
+                // and carries whole output rates into the position: n steps at once.
+                const uint64_t phase = uint64_t(c.phase) + uint64_t(n) * uint64_t(s.rate);
+                c.position += phase / uint64_t(rate);
+                c.phase = uint32_t(phase % uint64_t(rate));
+            }
+            f += n;
+        }
+        return c.position < s.frames || loops();
+    }
+
     // One channel's share of a block; false when the channel has ended.
+    // Without `out` nothing is mixed: the channel only moves on (skip).
     bool mixChannel(ChannelSlot& c, float* out, int frames) {
         const uint64_t t0 = clock;
         int end = frames;
@@ -339,7 +376,7 @@ struct System::Impl {
         bool alive = true;
         if (!c.paused && !g.paused && !groups[kMaster].paused && begin < end) {
             float base = c.volume * (c.group == kMaster ? 1.0f : g.volume) * groups[kMaster].volume / 32768.0f;
-            alive = play(c, out, begin, end, base);
+            alive = out ? play(c, out, begin, end, base) : skip(c, begin, end);
         }
         // Points the clock has passed are dropped, keeping the last of them:
         // it holds the gain until the next point.
@@ -355,8 +392,10 @@ struct System::Impl {
         return alive;
     }
 
+    // Without `out`, the block passes unheard: every channel moves on as
+    // mixing would move it, and nothing is summed.
     void mixBlock(float* out, int frames) {
-        std::fill(out, out + 2 * frames, 0.0f);
+        if (out) std::fill(out, out + 2 * frames, 0.0f);
         // Backwards, so that a channel removed here swaps in one already mixed.
         for (std::size_t k = active.size(); k-- > 0;) {
             uint32_t index = active[k];
@@ -614,9 +653,11 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     int rate = 0;
     if (getSoftwareFormat(rate) != Result::Ok) return Result::NotReady;
     double onDemandSeconds = 0;
+    bool firstPlay = false;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         onDemandSeconds = impl_->onDemandSeconds;
+        firstPlay = impl_->readOnFirstPlay;
     }
     // Reading and conversion run outside the lock: the device keeps mixing.
     // The shape comes first, so a long sound is never converted only to be
@@ -624,7 +665,8 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     auto pcm = std::make_unique<PcmSound>();
     std::string reason;
     bool ok = loadWavFile(path, rate, *pcm, reason, false);
-    const bool onDemand = ok && double(pcm->frames) > onDemandSeconds * double(pcm->rate);
+    const bool longSound = ok && double(pcm->frames) > onDemandSeconds * double(pcm->rate);
+    const bool onDemand = ok && (longSound || firstPlay);
     if (ok && !onDemand) ok = loadWavFile(path, rate, *pcm, reason);
     if (!ok) {
         if (why) *why = reason;
@@ -636,6 +678,7 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
         shape.rate = pcm->rate;
         shape.channels = pcm->channels;
         shape.onDemand = true;
+        shape.keepOnceRead = !longSound;
         shape.path = path;
         pcm.reset();
         Result r = addSound(*impl_, std::move(shape), sound.index_, sound.generation_);
@@ -645,6 +688,11 @@ Result System::createSound(const std::string& path, Sound& sound, std::string* w
     Result r = addSound(*impl_, std::move(pcm), sound.index_, sound.generation_);
     if (r == Result::Ok) sound.system_ = this;
     return r;
+}
+
+void System::setReadOnFirstPlay(bool later) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->readOnFirstPlay = later;
 }
 
 void System::setOnDemandSeconds(double seconds) {
@@ -659,7 +707,7 @@ uint64_t System::heldBytes(uint64_t* onDemand) const {
         if (!s.inUse || !s.pcm) continue;
         const uint64_t bytes = s.pcm->samples.capacity() * sizeof(int16_t);
         all += bytes;
-        if (s.onDemand) later += bytes;
+        if (s.onDemand && !s.keepOnceRead) later += bytes;
     }
     if (onDemand) *onDemand = later;
     return all;
@@ -768,7 +816,7 @@ Result System::update() {
     std::lock_guard<std::mutex> lock(m.mutex);
     if (!m.initialised) return Result::NotReady;
     for (SoundSlot& s : m.sounds)
-        if (s.inUse && s.onDemand && s.users == 0 && s.pcm) unused.push_back(std::move(s.pcm));
+        if (s.inUse && s.onDemand && !s.keepOnceRead && s.users == 0 && s.pcm) unused.push_back(std::move(s.pcm));
     if (m.output != Output::Device || m.device) return Result::Ok;
     // No device: keep time as if one were playing, so that sounds end, loops
     // wrap and fades finish as the game expects. A long stall (loading, a
@@ -781,8 +829,24 @@ Result System::update() {
     m.pendingFrames -= double(frames);
     while (frames > 0) {
         int n = int(std::min<uint64_t>(frames, kBlockFrames));
-        m.mixBlock(m.mixBuffer.data(), n);
+        m.mixBlock(nullptr, n);
         frames -= uint64_t(n);
+    }
+    return Result::Ok;
+}
+
+Result System::advance(int frames) {
+    Impl& m = *impl_;
+    if (frames < 0) return Result::InvalidParam;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (!m.initialised) return Result::NotReady;
+    if (m.output != Output::Offline) return Result::InvalidParam;
+    // In the blocks render() would mix, so that every end, fade and loop
+    // falls where it would.
+    while (frames > 0) {
+        int n = std::min(frames, kBlockFrames);
+        m.mixBlock(nullptr, n);
+        frames -= n;
     }
     return Result::Ok;
 }

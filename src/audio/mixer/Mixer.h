@@ -153,8 +153,12 @@ public:
     // (the music); shorter ones stay from load to release.
     static constexpr double kOnDemandSeconds = 20.0;
     void setOnDemandSeconds(double seconds);
-    // The bytes of samples held now, and the part of them held for sounds
-    // read on demand.
+    // From then on createSound checks a shorter sound too and drops its
+    // samples: the first playSound reads it again, and from there on it
+    // stays like any short sound. What is never played is never held.
+    void setReadOnFirstPlay(bool later);
+    // The bytes of samples held now, and the part of them held for the long
+    // sounds read on demand (let go once no channel plays them).
     uint64_t heldBytes(uint64_t* onDemand = nullptr) const;
     // A null group plays in the master group. An on-demand sound that no
     // channel holds is read from its file here: FileError (with `why`) when
@@ -168,6 +172,11 @@ public:
     Result update();
     // Offline only: mixes `frames` stereo frames into `out` (2 x frames floats).
     Result render(float* out, int frames);
+    // Offline only: `frames` frames pass as render() would pass them (every
+    // channel's position, loops, fades, delays and end move on alike), but
+    // nothing is mixed: for a game that keeps its sounds in step with its
+    // frames while nobody listens.
+    Result advance(int frames);
 
     Result getDSPClock(uint64_t& clock) const;
     int playingChannels() const;

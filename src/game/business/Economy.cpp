@@ -11,8 +11,10 @@
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 bool Purse::add(int amount, double now, MoneyLabel& label) {
     label = {};
@@ -53,9 +55,9 @@ void showLabel(const MoneyLabel& label) {
     ObjectFactory& factory = ObjectFactory::instance();
     // Money moves in levels without an interface too (tests, the tutorial
     // before its interface loads): the amount is kept, only the label is not shown.
-    if (!level || !level->sceneNamed("UIScene") || !factory.archetypes.count("MoneyUIFeedback")) return;
-    Entity& e = *factory.instantiate("MoneyUIFeedback", "UIScene", false);
-    e.initComponents();
+    if (!level || !level->sceneNamed(levelnames::kInterfaceScene) || !factory.archetypes.count("MoneyUIFeedback"))
+        return;
+    Entity& e = *spawn("MoneyUIFeedback", levelnames::kInterfaceScene);
     if (e.has<DestroyByTime>()) e.get<DestroyByTime>().fadeText = true;
     Transform& t = e.get<Transform>();
     t.trans = {15.0f, -34.25f, -1.0f, 0.0f};
@@ -70,9 +72,8 @@ void showLabel(const MoneyLabel& label) {
 }  // namespace
 
 bool AddMoney(int amount) {
-    FrameTimer* timer = Service<FrameTimer>::get();
     MoneyLabel label;
-    if (!GlobalGC::instance().purse.add(amount, timer ? timer->gameTime : 0.0, label)) return false;
+    if (!GlobalGC::instance().purse.add(amount, gameNow(), label)) return false;
     if (label.due) showLabel(label);
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include "core/Console.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
@@ -13,8 +15,8 @@
 namespace gameactions {
 
 FadeOutBehaviour* overlayOf(Level& level) {
-    if (level.name() == "LT") {
-        Scene* ui = level.sceneNamed("UIScene");
+    if (level.name() == levelnames::kTutorial) {
+        Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
         if (!ui) return nullptr;
         for (Entity& e : ui->entities)
             if (e.info().archetypeName == "FadeOut" && e.has<FadeOutBehaviour>()) return &e.get<FadeOutBehaviour>();
@@ -36,7 +38,7 @@ void changeScene(Button& button) {
 
 void goNextDay(Button& button) {
     ui::claimClick();
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     changeScene(button);
 }
 
@@ -44,7 +46,7 @@ void removeCutScene(Button& button) {
     ui::claimClick();
     const EntityHandle& h = button.owner().info().handle;
     if (h.scene) h.scene->queueDestroy(h);
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     // The overlay copies what it needs now: the button is gone by the time it is black.
     changeScene(button);
 }

@@ -7,18 +7,23 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
+#include "game/business/DayConductor.h"
 #include "game/events/Festivals.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Hotkeys.h"
 #include "game/hud/Widgets.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -26,22 +31,15 @@
 #include "ui/Picking.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 Entity* findByArchetype(Scene& scene, const std::string& archetype) {
     for (Entity& e : scene.entities)
         if (e.info().archetypeName == archetype) return &e;
     return nullptr;
 }
 
-bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
-
 // The clock's two texts: the first record of "Clock" is the time, the second the week day.
 TextDetails* clockRecord(Level* level, int index) {
-    Scene* ui = level ? level->sceneNamed("UIScene") : nullptr;
+    Scene* ui = level ? level->sceneNamed(levelnames::kInterfaceScene) : nullptr;
     Entity* clock = ui ? findByArchetype(*ui, "Clock") : nullptr;
     if (!clock || !clock->has<FontComponent>()) return nullptr;
     auto& records = clock->get<FontComponent>().records;
@@ -69,7 +67,7 @@ void GlobalGC::StartGame(Level& level) {
     if (BoxCollider* c = ui::mouseCollider()) c->isactive_ = true;
     fade = winScreen = endDayCutScene = EntityHandle();
     hourHand = minuteHand = EntityHandle();
-    if (Scene* ui = level.sceneNamed("UIScene")) {
+    if (Scene* ui = level.sceneNamed(levelnames::kInterfaceScene)) {
         if (Entity* f = findByArchetype(*ui, "FadeOut")) {
             fade = f->info().handle;
             if (f->has<FadeOutBehaviour>()) f->get<FadeOutBehaviour>().resetForGameStart();
@@ -86,18 +84,16 @@ void GlobalGC::StartGame(Level& level) {
     purse.pendingIncome = purse.pendingExpense = 0;
     daysPlayed = 0;
     history.clear();
+    dayConductor().reset();
     // Whichever way the game was entered, the first morning has its music.
-    musicRefresh = true;
+    atmosphere.startGame(gameNow());
     clock.dayCounter_ = 6;
     NextWeekday(true);
     StartDay();
     festivalSchedule = {4, 1};
     nextFestival = 0;
-    lastRandomEvent = now();
+    lastRandomEvent = gameNow();
     nextRandomDelay = 10.0;
-    statusShown = false;
-    statusLast = now();
-    statusMessages.clear();
     globalHappinessRate = 0.0f;
     // A new game's news starts empty: whatever an earlier game left is
     // taken down and the elements are built anew.
@@ -105,7 +101,7 @@ void GlobalGC::StartGame(Level& level) {
     eventLog.stillRunning = [this](int kind, const std::string& scene) { return eventRuns(kind, scene); };
     eventLog.build(level);
     stationTable().clear();
-    SetCurrentStation(level.name(), "SOut");
+    SetCurrentStation(level.name(), levelnames::kOutsideScene);
     hotkeys::showKeyList(level);
 }
 
@@ -144,14 +140,14 @@ void GlobalGC::UpdateController(Level&) {
     if (!clock.dayEnd_) TickClock();
     stepDaylight(clock, scaled);
     eventLog.update(float(scaled));
-    StatusMessages();
-    CrowdSound();
+    atmosphere.statusLines(*this, gameNow());
+    atmosphere.crowdSound(*this);
     incidents::randomTimerStep(*this);
 }
 
 bool GlobalGC::eventRuns(int kind, const std::string& scene) {
-    if (kind >= 7 && kind < 7 + kBoughtEvents) return !boughtEventFree[std::size_t(kind - 7)];
-    if (kind < 0 || kind >= LocalGameController::kEventKinds) return false;
+    if (incidentkinds::isBought(kind)) return !boughtEventFree[incidentkinds::boughtIndex(kind)];
+    if (!incidentkinds::isRandom(kind)) return false;
     Level* level = gameLevel();
     StationRecord* r = level ? stationTable().find({level->name(), scene}) : nullptr;
     // A station that has left play runs nothing any more.
@@ -197,27 +193,25 @@ void GlobalGC::StartDay() {
     clock.tempMin_ = 45;
     setHands();
     clock.secondsPerMinute = clock.oneHourGameTime_ / 60.0;
-    clock.lastTick = now();
+    clock.lastTick = gameNow();
     NextWeekday(false);
     showTime();
-    UpdateMusicPeriod();
+    atmosphere.updateMusicPeriod(*this);
 }
 
 void GlobalGC::setHands() {
     Level* level = gameLevel();
-    if (!level || !level->sceneNamed("UIScene")) return;
-    ObjectFactory& factory = ObjectFactory::instance();
+    if (!level || !level->sceneNamed(levelnames::kInterfaceScene)) return;
     // One pair of hands for the whole game: each day turns the same pair back to 05:59.
     auto ensure = [&](EntityHandle& hand, const char* archetype) -> Entity* {
         if (alive(hand)) return hand.entity;
-        if (!factory.archetypes.count(archetype)) return nullptr;
-        Entity* e = factory.instantiate(archetype, "UIScene", false);
-        e->initComponents();
+        Entity* e = spawn(archetype, levelnames::kInterfaceScene);
+        if (!e) return nullptr;
         hand = e->info().handle;
         return e;
     };
     // The hands turn over the clock's face; without a face they sit where the tutorial's do.
-    Entity* face = findByArchetype(*level->sceneNamed("UIScene"), "Clock");
+    Entity* face = findByArchetype(*level->sceneNamed(levelnames::kInterfaceScene), "Clock");
     const Vec4 at = face ? face->get<Transform>().trans : Vec4{-53.5f, -37.75f, 0.0f, 0.0f};
     auto place = [&](Entity* hand, float angle) {
         if (!hand) return;
@@ -246,24 +240,16 @@ void GlobalGC::showTime() {
 }
 
 void GlobalGC::TickClock() {
-    const MinuteStep step = stepMinute(clock, now());
+    const MinuteStep step = stepMinute(clock, gameNow());
     if (step.stepped) {
         if (alive(minuteHand)) minuteHand.entity->get<Transform>().rot += kMinuteHandStep;
         if (alive(hourHand)) hourHand.entity->get<Transform>().rot += kHourHandStep;
         if (step.newHour) {
-            UpdateMusicPeriod();
+            atmosphere.updateMusicPeriod(*this);
             hourlyStep();
         }
     }
     showTime();
-}
-
-void GlobalGC::UpdateMusicPeriod() {
-    if (!updatePeriod(clock)) return;
-    if (musicRefresh) {
-        musicRefresh = false;
-        PlayPeriodMusic();
-    }
 }
 
 bool GlobalGC::festivalRunning() const {
@@ -272,34 +258,13 @@ bool GlobalGC::festivalRunning() const {
     return false;
 }
 
-void GlobalGC::PlayPeriodMusic() {
-    if (festivalRunning() || musicRefresh) return;
-    SoundManager* sound = Service<SoundManager>::get();
-    const MusicPeriod period = currentPeriod(clock);
-    bool stationOnView = false;
-    if (Level* level = gameLevel())
-        for (const Scene& s : level->scenes())
-            if (isStationScene(s.name) && s.visible && s.active) stationOnView = true;
-    const char* track = "ZiruzoZovoBGM";
-    if (period == MusicPeriod::Afternoon || period == MusicPeriod::Night) {
-        if (stationOnView && sound) {
-            const char* line = randomBelow(2) == 0 ? "Announcment_9" : "Announcment_1";
-            sound->playSound(line, false, false, false, false, true);
-        }
-        track = period == MusicPeriod::Afternoon ? "BGM_Afternoon" : "BGM_Night";
-    }
-    if (sound) sound->playMusic(track);
-    lastTrack = track;
-    musicRefresh = true;
-}
-
 void GlobalGC::hourlyStep() {
     // At 23:00 the shops' maintenance shutters go back to their first frame
     // by themselves (ShutterBehaviour watches the hour).
-    if (clock.hours_ == 24) midnight();
+    if (clock.hours_ == 24) dayConductor().ask(DayAsk::Midnight);
 }
 
-void GlobalGC::midnight() {
+void GlobalGC::closeDay() {
     if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
     if (SoundManager* sound = Service<SoundManager>::get()) {
         sound->ambienceChannel().stop();
@@ -307,15 +272,14 @@ void GlobalGC::midnight() {
     }
     clock.hours_ = 0;
     // The crowd is silent until the next day's passengers come.
-    crowdVolume = 0.0f;
+    atmosphere.crowdVolume = 0.0f;
     // The day's notices go with the day; the cards and the panel stay built.
     eventLog.clear();
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
-    if (level && level->sceneNamed("UIScene") && factory.archetypes.count("EndDayCutScene")) {
+    if (level && level->sceneNamed(levelnames::kInterfaceScene) && factory.archetypes.count("EndDayCutScene")) {
         if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
-        Entity* e = factory.instantiate("EndDayCutScene", "UIScene", false);
-        e->initComponents();
+        Entity* e = spawn("EndDayCutScene", levelnames::kInterfaceScene);
         e->get<Transform>().trans.z = 0.5f;
         if (e->has<Sprite>()) {
             Sprite& s = e->get<Sprite>();
@@ -336,7 +300,7 @@ void GlobalGC::midnight() {
     boughtEventFree.fill(true);
     // A festival kept the period music from playing; the next period's music
     // must be free to start again.
-    musicRefresh = true;
+    atmosphere.musicRefresh = true;
     globalHappinessRate = 0.0f;
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.endOfDay) stationHooks.endOfDay(record);
@@ -346,16 +310,15 @@ void GlobalGC::midnight() {
     }
     clearBoughtStalls();
     if (purse.money < 0.0f) purse.money = 0.0f;
-    recordDay();
+}
+
+void GlobalGC::endDay() {
     clock.dayEnd_ = true;
     NextWeekday(true);
     ++daysPlayed;
 }
 
-void GlobalGC::NextDay() {
-    // Only an ended day leads to the next: a second click in the same frame,
-    // or one while the day runs, starts nothing.
-    if (!clock.dayEnd_) return;
+void GlobalGC::settleDay() {
     for (auto& [key, record] : stationTable().records()) {
         if (stationHooks.newDay) stationHooks.newDay(record);
         // Every counter the day's passengers held goes with them.
@@ -370,18 +333,13 @@ void GlobalGC::NextDay() {
         history.back().expense = purse.expenseTotal;
     }
     purse.clearDayTotals();
-    // Everything that lasts from one day to the next is settled here: the
-    // leases are confirmed, the day's takings are in the history and the
-    // stations are empty. The saved game is this moment.
-    if (daySettled) daySettled();
-    beginDay(false);
 }
 
 void GlobalGC::beginDay(bool continued) {
     for (auto& [key, record] : stationTable().records())
         if (LocalGameController* agent = controllerOf(record)) agent->newDay();
     Level* level = gameLevel();
-    festivals::maybeStart(*this, level && level->name() == "LT");
+    festivals::maybeStart(*this, level && level->name() == levelnames::kTutorial);
     for (auto& [key, record] : stationTable().records())
         if (stationHooks.restoreScenery) stationHooks.restoreScenery(record);
     if (alive(endDayCutScene)) endDayCutScene.scene->queueDestroy(endDayCutScene);
@@ -392,18 +350,17 @@ void GlobalGC::beginDay(bool continued) {
 }
 
 namespace {
-// The second station opens on the third day, the third on the seventh:
-// signboards in the stations already open lead to it and back.
+// On the day a station opens, signboards in the first station lead to it
+// and back; each shows the picture of the station it leads to.
 struct Sign {
-    int day;
-    const char *scene, *target, *picture;
+    int from, to;  // places on the line
     float x, y, z;
 };
 constexpr Sign kSigns[] = {
-    {3, "Sce1", "Sce2", "PinewellSignboard", -53.0f, 34.0f, 0.0f},
-    {3, "Sce2", "Sce1", "EastmereSignboard", -63.0f, 34.0f, 0.0f},
-    {7, "Sce1", "Sce3", "LegSideSignboard", -37.0f, 34.0f, -0.001f},
-    {7, "Sce3", "Sce1", "EastmereSignboard", -63.0f, 34.0f, -0.001f},
+    {0, 1, -53.0f, 34.0f, 0.0f},
+    {1, 0, -63.0f, 34.0f, 0.0f},
+    {0, 2, -37.0f, 34.0f, -0.001f},
+    {2, 0, -63.0f, 34.0f, -0.001f},
 };
 }  // namespace
 
@@ -422,88 +379,22 @@ void GlobalGC::recordDay() {
     history.push_back(std::move(day));
 }
 
-int GlobalGC::openingDay(const std::string& scene) {
-    if (scene == "Sce1") return 0;
-    for (const Sign& s : kSigns)
-        if (scene == s.target) return s.day;
-    return 0;
-}
-
 void GlobalGC::unlockStations(bool upToToday) {
     Level* level = gameLevel();
     ObjectFactory& factory = ObjectFactory::instance();
     if (!level || !factory.archetypes.count("ChangeStation")) return;
     for (const Sign& s : kSigns) {
+        const LineStation& from = theLine()[std::size_t(s.from)];
+        const LineStation& to = theLine()[std::size_t(s.to)];
+        const int day = std::max(from.openingDay, to.openingDay);
         // A continued game puts up every signboard of the days already played.
-        const bool due = upToToday ? s.day <= daysPlayed : s.day == daysPlayed;
-        if (!due || !level->sceneNamed(s.scene) || !level->sceneNamed(s.target)) continue;
-        Entity& e = *factory.instantiate("ChangeStation", s.scene, false);
-        e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
-        if (e.has<Sprite>()) e.get<Sprite>().setAnimation(s.picture);
-        if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", s.target);
-        e.initComponents();
-    }
-}
-
-// ---------------------------------------------------------------- status and crowd
-
-const char* GlobalGC::statusFor(float h) {
-    if (h >= 0.75f) return "Station is doing good! Keep it up!";
-    if (h >= 0.35f) return "Station could do better.";
-    return "Station is in DANGER!";
-}
-
-void GlobalGC::postStatus(const std::string& text, double t) {
-    eventLog.postStatus(text);
-    statusMessages.push_back({t, text});
-    while (statusMessages.size() > kStatusKept) statusMessages.pop_front();
-    statusShown = true;
-    statusLast = t;
-}
-
-void GlobalGC::StatusMessages() {
-    if (clock.dayEnd_ || !hasCurrentStation()) return;
-    const double t = now();
-    if (clock.peak() && !statusShown) {
-        postStatus("It's peak hour now!", t);
-        return;
-    }
-    if (t - statusLast <= kStatusInterval) return;
-    if (statusShown) {
-        statusShown = false;
-        return;
-    }
-    StationRecord* r = currentRecord();
-    postStatus(statusFor(r ? r->happiness : 0.0f), t);
-}
-
-float GlobalGC::crowdVolumeFor(int p) {
-    if (p > 50) return 0.8f;
-    if (p > 30) return 0.5f;
-    if (p > 10) return 0.3f;
-    return -1.0f;
-}
-
-void GlobalGC::CrowdSound() {
-    SoundManager* sound = Service<SoundManager>::get();
-    if (!hasCurrentStation()) {
-        crowdVolume = 0.0f;
-        if (sound) {
-            sound->crowdChannel().setVolume(0.0f);
-            sound->crowdChannel().setPaused(true);
-            sound->trainChannel().setPaused(true);
-            sound->announcementChannel().stop();
-        }
-        return;
-    }
-    if (StationRecord* r = currentRecord()) {
-        const float v = crowdVolumeFor(r->population);
-        if (v >= 0.0f) crowdVolume = v;
-    }
-    if (sound) {
-        sound->crowdChannel().setVolume(crowdVolume);
-        sound->crowdChannel().setPaused(false);
-        sound->trainChannel().setPaused(false);
+        const bool due = upToToday ? day <= daysPlayed : day == daysPlayed;
+        if (!due || !level->sceneNamed(from.scene) || !level->sceneNamed(to.scene)) continue;
+        spawn("ChangeStation", from.scene, [&](Entity& e) {
+            e.get<Transform>().trans = {s.x, s.y, s.z, 0.0f};
+            if (e.has<Sprite>()) e.get<Sprite>().setAnimation(to.signboard);
+            if (e.has<Button>()) e.get<Button>().setAction("ChangeScene", to.scene);
+        });
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The one game controller of the run: the purse, the day clock, the table of
-// station records, the current station, the festival and bought-event flags,
-// the status messages and the end-of-day result screen. The game level "L1"
-// drives it through its hooks: its initialisation starts a game, its
-// per-frame hook runs the controller's update, leaving it forgets the
-// stations.
+// The one game controller of the run: the purse, the day clock, the history,
+// the current station, the festival and bought-event flags, the music and
+// status lines (Atmosphere), the panels of the day's end and the day's
+// conductor (DayConductor), which alone leads from midnight to the next
+// morning. The game level "L1" drives it through its hooks (TheGame.h):
+// its initialisation starts a game, its per-frame hook runs the
+// controller's update, leaving it forgets the stations.
 //
 // The stations, passengers, trains, shops and events keep their own state;
 // where the controller's day must reach into them it calls the station
@@ -20,9 +21,12 @@
 #include <vector>
 
 #include "ecs/Entity.h"
+#include "game/business/Atmosphere.h"
 #include "game/business/DayClock.h"
+#include "game/business/DayConductor.h"
 #include "game/business/Economy.h"
 #include "game/eventlog/EventLog.h"
+#include "game/events/IncidentKind.h"
 #include "game/station/StationRecord.h"
 
 class Level;
@@ -60,18 +64,10 @@ struct DayRecord {
 // shortest exact text.
 Json::Value historyJson(const std::vector<DayRecord>& days);
 
-// One status line of the day, as posted.
-struct StatusMessage {
-    double time = 0.0;
-    std::string text;
-};
-
 class GlobalGC {
 public:
     static constexpr int kFestivals = 5;
-    static constexpr int kBoughtEvents = 4;
-    static constexpr double kStatusInterval = 10.0;
-    static constexpr std::size_t kStatusKept = 16;
+    static constexpr int kBoughtEvents = incidentkinds::kBought;
 
     static GlobalGC& instance();
 
@@ -84,8 +80,6 @@ public:
     std::array<int, 2> festivalSchedule{0, 0};
     int nextFestival = 0;  // which entry of the schedule comes next
     float globalHappinessRate = 0.0f;
-    bool musicRefresh = false;
-    std::string lastTrack;  // the period music last started
     int daysPlayed = 0;
     std::vector<DayRecord> history;  // every day played this game, oldest first
 
@@ -96,19 +90,19 @@ public:
     // ---- the day's news
     EventLog eventLog;
 
-    // ---- status messages
-    bool statusShown = false;
-    double statusLast = 0.0;
-    std::deque<StatusMessage> statusMessages;  // the latest few, oldest first
-
-    // ---- crowd
-    float crowdVolume = 0.0f;
+    // ---- the music, the crowd and the status lines
+    Atmosphere atmosphere;
 
     // ---- entities of the interface scene
     EntityHandle fade;       // "FadeOut"
     EntityHandle winScreen;  // "WinScreen"
     EntityHandle hourHand, minuteHand;
     EntityHandle endDayCutScene;
+    EntityHandle leasePanel;     // the day's lease panel while it is up
+    EntityHandle stationUnlock;  // the station-unlock cut scene while it shows
+
+    // ---- the course of the day's end
+    DayConductor day;
 
     // ---- random events
     double lastRandomEvent = 0.0;
@@ -139,9 +133,15 @@ public:
     void StartDay();
     void NextWeekday(bool advance);
     void TickClock();
-    void UpdateMusicPeriod();
-    void PlayPeriodMusic();
-    void NextDay();
+    // The day's end and the next morning, in the order the day's conductor
+    // (DayConductor) calls them and only from there: the day closes (the
+    // overlay, the festivals, the incidents end), joins the history and is
+    // counted; in the morning the stations empty and the day's totals go,
+    // the save is made (daySettled), and the next day begins.
+    void closeDay();
+    void recordDay();
+    void endDay();
+    void settleDay();
     // The morning after a settled day: the scenes' agents, the festival of
     // the day, the scenery, the clock at 05:59 and the signboards. A
     // continued game starts here, with every signboard of the days played.
@@ -152,32 +152,16 @@ public:
     // Called once each morning has begun (the reports' digest of the day's start).
     std::function<void()> dayBegun;
 
-    void StatusMessages();
-    void CrowdSound();
     bool festivalRunning() const;
     // Whether the incident or bought event of `kind` runs at the station
     // scene `scene` (its kind is taken and not yet free again).
     bool eventRuns(int kind, const std::string& scene);
-
-    // The number of days played by which the station scene opens: 0 for the
-    // first station, the day its signboards go up for the others.
-    static int openingDay(const std::string& scene);
-
-    // The crowd channel's volume for a population, or a negative number
-    // when it stays as it is.
-    static float crowdVolumeFor(int population);
-    // The status line for a happiness.
-    static const char* statusFor(float happiness);
 
 private:
     GlobalGC() = default;
     void hourlyStep();
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);
-    void midnight();
-    // The day that ends joins the history.
-    void recordDay();
-    void postStatus(const std::string& text, double now);
     void setHands();
     void showTime();
     Level* gameLevel();

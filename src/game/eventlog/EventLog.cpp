@@ -13,7 +13,9 @@
 #include "graphics/TextRenderer.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 
@@ -151,7 +153,7 @@ Vec4 EventLog::panelRest() const {
 
 void EventLog::build(Level& level) {
     if (built) return;
-    Scene* ui = level.sceneNamed("UIScene");
+    Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
     ObjectFactory& factory = ObjectFactory::instance();
     if (!ui) return;
     for (const char* name : {"EventUI", "EventLog", "DynamicUI"})
@@ -168,8 +170,7 @@ void EventLog::build(Level& level) {
     panelDistance = 0.0f;
 
     for (int i = 0; i < kCards; ++i) {
-        Entity& card = *factory.instantiate("EventUI", "UIScene", false);
-        card.initComponents();
+        Entity& card = *spawn("EventUI", levelnames::kInterfaceScene);
         const Vec4 sca = card.get<Transform>().sca;
         const Vec4 place{GraphicsClass::kHalfWidth - sca.x, kCardBase + sca.y + 2.0f * sca.y * float(i),
                          card.get<Transform>().trans.z, 0.0f};
@@ -180,8 +181,7 @@ void EventLog::build(Level& level) {
         hideSlot(cards.back(), place, false);
     }
 
-    Entity& p = *factory.instantiate("EventLog", "UIScene", false);
-    p.initComponents();
+    Entity& p = *spawn("EventLog", levelnames::kInterfaceScene);
     panel = p.info().handle;
     panelStep = 2.0f * p.get<Transform>().sca.y;
     const Vec4 rest = panelRest();
@@ -196,10 +196,10 @@ void EventLog::build(Level& level) {
     }
     showTree(p, false);
 
-    Entity& t = *factory.instantiate("DynamicUI", "UIScene", false);
-    t.get<Transform>().trans.x = kTickerX;
-    t.get<Transform>().trans.y = kTickerY;
-    t.initComponents();
+    Entity& t = *spawn("DynamicUI", levelnames::kInterfaceScene, [](Entity& ticker) {
+        ticker.get<Transform>().trans.x = kTickerX;
+        ticker.get<Transform>().trans.y = kTickerY;
+    });
     ticker = t.info().handle;
     tickerSpeed = 2.0f * t.get<Transform>().sca.x;
     if (!tickerRecord(0) || !tickerRecord(1))

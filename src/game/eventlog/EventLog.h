@@ -13,6 +13,7 @@
 
 #include "core/Vec4.h"
 #include "ecs/Entity.h"
+#include "game/events/IncidentKind.h"
 
 class Button;
 class Level;
@@ -58,7 +59,7 @@ struct RunningNotice {
 
 class EventLog {
 public:
-    static constexpr int kStatus = 11;
+    static constexpr int kStatus = int(Incident::Status);
     static constexpr float kTickerX = -6.5f, kTickerY = -30.9f;
     static constexpr float kTickerWait = 100.0f;  // counted down by 200 a second: half a second between notices
     static constexpr float kPanelSpeed = 60.0f;   // units a second

@@ -7,6 +7,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
 #include "game/eventlog/NoticeTexts.h"
+#include "game/events/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/station/StationRecord.h"
 #include "level/Level.h"
@@ -75,17 +76,16 @@ void eventlog::postAsIfStruck(int kind, const std::string& scene) {
     Level* level = Levels::instance().currentLevel;
     StationRecord* r = level ? stationTable().find({level->name(), scene}) : nullptr;
     Entity* agent = r && alive(r->controller) ? r->controller.entity : nullptr;
-    if (kind < 0 || kind >= LocalGameController::kEventKinds + GlobalGC::kBoughtEvents || !agent ||
-        !agent->has<ScriptComponent>() ||
+    if (!(incidentkinds::isRandom(kind) || incidentkinds::isBought(kind)) || !agent || !agent->has<ScriptComponent>() ||
         !agent->get<ScriptComponent>().scripts.count(LocalGameController::kScriptName)) {
         console::line("Notice ", kind, " at \"", scene,
                       "\": no such incident or station on this level; nothing posted");
         return;
     }
-    if (kind < LocalGameController::kEventKinds)
+    if (incidentkinds::isRandom(kind))
         agent->get<ScriptComponent>().GetScript<LocalGameController>().eventFree[std::size_t(kind)] = false;
     else
-        gc.boughtEventFree[std::size_t(kind - LocalGameController::kEventKinds)] = false;
+        gc.boughtEventFree[incidentkinds::boughtIndex(kind)] = false;
     std::string name;
     for (const EntityHandle& s : r->stations)
         if (alive(s) && gc.stationHooks.stationName) {

@@ -16,19 +16,6 @@ struct NoticeText {
 };
 
 namespace notices {
-constexpr int kTrainBreakdown = 0;
-constexpr int kMaintenance = 1;
-constexpr int kFire = 2;
-constexpr int kPowerTrip = 3;
-constexpr int kChiefExecutive = 4;
-constexpr int kCapacityUpgrade = 5;
-constexpr int kGrant = 6;
-constexpr int kPasarMalam = 7;
-constexpr int kSuperstar = 8;
-constexpr int kPanicButton = 9;
-constexpr int kGetai = 10;
-constexpr int kStatus = 11;
-
 // The texts of a kind; an empty entry for a kind without any.
 const NoticeText& textFor(int kind);
 }  // namespace notices

@@ -11,6 +11,7 @@
 #include "game/business/Economy.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/EconomyHandlers.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/station/StationBehaviour.h"
@@ -21,26 +22,22 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/Button.h"
 
 namespace {
 constexpr bought::EventName kEvents[] = {
-    {"Pasarmalam", 7, 0},
-    {"Superstar", 8, 1},
-    {"PanicButton", 9, 2},
-    {"Getai", 10, 3},
+    {"Pasarmalam", int(Incident::PasarMalam)},
+    {"Superstar", int(Incident::Superstar)},
+    {"PanicButton", int(Incident::PanicButton)},
+    {"Getai", int(Incident::Getai)},
 };
 // The pavement under the station where the stalls and the stage stand.
 constexpr float kStreetY = -31.3f;
 constexpr int kSuperstarKind = 6;  // the passenger kind that walks as the star
 constexpr Colour kAvailable{1, 1, 1, 1};
 constexpr Colour kUnavailable{0.3f, 0.3f, 0.3f, 1};
-
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
 
 std::optional<double> number(std::string_view text) {
     double v = 0.0;
@@ -51,33 +48,28 @@ std::optional<double> number(std::string_view text) {
 }
 
 Entity* make(LocalGameController& c, const char* archetype, float x, float y, float z) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = c.owner().info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count(archetype)) {
-        console::line("Event: no archetype \"", archetype, "\"; the event goes on without it");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate(archetype, at.scene->name, false);
-    e.get<Transform>().trans = {x, y, z, 0.0f};
-    e.initComponents();
-    return &e;
+    // Without its archetype the event goes on without it.
+    return spawn(archetype, at.scene->name, [&](Entity& e) { e.get<Transform>().trans = {x, y, z, 0.0f}; });
+}
+
+void placeStage(LocalGameController& c) {
+    if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
 }
 
 // The star walks in from an edge like any passenger.
 bool superstarEnters(LocalGameController& c, Entity& station) {
-    Entity* p = spawnArchetype("Player", station);
+    Entity* p = spawnArchetypeIf("Player", station, [&](Entity& e) {
+        if (!e.has<WalkerAI>()) return false;
+        Transform& t = e.get<Transform>();
+        const Transform& st = station.get<Transform>();
+        float x = halfViewWidth() + t.sca.x;
+        if (randomBelow(2) != 0) x = -x;
+        t.trans = {x, st.trans.y - 2.0f * st.sca.y - 3.0f, 1.0f, 0.0f};
+        return true;
+    });
     if (!p) return false;
-    if (!p->has<WalkerAI>()) {
-        p->info().handle.scene->queueDestroy(p->info().handle);
-        return false;
-    }
-    Transform& t = p->get<Transform>();
-    const Transform& st = station.get<Transform>();
-    float x = halfViewWidth() + t.sca.x;
-    if (randomBelow(2) != 0) x = -x;
-    t.trans = {x, st.trans.y - 2.0f * st.sca.y - 3.0f, 1.0f, 0.0f};
-    p->initComponents();
     startPassenger(*p, kSuperstarKind, randomFloat(5.0f, 10.0f));
     if (p->has<Sprite>()) p->get<Sprite>().setAnimation("SSWalkLeft");
     if (StationRecord* r = c.record()) r->population += 1;
@@ -86,18 +78,16 @@ bool superstarEnters(LocalGameController& c, Entity& station) {
 
 // The bus that stops for the stranded passengers, in the station's street.
 bool sendStoppingVehicle(Entity& station) {
-    if (!ObjectFactory::instance().archetypes.count("Vehicle")) {
-        console::line("Event: no archetype \"Vehicle\"; no bus comes");
-        return false;
-    }
-    Entity* v = spawnArchetype("Vehicle", station);
+    // Without its archetype no bus comes.
+    bool right = false;
+    Entity* v = spawnArchetype("Vehicle", station, [&](Entity& e) {
+        right = randomBelow(2) == 1;
+        Transform& t = e.get<Transform>();
+        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
+        t.speed = randomFloat(20.0f, 60.0f);
+        if (e.has<VehicleBehaviour>()) e.get<VehicleBehaviour>().stops = true;
+    });
     if (!v) return false;
-    const bool right = randomBelow(2) == 1;
-    Transform& t = v->get<Transform>();
-    t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
-    t.speed = randomFloat(20.0f, 60.0f);
-    if (v->has<VehicleBehaviour>()) v->get<VehicleBehaviour>().stops = true;
-    v->initComponents();
     if (v->has<Sprite>()) {
         Sprite& s = v->get<Sprite>();
         if (!right) s.mirrorX = !s.mirrorX;
@@ -136,17 +126,17 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
     const EventName* e = nullptr;
     for (const EventName& n : kEvents)
         if (n.kind == kind) e = &n;
-    if (!e || gc.clock.dayEnd_ || !gc.boughtEventFree[std::size_t(e->flag)]) return false;
+    if (!e || gc.clock.dayEnd_ || !gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)]) return false;
     if (gc.purse.money < price) return false;
     Entity* station = incidents::firstStation(c);
     if (!station) return false;
     // The stage stands three days: no second one meanwhile.
-    if (kind == 10 && alive(c.getai)) return false;
+    if (kind == int(Incident::Getai) && alive(c.getai)) return false;
     if (!AddMoney(-int(std::floor(price)))) return false;
-    gc.boughtEventFree[std::size_t(e->flag)] = false;
+    gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)] = false;
     StationRecord* r = c.record();
-    switch (kind) {
-        case 7: {
+    switch (Incident(kind)) {
+        case Incident::PasarMalam: {
             StationBehaviour& st = station->get<StationBehaviour>();
             st.humanFactor_ = 0.7f;
             st.trainFactor_ = 0.4f;
@@ -159,18 +149,20 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
                     gc.boughtStalls.push_back(s->info().handle);
             break;
         }
-        case 8:
+        case Incident::Superstar:
             c.specialPassengerBoarded = false;
             superstarEnters(c, *station);
             c.superstarPending = true;
-            c.superstarStart = now();
+            c.superstarStart = gameNow();
             break;
-        case 9:
+        case Incident::PanicButton:
             sendStoppingVehicle(*station);
             break;
-        case 10:
+        case Incident::Getai:
             c.getaiDay = gc.clock.dayCounter_;
-            if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+            placeStage(c);
+            break;
+        default:  // only the bought kinds are in kEvents
             break;
     }
     c.addEffect(kind);
@@ -183,6 +175,11 @@ void bought::superstarLeft(LocalGameController& c) {
     c.specialPassengerBoarded = true;
     c.removeEffect(8);
     GlobalGC::instance().boughtEventFree[1] = true;
+}
+
+void bought::restoreStage(LocalGameController& c, unsigned effectTag) {
+    placeStage(c);
+    if (effectTag != 0) c.adoptEffect(10, effectTag);
 }
 
 void eventactions::displayEventMenu(Button& button) {
@@ -235,5 +232,5 @@ void EventButtonBehaviour::Update() {
         return;
     }
     if (!e) return;
-    s.colour = gc.boughtEventFree[std::size_t(e->flag)] ? kAvailable : kUnavailable;
+    s.colour = gc.boughtEventFree[incidentkinds::boughtIndex(e->kind)] ? kAvailable : kUnavailable;
 }

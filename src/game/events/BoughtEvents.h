@@ -17,8 +17,7 @@ class LocalGameController;
 namespace bought {
 struct EventName {
     std::string_view name;
-    int kind;  // 7 .. 10
-    int flag;  // its place among the controller's bought-event flags
+    int kind;  // Incident::PasarMalam .. Incident::Getai
 };
 // The event whose name begins `data` (each name compared over its own
 // length), or null.
@@ -37,6 +36,10 @@ bool buy(LocalGameController& controller, int kind, double price, float x);
 // The superstar boarded: the joy he brought is over and he may be booked
 // again. Counted once until the next booking or the next day.
 void superstarLeft(LocalGameController& controller);
+// A continued game: the stage the player paid for stands again in the
+// controller's scene for the rest of its three days, its happiness effect
+// the record's effect `effectTag` (0: none left).
+void restoreStage(LocalGameController& controller, unsigned effectTag);
 }  // namespace bought
 
 namespace eventactions {

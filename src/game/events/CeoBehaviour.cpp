@@ -6,6 +6,7 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/Incidents.h"
 #include "game/events/LocalGameController.h"
 #include "game/station/StationBehaviour.h"
@@ -14,17 +15,13 @@
 #include "graphics/Sprite.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "script/ScriptComponent.h"
 #include "ui/BoxCollider.h"
 #include "ui/Picking.h"
 
 namespace {
 constexpr int kCeoKind = 7;  // the passenger kind whose walk and idle he shows
-
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
 
 void play(Entity& e, bool walking, double speedFactor) {
     if (!e.has<Sprite>()) return;
@@ -68,7 +65,7 @@ void CeoBehaviour::Update() {
         case Stage::WalkingIn:
             if (t.moving) return;
             stage = Stage::Watched;
-            arrivedAt = now();
+            arrivedAt = gameNow();
             play(owner(), false, 1.0 / 3.0);
             if (g) {
                 cameraBefore = g->camera().position;
@@ -78,7 +75,7 @@ void CeoBehaviour::Update() {
             }
             return;
         case Stage::Watched:
-            if (now() - arrivedAt <= kLookTime || !cameraStill) return;
+            if (gameNow() - arrivedAt <= kLookTime || !cameraStill) return;
             stage = Stage::CameraBack;
             if (g && cameraTaken) g->startCameraMove(1.0f, cameraBefore);
             return;
@@ -100,32 +97,27 @@ void CeoBehaviour::Update() {
 }
 
 Entity* ceo::arrive(LocalGameController& c) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = c.owner().info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count("StationMaster")) {
-        console::line("Visit: no archetype \"StationMaster\"; the chief executive stays away");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate("StationMaster", at.scene->name, false);
-    Transform& t = e.get<Transform>();
-    // He comes in on the floor the passengers walk in on.
-    float floor = -25.0f;
-    if (Entity* st = incidents::firstStation(c)) {
-        const Transform& s = st->get<Transform>();
-        floor = s.trans.y - 2.0f * s.sca.y - 3.0f;
-    }
-    t.trans = {-(halfViewWidth() + t.sca.x), floor, 1.0f, 0.0f};
-    if (e.has<ScriptComponent>() && e.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))
-        e.get<ScriptComponent>().GetScript<CeoBehaviour>().floorY = floor;
-    e.initComponents();
-    return &e;
+    // Without his archetype the chief executive stays away.
+    return spawn("StationMaster", at.scene->name, [&](Entity& e) {
+        Transform& t = e.get<Transform>();
+        // He comes in on the floor the passengers walk in on.
+        float floor = -25.0f;
+        if (Entity* st = incidents::firstStation(c)) {
+            const Transform& s = st->get<Transform>();
+            floor = s.trans.y - 2.0f * s.sca.y - 3.0f;
+        }
+        t.trans = {-(halfViewWidth() + t.sca.x), floor, 1.0f, 0.0f};
+        if (e.has<ScriptComponent>() && e.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))
+            e.get<ScriptComponent>().GetScript<CeoBehaviour>().floorY = floor;
+    });
 }
 
 void ceo::leave(LocalGameController& c) {
     c.visitDone = true;
     c.visitPending = false;
-    c.freeKind(4);
+    c.freeKind(int(Incident::ChiefExecutive));
     if (alive(c.visitor)) {
         Entity& v = *c.visitor.entity;
         if (v.has<ScriptComponent>() && v.get<ScriptComponent>().scripts.count(CeoBehaviour::kScriptName))

@@ -14,6 +14,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
 constexpr Colour kPowerTripDark{0.35f, 0.35f, 0.45f, 1.0f};
@@ -33,21 +34,17 @@ void closeForRepair(Entity& shop) {
 }  // namespace
 
 void economy::attachRepairButton(Entity& shop) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = shop.info().handle;
     if (!at.scene || !shop.has<EconomyComponent>()) return;
-    if (!factory.archetypes.count("RepairShop")) {
-        console::line("Repair: no archetype \"RepairShop\"; the shop waits for midnight");
-        return;
-    }
-    if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EconomyEvent");
-    Entity& button = *factory.instantiate("RepairShop", at.scene->name, false);
-    button.get<Transform>().trans = shop.get<Transform>().trans;
-    attachChild(shop, button, "EconomyEvent");
-    if (button.has<FontComponent>() && !button.get<FontComponent>().records.empty())
-        button.get<FontComponent>().records.front().text =
-            incidents::priceText(0.1 * shop.get<EconomyComponent>().cost_);
-    button.initComponents();
+    // Without its archetype the shop waits for midnight.
+    spawn("RepairShop", at.scene->name, [&](Entity& button) {
+        if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EconomyEvent");
+        button.get<Transform>().trans = shop.get<Transform>().trans;
+        attachChild(shop, button, "EconomyEvent");
+        if (button.has<FontComponent>() && !button.get<FontComponent>().records.empty())
+            button.get<FontComponent>().records.front().text =
+                incidents::priceText(0.1 * shop.get<EconomyComponent>().cost_);
+    });
 }
 
 bool economy::applyToShop(int key, Entity& shop) {

@@ -7,6 +7,7 @@
 #include "game/business/Economy.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/IncidentTable.h"
 #include "game/events/LocalGameController.h"
 #include "game/events/RepairTimer.h"
@@ -48,10 +49,12 @@ void eventactions::repairShop(Button& button) {
     LocalGameController* c = shop ? controllerOf(*shop) : nullptr;
     if (!shop || !c) return report("RepairShop", button, "no shop with a station controller above the button");
     const int kind = repairs::repairKindOf(*c, *shop);
-    if (kind != 1 && kind != 3) return;  // nothing to repair: nothing to pay
+    if (kind != int(Incident::Maintenance) && kind != int(Incident::PowerTrip))
+        return;  // nothing to repair: nothing to pay
     if (!pay(0.1 * shop->get<EconomyComponent>().cost_)) return;
     if (shop->has<ParentComponent>()) shop->get<ParentComponent>().removeGroup("EconomyEvent");
-    startOrFinish(*c, *shop, kind == 1 ? incidents::kMaintenanceSeconds : incidents::kPowerTripSeconds);
+    startOrFinish(*c, *shop,
+                  kind == int(Incident::Maintenance) ? incidents::kMaintenanceSeconds : incidents::kPowerTripSeconds);
 }
 
 void eventactions::repairFire(Button& button) {

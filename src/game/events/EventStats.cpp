@@ -97,8 +97,7 @@ std::string eventDigest() {
     out.precision(9);
     // The random-event timer as the time since it last struck (a continued
     // game's clock starts again from nothing).
-    const FrameTimer* timer = Service<FrameTimer>::get();
-    out << (timer ? timer->gameTime : 0.0) - gc.lastRandomEvent << ' ' << gc.nextRandomDelay << ' ' << gc.nextFestival;
+    out << gameNow() - gc.lastRandomEvent << ' ' << gc.nextRandomDelay << ' ' << gc.nextFestival;
     for (auto& [key, r] : stationTable().records()) {
         LocalGameController* c = controllerOf(r);
         if (!c) continue;

@@ -8,11 +8,13 @@
 #include "game/events/EventActions.h"
 #include "game/events/EventStats.h"
 #include "game/events/Festivals.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/LocalGameController.h"
 #include "game/events/RepairTimer.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
@@ -23,11 +25,12 @@ void joinEventHooks() {
         return c && c->fire.isBurning(plot);
     };
     StationHooks& h = stationHooks();
-    h.notifyController = [](StationRecord& r, int notice) {
-        if (LocalGameController* c = controllerOf(r); c && notice == 8) bought::superstarLeft(*c);
+    h.superstarLeft = [](StationRecord& r) {
+        if (LocalGameController* c = controllerOf(r)) bought::superstarLeft(*c);
     };
     h.breakdownRepaired = [](StationRecord& r) {
-        if (LocalGameController* c = controllerOf(r); c && !c->eventFree[0]) c->freeKind(0);
+        constexpr int kBreakdown = int(Incident::TrainBreakdown);
+        if (LocalGameController* c = controllerOf(r); c && !c->eventFree[kBreakdown]) c->freeKind(kBreakdown);
     };
     h.christmas = [] { return !GlobalGC::instance().festivalFree[festivals::kChristmas]; };
 }
@@ -50,13 +53,5 @@ void enterEventTables() {
     statsSections().enter("events", writeEventStats);
     digestParts().enter("events", eventDigest);
 
-    // A new game starts without yesterday's decorations.
-    if (LevelHooks* game = levelHookTable().find("L1")) {
-        auto init = game->onInit;
-        game->onInit = [init](Level& l) {
-            festivals::decorations() = festivals::Decorations();
-            if (init) init(l);
-        };
-    }
     joinEventHooks();
 }

@@ -9,22 +9,24 @@
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/EconomyHandlers.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSheet.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
-bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
 
 Level* level() { return Levels::instance().currentLevel; }
 
 void playMusic(GlobalGC& gc, const char* track) {
     if (SoundManager* sound = Service<SoundManager>::get()) sound->playMusic(track);
-    gc.lastTrack = track;
+    gc.atmosphere.lastTrack = track;
 }
 
 void playSound(const char* name) {
@@ -33,19 +35,11 @@ void playSound(const char* name) {
 
 // A decoration in `scene` at (x, y, z); missing archetypes are said once a run each.
 void put(const char* archetype, const char* scene, float x, float y, float z) {
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!factory.archetypes.count(archetype)) {
-        static std::set<std::string> said;
-        if (said.insert(archetype).second)
-            console::line("Festival: no archetype \"", archetype, "\"; the festival goes on without it");
-        return;
-    }
     Level* l = level();
     if (!l || !l->sceneNamed(scene)) return;
-    Entity& e = *factory.instantiate(archetype, scene, false);
-    e.get<Transform>().trans = {x, y, z, 0.0f};
-    e.initComponents();
-    festivals::decorations().entities.push_back(e.info().handle);
+    // Without its archetype the festival goes on without it.
+    if (Entity* e = spawn(archetype, scene, [&](Entity& d) { d.get<Transform>().trans = {x, y, z, 0.0f}; }))
+        festivals::decorations().entities.push_back(e->info().handle);
 }
 
 // Every sprite of the station scenes showing `from` shows `to` for the day.
@@ -54,7 +48,7 @@ void swapPictures(const std::string& from, const std::string& to) {
     if (!l) return;
     std::vector<Entity*> showing;
     for (Scene& s : l->scenes())
-        if (isStationScene(s.name) || s.name == "SOut")
+        if (isStationScene(s.name) || s.name == levelnames::kOutsideScene)
             for (Entity& e : s.entities)
                 if (e.has<Sprite>() && e.get<Sprite>().currAnimation == from) showing.push_back(&e);
     if (showing.empty()) return;
@@ -99,11 +93,11 @@ bool festivals::start(GlobalGC& gc, int which) {
     switch (which) {
         case kNationalDay:
             playMusic(gc, "BGM_NDP");
-            put("UINDP", "UIScene", 0.0f, 37.0f, 0.2f);
+            put("UINDP", levelnames::kInterfaceScene, 0.0f, 37.0f, 0.2f);
             swapPictures("Building", "NDPBuilding");
             swapPictures("LevelBG", "NDPBG");
             swapPictures("Sc3BGClean", "NDPSC3");  // the third station's own hall
-            put("NDPApacheGroup", "UIScene", 0.0f, 20.0f, 0.3f);
+            put("NDPApacheGroup", levelnames::kInterfaceScene, 0.0f, 20.0f, 0.3f);
             playSound("Helicopter");
             gc.globalHappinessRate = 0.1f;
             break;
@@ -116,12 +110,13 @@ bool festivals::start(GlobalGC& gc, int which) {
             break;
         case kChristmas:
             playMusic(gc, "BGM_Festival");
-            put("UIChristmas", "UIScene", 0.0f, 37.0f, 0.2f);
-            for (const char* scene : {"Sce1", "Sce2", "Sce3"}) {
+            put("UIChristmas", levelnames::kInterfaceScene, 0.0f, 37.0f, 0.2f);
+            for (const LineStation& station : theLine()) {
+                const char* scene = station.scene;
                 put("ChristmasTree", scene, -62.0f, -26.3f, 0.4f);
                 put("ChristmasTree", scene, 62.0f, -26.3f, 0.4f);
             }
-            put("Reindeer", "UIScene", 0.0f, 20.0f, 0.3f);
+            put("Reindeer", levelnames::kInterfaceScene, 0.0f, 20.0f, 0.3f);
             playSound("Helicopter");
             gc.globalHappinessRate = 0.1f;
             break;

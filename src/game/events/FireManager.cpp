@@ -1,11 +1,13 @@
 #include "game/events/FireManager.h"
 
+#include <functional>
 #include <string>
 
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/IncidentTable.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/BlockBehaviour.h"
@@ -16,13 +18,9 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 BlockBehaviour* rowOf(Entity& plot) {
     if (!plot.has<EconomyComponent>()) return nullptr;
     const EntityHandle& row = plot.get<EconomyComponent>().row;
@@ -37,24 +35,23 @@ bool listed(const std::vector<EntityHandle>& list, const Entity& e) {
 }
 
 // A child of `archetype` in `group` of the plot, placed relative to it.
-Entity* attachMarker(Entity& plot, const char* archetype, const char* group, Vec4 relScale, Vec4 relPos) {
-    ObjectFactory& factory = ObjectFactory::instance();
+// A marker hung on the burning plot at `relPos`, filled by `fill` before it
+// starts; without its archetype the fire burns without it.
+void attachMarker(Entity& plot, const char* archetype, const char* group, Vec4 relScale, Vec4 relPos,
+                  const std::function<void(Entity&)>& fill) {
     const EntityHandle& at = plot.info().handle;
-    if (!at.scene) return nullptr;
-    if (!factory.archetypes.count(archetype)) {
-        console::line("Fire: no archetype \"", archetype, "\"; the fire burns without it");
-        return nullptr;
-    }
-    Entity& e = *factory.instantiate(archetype, at.scene->name, false);
-    const Vec4& p = plot.get<Transform>().trans;
-    e.get<Transform>().trans = {p.x + relPos.x, p.y + relPos.y, p.z + relPos.z, 0.0f};
-    attachChild(plot, e, group);
-    if (e.has<RelativeTransform>()) {
-        RelativeTransform& r = e.get<RelativeTransform>();
-        r.relsca = relScale;
-        r.reltrans = relPos;
-    }
-    return &e;
+    if (!at.scene) return;
+    spawn(archetype, at.scene->name, [&](Entity& e) {
+        const Vec4& p = plot.get<Transform>().trans;
+        e.get<Transform>().trans = {p.x + relPos.x, p.y + relPos.y, p.z + relPos.z, 0.0f};
+        attachChild(plot, e, group);
+        if (e.has<RelativeTransform>()) {
+            RelativeTransform& r = e.get<RelativeTransform>();
+            r.relsca = relScale;
+            r.reltrans = relPos;
+        }
+        fill(e);
+    });
 }
 
 void removeMarkers(Entity& plot) {
@@ -90,7 +87,7 @@ double fire::repairCost(Entity& plot) {
 void fire::StartFire(LocalGameController& c, Entity& plot) {
     FireManager& f = c.fire;
     if (f.isBurning(plot) || !plot.has<EconomyComponent>() || isStairsPlot(plot)) return;
-    f.burning[plot.info().handle.id] = {plot.info().handle, now(), f.spreadInterval, true};
+    f.burning[plot.info().handle.id] = {plot.info().handle, gameNow(), f.spreadInterval, true};
     ++c.firesCaught;
     if (f.affected.empty())
         if (BlockBehaviour* row = rowOf(plot))
@@ -102,19 +99,17 @@ void fire::StartFire(LocalGameController& c, Entity& plot) {
                 f.affected.push_back(h);
             }
     plot.get<EconomyComponent>().Close();
-    if (Entity* button = attachMarker(plot, "RepairFire", "FireEvent", {2, 2, 0, 0}, {0, 0, -0.2f, 0})) {
-        if (button->has<FontComponent>() && !button->get<FontComponent>().records.empty())
-            button->get<FontComponent>().records.front().text = incidents::priceText(repairCost(plot));
-        button->initComponents();
-    }
-    if (Entity* flames = attachMarker(plot, "Fire", "FireAnimEvent", {4, 3, 0, 0}, {0, -1, -1, 0})) {
-        if (flames->has<Sprite>()) flames->get<Sprite>().layerName = "Shops";
-        flames->initComponents();
-    }
+    attachMarker(plot, "RepairFire", "FireEvent", {2, 2, 0, 0}, {0, 0, -0.2f, 0}, [&](Entity& button) {
+        if (button.has<FontComponent>() && !button.get<FontComponent>().records.empty())
+            button.get<FontComponent>().records.front().text = incidents::priceText(repairCost(plot));
+    });
+    attachMarker(plot, "Fire", "FireAnimEvent", {4, 3, 0, 0}, {0, -1, -1, 0}, [](Entity& flames) {
+        if (flames.has<Sprite>()) flames.get<Sprite>().layerName = "Shops";
+    });
 }
 
 void fire::spreadFires(LocalGameController& c) {
-    const double t = now();
+    const double t = gameNow();
     std::vector<EntityHandle> due;
     for (auto it = c.fire.burning.begin(); it != c.fire.burning.end();) {
         FireState& s = it->second;
@@ -152,5 +147,5 @@ void fire::putOut(LocalGameController& c, Entity& plot) {
     removeMarkers(plot);
     if (!c.fire.burning.empty()) return;
     c.fire.affected.clear();
-    if (!c.eventFree[2]) c.freeKind(2);
+    if (!c.eventFree[int(Incident::Fire)]) c.freeKind(int(Incident::Fire));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/Random.h"
+#include "game/events/IncidentKind.h"
 
 namespace {
 // a / b per kind: the nuisances cost a little happiness for as long as
@@ -25,7 +26,7 @@ float incidents::effectValue(int kind) {
 
 incidents::Draw incidents::drawNext() {
     Draw d;
-    d.kind = int(randomBelow(7));
+    d.kind = int(randomBelow(incidentkinds::kRandom));
     d.delay = 90.0 + double(randomBelow(31));
     return d;
 }

@@ -14,19 +14,16 @@
 #include "game/eventlog/NoticeTexts.h"
 #include "game/events/EconomyHandlers.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/IncidentTable.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationRecord.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 // The stations in play by scene name: a record with a live first station
 // whose scene runs, and a controller to run its incidents.
 std::map<std::string, LocalGameController*> candidates() {
@@ -34,7 +31,7 @@ std::map<std::string, LocalGameController*> candidates() {
     for (auto& [key, record] : stationTable().records()) {
         if (record.stations.empty() || !alive(record.stations.front())) continue;
         const Scene* scene = record.stations.front().scene;
-        if (!scene || !scene->active || scene->name.empty() || scene->name == "Tut1") continue;
+        if (!scene || !scene->active || scene->name.empty() || scene->name == levelnames::kTutorialStation) continue;
         if (LocalGameController* c = controllerOf(record)) out[scene->name] = c;
     }
     return out;
@@ -70,7 +67,7 @@ void incidents::notice(LocalGameController& c, int kind) {
         sound->playSound("Notification", false, false, false, false, false);
     const std::string name = st->get<StationBehaviour>().stationName_;
     const std::string card =
-        std::string(notices::textFor(kind).cardTitle) + (kind == notices::kGrant ? std::to_string(kGrant) : name);
+        std::string(notices::textFor(kind).cardTitle) + (kind == int(Incident::Grant) ? std::to_string(kGrant) : name);
     const std::string scene = st->info().handle.scene ? st->info().handle.scene->name : "";
     GlobalGC::instance().eventLog.post(kind, card, scene, name);
 }
@@ -86,14 +83,14 @@ void incidents::runEvent(LocalGameController& c, int kind) {
         console::line("Incident: ", what, " at a station without open shops; nothing happens");
         c.freeKind(kind);
     };
-    switch (kind) {
-        case notices::kTrainBreakdown:
+    switch (Incident(kind)) {
+        case Incident::TrainBreakdown:
             if (!station) return c.freeKind(kind);
             economy::applyToStation(economy::kBreakdown, *station);
             notice(c, kind);
             c.addEffect(kind);
             return;
-        case notices::kMaintenance: {
+        case Incident::Maintenance: {
             Entity* shop = r ? pickOne(openShops(*r)) : nullptr;
             if (!shop) return noShops("maintenance");
             c.shopsUnderMaintenance.push_back(shop->info().handle);
@@ -102,7 +99,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kFire: {
+        case Incident::Fire: {
             Entity* shop = r ? pickOne(openShops(*r)) : nullptr;
             if (!shop) return noShops("fire");
             fire::StartFire(c, *shop);
@@ -110,7 +107,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kPowerTrip: {
+        case Incident::PowerTrip: {
             // Only the shops that take passengers need the crew; the rest
             // stand dark but keep selling.
             for (Entity* shop : r ? openShops(*r) : std::vector<Entity*>{})
@@ -120,12 +117,12 @@ void incidents::runEvent(LocalGameController& c, int kind) {
             c.addEffect(kind);
             return;
         }
-        case notices::kChiefExecutive:
+        case Incident::ChiefExecutive:
             c.visitDone = false;
             c.visitPending = true;
             notice(c, kind);
             return;
-        case notices::kCapacityUpgrade:
+        case Incident::CapacityUpgrade:
             if (station) {
                 c.upgradeDay = GlobalGC::instance().clock.dayCounter_;
                 economy::applyToStation(economy::kCapacityUpgrade, *station);
@@ -136,7 +133,7 @@ void incidents::runEvent(LocalGameController& c, int kind) {
                 return;
             }
             return c.freeKind(kind);
-        case notices::kGrant:
+        case Incident::Grant:
             AddMoney(kGrant);
             notice(c, kind);
             c.eventFree[std::size_t(kind)] = true;
@@ -176,7 +173,7 @@ void incidents::setRandomIncidents(bool on) { randomIncidents = on; }
 
 void incidents::randomTimerStep(GlobalGC& gc) {
     if (gc.clock.dayEnd_ || !randomIncidents) return;
-    const double t = now();
+    const double t = gameNow();
     if (t - gc.lastRandomEvent <= gc.nextRandomDelay) return;
     const Draw d = drawNext();
     gc.nextRandomDelay = d.delay;

@@ -18,13 +18,6 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 
-namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-}  // namespace
-
 LocalGameController* controllerOf(StationRecord& record) {
     if (!alive(record.controller)) return nullptr;
     Entity& e = *record.controller.entity;
@@ -62,15 +55,26 @@ bool LocalGameController::anyRunning() const {
     return std::any_of(eventFree.begin(), eventFree.end(), [](bool free) { return !free; });
 }
 
+namespace {
+// The last tag given to an effect: each new one is another, and a continued
+// game's new effects never take the tag of one carried over.
+unsigned lastTag = 0;
+}  // namespace
+
 void LocalGameController::addEffect(int kind) {
     if (kind < 0 || kind >= kEffectKinds) return;
     StationRecord* r = record();
     if (!r) return;
     removeEffect(kind);
-    static unsigned lastTag = 0;
     if (++lastTag == 0) ++lastTag;
     r->effects.push_back({incidents::effectValue(kind), false, lastTag});
     effects[std::size_t(kind)] = lastTag;
+}
+
+void LocalGameController::adoptEffect(int kind, unsigned tag) {
+    if (kind < 0 || kind >= kEffectKinds) return;
+    effects[std::size_t(kind)] = tag;
+    lastTag = std::max(lastTag, tag);
 }
 
 void LocalGameController::removeEffect(int kind) {
@@ -102,12 +106,12 @@ void LocalGameController::Update() {
             if (r)
                 for (auto& [type, h] : r->shops)
                     if (alive(h)) economy::applyToShop(economy::kVisitBoost, *h.entity);
-            addEffect(4);
+            addEffect(int(Incident::ChiefExecutive));
         } else {
-            freeKind(4);
+            freeKind(int(Incident::ChiefExecutive));
         }
     }
-    if (superstarPending && now() - superstarStart > superstarDelay) {
+    if (superstarPending && gameNow() - superstarStart > superstarDelay) {
         superstarPending = false;
         // The crowd that follows the star in.
         if (Entity* st = incidents::firstStation(*this))

@@ -15,6 +15,7 @@
 
 #include "ecs/Entity.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "script/ScriptBase.h"
 #include "script/ScriptComponent.h"
 
@@ -24,13 +25,13 @@ struct StationRecord;
 class LocalGameController : public ScriptBase {
 public:
     static constexpr const char* kScriptName = "LocalGameController";
-    static constexpr int kEventKinds = 7;    // the random incidents 0 .. 6
-    static constexpr int kEffectKinds = 11;  // with the bought events 7 .. 10
+    static constexpr int kEventKinds = incidentkinds::kRandom;
+    static constexpr int kEffectKinds = incidentkinds::kWithEffect;
     explicit LocalGameController(Entity& owner) : ScriptBase(owner, kScriptName) {}
 
     std::array<bool, kEventKinds> eventFree{true, true, true, true, true, true, true};
-    std::vector<EntityHandle> shopsUnderMaintenance;  // kind 1
-    std::vector<EntityHandle> shopsUnderRepair;       // kind 3
+    std::vector<EntityHandle> shopsUnderMaintenance;  // Incident::Maintenance
+    std::vector<EntityHandle> shopsUnderRepair;       // Incident::PowerTrip
     std::array<unsigned, kEffectKinds> effects{};     // the tag of each kind's effect, 0: none
     FireManager fire;
 
@@ -62,6 +63,8 @@ public:
     bool anyRunning() const;
     // The kind's happiness effect joins the record's list.
     void addEffect(int kind);
+    // A continued game: the kind's effect is the record's effect `tag`, as saved.
+    void adoptEffect(int kind, unsigned tag);
     // The kind's effect leaves the list, when it is still there (a spent
     // effect the record dropped is not removed twice).
     void removeEffect(int kind);

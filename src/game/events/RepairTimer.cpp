@@ -8,6 +8,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/events/FireManager.h"
+#include "game/events/IncidentKind.h"
 #include "game/events/LocalGameController.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/ShopTypes.h"
@@ -17,13 +18,9 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 namespace {
-double now() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 bool takeFrom(std::vector<EntityHandle>& list, int32_t id) {
     const auto before = list.size();
     std::erase_if(list, [id](const EntityHandle& h) { return !alive(h) || h.id == id; });
@@ -49,7 +46,7 @@ void EventTimerBehaviour::write(Json::Value& json) const {
 
 void EventTimerBehaviour::update() {
     if (!activated) return;
-    const double t = now();
+    const double t = gameNow();
     if (remaining > 0 && t - lastTick > 1.0) {
         --remaining;
         lastTick = t;
@@ -63,23 +60,22 @@ void EventTimerBehaviour::update() {
 }
 
 EventTimerBehaviour* repairs::startTimer(Entity& shop, int seconds) {
-    ObjectFactory& factory = ObjectFactory::instance();
     const EntityHandle& at = shop.info().handle;
     if (!at.scene) return nullptr;
-    if (!factory.archetypes.count("EventTimer")) {
-        console::line("Repair: no archetype \"EventTimer\"; the repair is done at once");
-        return nullptr;
-    }
-    if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
-    Entity& e = *factory.instantiate("EventTimer", at.scene->name, false);
-    const Vec4& p = shop.get<Transform>().trans;
-    e.get<Transform>().trans = {p.x, p.y, p.z - 0.3f, 0.0f};
-    attachChild(shop, e, "EventTimer");
-    EventTimerBehaviour& timer = e.add<EventTimerBehaviour>();
-    e.initComponents();
+    // Without its archetype the repair is done at once.
+    Entity* made = spawn("EventTimer", at.scene->name, [&](Entity& e) {
+        if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
+        const Vec4& p = shop.get<Transform>().trans;
+        e.get<Transform>().trans = {p.x, p.y, p.z - 0.3f, 0.0f};
+        attachChild(shop, e, "EventTimer");
+        e.add<EventTimerBehaviour>();
+    });
+    if (!made) return nullptr;
+    Entity& e = *made;
+    EventTimerBehaviour& timer = e.get<EventTimerBehaviour>();
     timer.remaining = seconds;
     timer.duration = seconds;
-    timer.lastTick = now();
+    timer.lastTick = gameNow();
     timer.activated = true;
     timer.show();
     return &timer;
@@ -90,9 +86,9 @@ int repairs::repairKindOf(LocalGameController& c, const Entity& shop) {
     auto on = [id](const std::vector<EntityHandle>& list) {
         return std::any_of(list.begin(), list.end(), [id](const EntityHandle& h) { return alive(h) && h.id == id; });
     };
-    if (c.fire.isBurning(shop)) return 2;
-    if (on(c.shopsUnderMaintenance)) return 1;
-    if (on(c.shopsUnderRepair)) return 3;
+    if (c.fire.isBurning(shop)) return int(Incident::Fire);
+    if (on(c.shopsUnderMaintenance)) return int(Incident::Maintenance);
+    if (on(c.shopsUnderRepair)) return int(Incident::PowerTrip);
     return -1;
 }
 
@@ -101,7 +97,7 @@ void repairs::finish(LocalGameController& c, Entity& shop) {
     if (shop.has<ParentComponent>()) shop.get<ParentComponent>().removeGroup("EventTimer");
     if (kind < 0) return;
     ++c.repairsFinished;
-    if (kind == 2) {
+    if (kind == int(Incident::Fire)) {
         fire::putOut(c, shop);
         return;
     }
@@ -118,7 +114,7 @@ void repairs::finish(LocalGameController& c, Entity& shop) {
     if (shop.has<Sprite>()) shop.get<Sprite>().colour = {1, 1, 1, 1};
     if (ShutterBehaviour* shutter = shutterOf(shop)) shutter->liftAfterRepair();
     const int32_t id = shop.info().handle.id;
-    std::vector<EntityHandle>& list = kind == 1 ? c.shopsUnderMaintenance : c.shopsUnderRepair;
+    std::vector<EntityHandle>& list = kind == int(Incident::Maintenance) ? c.shopsUnderMaintenance : c.shopsUnderRepair;
     takeFrom(list, id);
     if (list.empty() && !c.eventFree[std::size_t(kind)]) c.freeKind(kind);
 }

@@ -5,9 +5,11 @@
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
+#include "game/station/Line.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
@@ -65,7 +67,7 @@ void FadeOutBehaviour::runDeferred() {
         performSceneChange(change);
     }
     if (pendingLevelChange) {
-        const std::string level = pendingLevel == "SpeechBubble" ? "L1" : pendingLevel;
+        const std::string level = pendingLevel == "SpeechBubble" ? levelnames::kGame : pendingLevel;
         pendingLevelChange = false;
         pendingLevel.clear();
         Levels::instance().changeLevel(level);
@@ -78,9 +80,9 @@ void FadeOutBehaviour::update() {
     const double d = t ? t->frameTime : 0.0;
     Level* level = owner().info().handle.level;
     const std::string name = level ? level->name() : std::string();
-    if (name == "L1")
+    if (name == levelnames::kGame)
         updateGame(d);
-    else if (name == "LT")
+    else if (name == levelnames::kTutorial)
         updateTutorial(d);
 }
 
@@ -133,7 +135,6 @@ void FadeOutBehaviour::updateTutorial(double d) {
 // ---------------------------------------------------------------- the scene change
 
 namespace {
-bool isStationScene(const std::string& name) { return name == "Sce1" || name == "Sce2" || name == "Sce3"; }
 
 // The displays of a station close: its own information panel and the
 // children of its group "DisplayComponent".
@@ -153,7 +154,7 @@ void performSceneChange(const PendingSceneChange& change) {
     if (!level) return;
     if (GraphicsClass* g = Service<GraphicsClass>::get()) g->resetCamera();
     if (Scene* from = level->sceneNamed(change.fromScene)) from->visible = false;
-    if (level->name() == "L1") {
+    if (level->name() == levelnames::kGame) {
         // The displays of the view being left close, whichever scene's
         // button asked (a key asks through the outside view's buttons).
         GlobalGC& gc = GlobalGC::instance();
@@ -165,16 +166,17 @@ void performSceneChange(const PendingSceneChange& change) {
                     closeDisplays(*s.entity);
             if (Scene* scene = level->sceneNamed(key.second))
                 if (scene->active) scene->visible = false;
-            if (Scene* out = level->sceneNamed("SOut"))
+            if (Scene* out = level->sceneNamed(levelnames::kOutsideScene))
                 if (out->active) out->visible = false;
         }
-        if (change.target != "SOut")
+        if (change.target != levelnames::kOutsideScene)
             EventHandler<ButtonEvent>::instance().publish(ButtonEvent{"ChangeScene", change.target});
         GlobalGC::instance().SetCurrentStation(level->name(), change.target);
         // The day's news is built at the game's first scene change, when the interface stands.
         GlobalGC::instance().eventLog.build(*level);
     }
-    if (level->name() == "LT" && hudTutorialHooks().sceneChanged) hudTutorialHooks().sceneChanged(change.target);
+    if (level->name() == levelnames::kTutorial && hudTutorialHooks().sceneChanged)
+        hudTutorialHooks().sceneChanged(change.target);
     Scene* target = level->sceneNamed(change.target);
     if (!target) {
         console::line("Scene change to \"", change.target, "\": no such scene in level \"", level->name(),
@@ -182,7 +184,7 @@ void performSceneChange(const PendingSceneChange& change) {
     } else {
         target->active = target->visible = true;
     }
-    if (Scene* ui = level->sceneNamed("UIScene")) ui->active = ui->visible = true;
+    if (Scene* ui = level->sceneNamed(levelnames::kInterfaceScene)) ui->active = ui->visible = true;
     if (isStationScene(change.target))
         if (SoundManager* sound = Service<SoundManager>::get()) {
             sound->crowdChannel().setVolume(0.0f);

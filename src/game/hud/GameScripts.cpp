@@ -6,6 +6,7 @@
 #include "game/hud/Widgets.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 
 namespace {
 // Colours are read as the lenient vectors of the files: {"r", "g", "b", "a"}
@@ -49,7 +50,7 @@ Colour TransitionToNight::colourAt(int hour, float d) const {
 void TransitionToNight::Update() {
     if (!owner().has<Sprite>()) return;
     const Level* level = owner().info().handle.level;
-    if (level && level->name() == "LT") {
+    if (level && level->name() == levelnames::kTutorial) {
         const HudTutorialHooks& t = hudTutorialHooks();
         owner().get<Sprite>().colour = colourAt(t.hour ? t.hour() : 22, t.daylight ? t.daylight() : 0.0f);
         return;

@@ -6,9 +6,11 @@
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "platform/Platform.h"
 #include "ui/Button.h"
@@ -20,7 +22,6 @@ namespace hotkeys {
 namespace {
 constexpr const char* kNames[kCommands] = {"pause",       "speed1",   "speed2",   "speed4",  "eventLog",
                                            "nextStation", "station1", "station2", "station3"};
-constexpr const char* kStationScenes[] = {"Sce1", "Sce2", "Sce3"};
 constexpr uint32_t kShift = 0x10;
 
 // "Shift+1" or "Tab"; false for a name SDL does not know, a key the game
@@ -73,7 +74,7 @@ bool setSpeed(Level& level, const char* action) {
 // A station scene the player can go to: open by now and with a station in it.
 bool stationOpen(Level& level, const std::string& scene) {
     GlobalGC& gc = GlobalGC::instance();
-    if (!level.hasScene(scene) || gc.daysPlayed < GlobalGC::openingDay(scene)) return false;
+    if (!level.hasScene(scene) || gc.daysPlayed < openingDay(scene)) return false;
     StationRecord* record = stationTable().find({level.name(), scene});
     if (!record) return false;
     for (const EntityHandle& s : record->stations)
@@ -85,17 +86,19 @@ bool goToStation(Level& level, const std::string& scene) {
     GlobalGC& gc = GlobalGC::instance();
     if (!stationOpen(level, scene) || (gc.hasCurrentStation() && gc.currentKey.second == scene)) return false;
     // The outside view's button of that station: what a click on it does.
-    return run("ChangeScene", buttonOfType(level, {"ChangeScene"}, scene, "SOut"));
+    return run("ChangeScene", buttonOfType(level, {"ChangeScene"}, scene, levelnames::kOutsideScene));
 }
 
-bool nextStation(Level& level) {
+// The next open station after the one on view (direction 1) or before it (-1).
+bool nextStation(Level& level, int direction) {
     GlobalGC& gc = GlobalGC::instance();
     const std::string now = gc.hasCurrentStation() ? gc.currentKey.second : std::string();
-    int from = -1;
-    for (int i = 0; i < 3; ++i)
-        if (now == kStationScenes[i]) from = i;
-    for (int step = 1; step <= 3; ++step) {
-        const char* scene = kStationScenes[(from + step + 3) % 3];
+    const int stations = int(theLine().size());
+    int from = direction < 0 ? stations : -1;
+    for (int i = 0; i < stations; ++i)
+        if (now == theLine()[std::size_t(i)].scene) from = i;
+    for (int step = 1; step <= stations; ++step) {
+        const char* scene = theLine()[std::size_t((from + direction * step + 2 * stations) % stations)].scene;
         if (scene != now && stationOpen(level, scene)) return goToStation(level, scene);
     }
     return false;
@@ -118,7 +121,9 @@ bool togglePause() {
 }
 }  // namespace
 
-const char* commandName(Command c) { return kNames[std::size_t(c)]; }
+const char* commandName(Command c) {
+    return std::size_t(c) < std::size_t(kCommands) ? kNames[std::size_t(c)] : "previousStation";
+}
 
 std::string bindingName(const Binding& b) {
     std::string name = platform::keyName(b.key);
@@ -130,8 +135,12 @@ KeyMap loadKeyMap(const std::string& path) {
     const KeyMap defaults;
     Json::Value document;
     int version = 0;
-    switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version)) {
+    std::string why;
+    switch (userfolders::readPlayerFile(path, "tunnelrushKeys", KeyMap::kVersion, document, version, &why)) {
         case userfolders::PlayerFile::Missing:
+            return defaults;
+        case userfolders::PlayerFile::Denied:
+            console::line("Keys: ", path, " cannot be opened (", why, "); the default keys are used");
             return defaults;
         case userfolders::PlayerFile::Unreadable:
             console::line("Keys: ", path, " cannot be read as key bindings; the default keys are used");
@@ -181,16 +190,19 @@ KeyMap& keyMap() {
 }
 
 bool press(uint32_t key, bool shift) {
-    Level* level = Levels::instance().currentLevel;
-    if (!level || level->name() != "L1") return false;
     const KeyMap& map = keyMap();
     int command = -1;
     for (int c = 0; c < kCommands; ++c)
         if (map.bindings[c] == Binding{key, shift}) command = c;
     if (command < 0) return false;
+    return perform(Command(command));
+}
+
+bool perform(Command c) {
+    Level* level = Levels::instance().currentLevel;
+    if (!level || level->name() != levelnames::kGame) return false;
     // The day's end (its screen and what opens from it) takes no keys.
     if (GlobalGC::instance().clock.dayEnd_) return false;
-    const Command c = Command(command);
     if (c == Command::Pause) return togglePause();
     if (level->paused()) return false;
     switch (c) {
@@ -204,11 +216,13 @@ bool press(uint32_t key, bool shift) {
             // The log's own button; a game without the log has no such action.
             return run("ToggleEventLog", buttonOfType(*level, {"ToggleEventLog"}));
         case Command::NextStation:
-            return nextStation(*level);
+            return nextStation(*level, 1);
+        case Command::PreviousStation:
+            return nextStation(*level, -1);
         case Command::Station1:
         case Command::Station2:
         case Command::Station3:
-            return goToStation(*level, kStationScenes[command - int(Command::Station1)]);
+            return goToStation(*level, theLine()[std::size_t(int(c) - int(Command::Station1))].scene);
         default:
             return false;
     }
@@ -232,7 +246,7 @@ std::vector<std::pair<std::string, std::string>> keyRows(const KeyMap& map) {
 }
 
 void showKeyList(Level& level) {
-    Scene* pause = level.sceneNamed("PScene");
+    Scene* pause = level.sceneNamed(levelnames::kPauseScene);
     if (!pause) return;
     for (Entity& e : pause->entities)
         if (e.info().archetypeName == "PauseKeyList" && e.has<FontComponent>()) {

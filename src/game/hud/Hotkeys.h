@@ -23,7 +23,9 @@ class Level;
 
 namespace hotkeys {
 
-enum class Command { Pause, Speed1, Speed2, Speed4, EventLog, NextStation, Station1, Station2, Station3 };
+enum class Command { Pause, Speed1, Speed2, Speed4, EventLog, NextStation, Station1, Station2, Station3, PreviousStation };
+// The commands a key can be bound to; the controller's shoulders also go
+// back a station (PreviousStation), which has no key.
 constexpr int kCommands = 9;
 
 struct Binding {
@@ -61,6 +63,8 @@ KeyMap& keyMap();
 // A key's press (not its repeat) in the game, with Shift held or not; true
 // when a key of the game took it.
 bool press(uint32_t key, bool shift);
+// What a key of `command` does, under the same rules; the controller's way in.
+bool perform(Command command);
 
 // The key list of the pause screen: the keys and what they do, a row for
 // each group of commands ("1 2 3", "speed 1x 2x 4x"), Escape last.

@@ -12,12 +12,15 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/station/Line.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Picking.h"
@@ -109,13 +112,13 @@ void UIBarBehaviour::init() {
 
 void UIBarBehaviour::update() {
     const std::string level = levelNameOf(owner());
-    if (level == "LT") {
+    if (level == levelnames::kTutorial) {
         if (!text) {
             text.find("UIStationName");
             return;
         }
         Level* l = owner().info().handle.level;
-        Scene* station = l ? l->sceneNamed("Tut1") : nullptr;
+        Scene* station = l ? l->sceneNamed(levelnames::kTutorialStation) : nullptr;
         const bool onView = station && station->visible && hudTutorialHooks().stationName;
         text.get()->text = onView ? hudTutorialHooks().stationName() : std::string();
         return;
@@ -141,18 +144,17 @@ void UIBarBehaviour::update() {
     ObjectFactory& factory = ObjectFactory::instance();
     // The outside view's traffic needs the view and its archetypes; a level
     // without them has none.
-    const bool outside = l && l == Levels::instance().currentLevel && l->sceneNamed("SOut");
+    const bool outside = l && l == Levels::instance().currentLevel && l->sceneNamed(levelnames::kOutsideScene);
     const float w = GraphicsClass::kRightEdge;
     if (now - lastTrain > trainInterval) {
         trainInterval = 10.0;
         lastTrain = now;
-        if (outside && factory.archetypes.count("SOutTrain")) {
-            Entity& e = *factory.instantiate("SOutTrain", "SOut", false);
-            Transform& t = e.get<Transform>();
-            t.trans.x = -w - t.sca.x;
-            t.trans.y = 3.0f;
-            e.initComponents();
-        }
+        if (outside && factory.archetypes.count("SOutTrain"))
+            spawn("SOutTrain", levelnames::kOutsideScene, [&](Entity& e) {
+                Transform& t = e.get<Transform>();
+                t.trans.x = -w - t.sca.x;
+                t.trans.y = 3.0f;
+            });
     }
     if (now - lastVehicle > vehicleInterval) {
         vehicleInterval = randomFloat(5.0f, 10.0f);
@@ -160,25 +162,24 @@ void UIBarBehaviour::update() {
         const float speed = randomFloat(10.0f, 30.0f);
         const uint32_t lane = randomBelow(3);
         const uint32_t side = randomBelow(2);
-        if (outside && factory.archetypes.count("Vehicle")) {
-            Entity& e = *factory.instantiate("Vehicle", "SOut", false);
-            Transform& t = e.get<Transform>();
-            t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
-            t.speed = speed;
-            t.trans.y = lane == 0 ? 26.5f : lane == 1 ? -2.85f : -24.6f;
-            if (side != 0) {
-                t.trans.y -= 1.25f;
-                t.trans.x = w + t.sca.x;
-            } else {
-                if (e.has<Sprite>()) {
-                    Sprite& s = e.get<Sprite>();
-                    s.mirrorX = !s.mirrorX;
-                    s.faceLeft = false;
+        if (outside && factory.archetypes.count("Vehicle"))
+            spawn("Vehicle", levelnames::kOutsideScene, [&](Entity& e) {
+                Transform& t = e.get<Transform>();
+                t.sca = {3.0f, 1.5f, 0.0f, 0.0f};
+                t.speed = speed;
+                t.trans.y = lane == 0 ? 26.5f : lane == 1 ? -2.85f : -24.6f;
+                if (side != 0) {
+                    t.trans.y -= 1.25f;
+                    t.trans.x = w + t.sca.x;
+                } else {
+                    if (e.has<Sprite>()) {
+                        Sprite& s = e.get<Sprite>();
+                        s.mirrorX = !s.mirrorX;
+                        s.faceLeft = false;
+                    }
+                    t.trans.x = -w - t.sca.x;
                 }
-                t.trans.x = -w - t.sca.x;
-            }
-            e.initComponents();
-        }
+            });
     }
 }
 
@@ -217,15 +218,15 @@ void HappinessBarBehaviour::update() {
     Transform& t = dependency<Transform>();
     const std::string level = levelNameOf(owner());
     GlobalGC& gc = controller();
-    if (level == "LT" ? tutorialDim() : gc.clock.dayEnd_) {
+    if (level == levelnames::kTutorial ? tutorialDim() : gc.clock.dayEnd_) {
         t.rot = 0.0f;
         return;
     }
     if (level == "Level_Default") return;
     if (inUIScene) {
         StationRecord* r = nullptr;
-        if (level == "LT")
-            r = &stationTable().lookup({"LT", "Tut1"});
+        if (level == levelnames::kTutorial)
+            r = &stationTable().lookup({levelnames::kTutorial, levelnames::kTutorialStation});
         else if (gc.hasCurrentStation())
             r = gc.currentRecord();
         Sprite* faceSprite = alive(face) ? &face.entity->get<Sprite>() : nullptr;
@@ -267,7 +268,7 @@ void HappinessBarBehaviour::update() {
 
 namespace {
 int lampHour(Entity& e) {
-    if (levelNameOf(e) == "LT") return hudTutorialHooks().hour ? hudTutorialHooks().hour() : 22;
+    if (levelNameOf(e) == levelnames::kTutorial) return hudTutorialHooks().hour ? hudTutorialHooks().hour() : 22;
     return controller().clock.hours_;
 }
 }  // namespace
@@ -395,7 +396,7 @@ void WinScreenBehaviour::update() {
         for (auto& [key, record] : stationTable().records()) {
             // A station not yet open has had no day to report on.
             if (!level || key.first != level->name() || !level->hasScene(key.second) ||
-                gc.daysPlayed < GlobalGC::openingDay(key.second))
+                gc.daysPlayed < openingDay(key.second))
                 continue;
             std::string name;
             for (const EntityHandle& s : record.stations)
@@ -443,9 +444,8 @@ constexpr Colour kGuide{0.85f, 0.86f, 0.88f, 1.0f};
 constexpr Colour kHeader{0.137f, 0.149f, 0.184f, 1.0f};
 
 Colour stationColour(const std::string& scene) {
-    if (scene == "Sce2") return {0.25f, 0.62f, 0.3f, 1.0f};   // Pinewell's green
-    if (scene == "Sce3") return {0.93f, 0.55f, 0.15f, 1.0f};  // LegSide's orange
-    return {0.16f, 0.47f, 0.85f, 1.0f};                       // Eastmere's blue
+    const LineStation* station = lineStation(scene);
+    return (station ? *station : theLine().front()).colour;
 }
 
 // The graphs' area in the panel: the money above, the happiness below.
@@ -459,25 +459,26 @@ void WinScreenBehaviour::drawHistory() {
     const EntityHandle& self = owner().info().handle;
     if (!self.scene || !factory.archetypes.count("HistoryPanel") || !factory.archetypes.count("HistoryBar")) return;
     if (!alive(history)) {
-        Entity& panel = *factory.instantiate("HistoryPanel", self.scene->name, false);
-        attachChild(owner(), panel, "History");
-        panel.get<RelativeTransform>().reltrans = historyAt;
-        if (panel.has<Transform>()) panel.get<RelativeTransform>().relsca = panel.get<Transform>().sca;
-        panel.initComponents();
-        history = panel.info().handle;
+        Entity* panel = spawn("HistoryPanel", self.scene->name, [&](Entity& p) {
+            attachChild(owner(), p, "History");
+            p.get<RelativeTransform>().reltrans = historyAt;
+            if (p.has<Transform>()) p.get<RelativeTransform>().relsca = p.get<Transform>().sca;
+        });
+        if (!panel) return;
+        history = panel->info().handle;
     }
     Entity& panel = *history.entity;
     if (panel.has<ParentComponent>()) panel.get<ParentComponent>().removeGroup("Bars");
 
     // A plain quad of the panel at (x, y) from its centre, of half size (w, h).
     auto quad = [&](float x, float y, float w, float h, const Colour& colour) {
-        Entity& bar = *factory.instantiate("HistoryBar", self.scene->name, false);
-        attachChild(panel, bar, "Bars");
-        RelativeTransform& r = bar.get<RelativeTransform>();
-        r.reltrans = {x, y, -0.01f, 0.0f};  // in front of the panel, behind its texts
-        r.relsca = {w, h, 0.0f, 0.0f};
-        if (bar.has<Sprite>()) bar.get<Sprite>().colour = colour;
-        bar.initComponents();
+        spawn("HistoryBar", self.scene->name, [&](Entity& bar) {
+            attachChild(panel, bar, "Bars");
+            RelativeTransform& r = bar.get<RelativeTransform>();
+            r.reltrans = {x, y, -0.01f, 0.0f};  // in front of the panel, behind its texts
+            r.relsca = {w, h, 0.0f, 0.0f};
+            if (bar.has<Sprite>()) bar.get<Sprite>().colour = colour;
+        });
     };
 
     const std::vector<DayRecord>& all = controller().history;

@@ -10,23 +10,22 @@
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
+#include "game/station/Line.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Picking.h"
 
 namespace {
-double gameNow() {
-    FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
 double realStep() {
     FrameTimer* t = Service<FrameTimer>::get();
     return t ? t->frameTime : 0.0;
@@ -61,14 +60,15 @@ void startCrossing(Entity& e) {
 
 bool SOutStationBehaviour::openAfter(const std::string& scene, int daysPlayed) {
     // The same days as the signboards inside the stations.
-    return daysPlayed >= GlobalGC::openingDay(scene);
+    return daysPlayed >= openingDay(scene);
 }
 
 void SOutStationBehaviour::update() {
     GlobalGC& gc = GlobalGC::instance();
     if (gc.clock.dayEnd_ || !owner().has<Button>()) return;
     const std::string& scene = owner().get<Button>().buttondata_;
-    const char* picture = scene == "Sce2" ? "PinewellStation" : scene == "Sce3" ? "LegSideStation" : nullptr;
+    const LineStation* station = lineStation(scene);
+    const char* picture = station ? station->entrance : nullptr;
     if (!picture) return;
     const bool open = openAfter(scene, gc.daysPlayed);
     Sprite& s = dependency<Sprite>();
@@ -232,14 +232,14 @@ void ReindeerBehaviour::Update() {
 void ReindeerBehaviour::dropSanta() {
     lastDrop = gameNow();
     const EntityHandle& h = owner().info().handle;
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!h.scene || !factory.archetypes.count("FlyingSanta")) return;
-    Entity& santa = *factory.instantiate("FlyingSanta", h.scene->name, false);
-    Transform& t = santa.get<Transform>();
-    const Vec4 at = owner().get<Transform>().trans;
-    t.trans = {at.x, at.y - 2.0f, at.z, at.w};
-    t.push(randomFloat(-12.0f, -9.0f), randomFloat(-7.0f, -3.0f), 0.0f, 0.0f);
-    santa.initComponents();
+    if (!h.scene) return;
+    Entity* santa = spawn("FlyingSanta", h.scene->name, [&](Entity& e) {
+        Transform& t = e.get<Transform>();
+        const Vec4 at = owner().get<Transform>().trans;
+        t.trans = {at.x, at.y - 2.0f, at.z, at.w};
+        t.push(randomFloat(-12.0f, -9.0f), randomFloat(-7.0f, -3.0f), 0.0f, 0.0f);
+    });
+    if (!santa) return;
     if (SoundManager* sound = Service<SoundManager>::get()) sound->playSound("Parachute", SoundGroup::World);
 }
 
@@ -267,7 +267,7 @@ void SantaBehaviour::Update() {
 void writeOutsideStats(Json::Value& stats) {
     Json::Value buttons(Json::arrayValue);
     Level* level = Levels::instance().currentLevel;
-    Scene* out = level ? level->sceneNamed("SOut") : nullptr;
+    Scene* out = level ? level->sceneNamed(levelnames::kOutsideScene) : nullptr;
     if (out)
         for (Entity& e : out->entities) {
             if (!e.has<SOutStationBehaviour>() || !e.has<Button>()) continue;

@@ -15,15 +15,20 @@ namespace savegame {
 void saveSettledDay();
 // The main menu as it opens: the "Continue" tile stays only when the save
 // can be continued; otherwise it leaves the row before the row is laid out.
+// What the player must be told (a save kept aside, damaged settings) shows
+// on a strip below the tiles.
 void offerContinue(Level& menu);
 // "ContinueGame": starts the game level with the save read once more.
 void continueGame(Button& button);
-// The game level's first frame: the save "Continue" chose is put back.
+// Each frame of the game level: on the first, the save "Continue" chose is
+// put back; what the player must be told becomes a status line of the day.
 void continueChosenSave(Level& game);
 
 // Each morning's state digest, part by part, for the report's "mornings":
 // a continued game is held against the same game played straight on.
 void recordMorning();
 void writeMornings(Json::Value& stats);
+// Every notice the player was shown, in the words shown.
+void writePlayerNotices(Json::Value& stats);
 
 }  // namespace savegame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -9,28 +10,27 @@
 #include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
+#include "core/PlayerNotices.h"
 #include "core/Random.h"
 #include "core/Service.h"
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/BoughtEvents.h"
 #include "game/events/LocalGameController.h"
+#include "game/save/SavedRecords.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
 #include "level/Levels.h"
 
 namespace savegame {
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 // The plot rows of a scene, in the order its file lists them: a shop's row
 // is its place in this list.
 std::vector<Entity*> rowsOf(Scene& scene) {
@@ -40,216 +40,97 @@ std::vector<Entity*> rowsOf(Scene& scene) {
     return rows;
 }
 
-constexpr const char* kTimerNames[] = {"passenger", "train", "vehicle"};
-
 const Scene* sceneOf(const StationKey& key) {
     Level* level = Levels::instance().currentLevel;
     return level && level->name() == key.first ? level->sceneNamed(key.second) : nullptr;
 }
 
-// ---------------------------------------------------------------- reading with checks
-
-// Reads members of one object, remembering the first that is missing or of
-// the wrong type, so that a save is checked whole before anything of it is used.
-class Reader {
-public:
-    Reader(const Json::Value& object, std::string where, std::string& problem)
-        : object_(object), where_(std::move(where)), problem_(problem) {
-        if (!object.isObject()) fail("", "is not an object");
-    }
-    int integer(const char* key, int low, int high) {
-        const Json::Value& v = json::member(object_, key);
-        if (!json::isExactInt32(v) || v.asInt() < low || v.asInt() > high) {
-            fail(key, "is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-            return low;
-        }
-        return v.asInt();
-    }
-    double number(const char* key) {
-        const Json::Value& v = json::member(object_, key);
-        if (!v.isNumeric() || v.isBool()) return fail(key, "is not a number"), 0.0;
-        return v.asDouble();
-    }
-    bool boolean(const char* key) {
-        const Json::Value& v = json::member(object_, key);
-        if (!v.isBool()) return fail(key, "is not true or false"), false;
-        return v.asBool();
-    }
-    std::string text(const char* key) {
-        const Json::Value& v = json::member(object_, key);
-        if (!v.isString()) return fail(key, "is not a text"), std::string();
-        return v.asString();
-    }
-    const Json::Value& array(const char* key) {
-        const Json::Value& v = json::member(object_, key);
-        if (!v.isArray()) fail(key, "is not a list");
-        return v.isArray() ? v : empty_;
-    }
-    const Json::Value& object(const char* key) {
-        const Json::Value& v = json::member(object_, key);
-        if (!v.isObject()) fail(key, "is not an object");
-        return v;
-    }
-    const std::string& where() const { return where_; }
-    bool ok() const { return problem_.empty(); }
-    void fail(const std::string& key, const std::string& what) {
-        if (!problem_.empty()) return;
-        problem_ = where_ + (key.empty() ? "" : (where_.empty() ? "" : ".") + key) + " " + what;
-    }
-
-private:
-    const Json::Value& object_;
-    std::string where_;
-    std::string& problem_;
-    const Json::Value empty_{Json::arrayValue};
-};
-
 std::string indexed(const std::string& list, Json::ArrayIndex i) { return list + "[" + std::to_string(i) + "]"; }
 
-bool isStation(const std::string& scene) { return scene == "Sce1" || scene == "Sce2" || scene == "Sce3"; }
+// A generator whose state is all zeros (but for the bits it never uses)
+// draws nothing but zeros, and the draws that wait for another number wait
+// for ever.
+bool degenerate(const std::string& state) {
+    std::istringstream in(state);
+    uint64_t word = 0;
+    for (int i = 0; i < 624; ++i) {
+        if (!(in >> word)) return false;
+        if ((i == 0 ? word & 0x80000000u : word) != 0) return false;
+    }
+    return true;
+}
 
-// What the save holds, read and checked, before any of it reaches the game.
-struct SavedTimer {
-    double offset = 0.0, length = 0.0;
-    bool idle = false;
-};
-struct SavedStation {
-    int fare = 0, trainCapacity = 0;
-    SavedTimer timers[3];
-};
-struct SavedRecord {
-    std::string scene;
-    bool inPlay = false;
-    float happiness = 0.5f;
-    int upgradeDay = -1, getaiDay = 0;
-    std::vector<SavedStation> stations;
-    std::vector<HappinessEffect> effects;
-};
-struct SavedShop {
-    std::string scene, archetype;
-    int row = 0, slot = 0, size = 1;
-    bool closed = false, leased = false;
-    int combos = 0, takings = 0;
-};
-struct Saved {
-    float money = 0.0f;
-    int daysPlayed = 0, weekday = 0;
-    std::vector<DayRecord> history;
-    std::vector<SavedRecord> records;
-    std::vector<SavedShop> shops;
-    std::vector<Lease> leases;
-    std::array<int, 2> festivalSchedule{};
-    int nextFestival = 0;
-    double sinceRandomEvent = 0.0, nextRandomDelay = 0.0, sinceStatus = 0.0;
-    bool statusShown = false;
-    std::string random;
-};
+// ---------------------------------------------------------------- the document and the records
 
-SavedTimer readTimer(const Json::Value& v, const std::string& where, std::string& problem) {
-    Reader r(v, where, problem);
-    SavedTimer t;
-    if (!r.ok()) return t;
-    t.offset = r.number("offset");
-    t.length = r.number("length");
-    t.idle = r.boolean("idle");
-    return t;
+// Each element of the list under `key` through `one`, which reads the
+// element's object; each is named by its place, as "stations[2].effects[0]".
+template <class One>
+void readList(Reader& r, const char* key, One one) {
+    const Json::Value& list = r.array(key);
+    for (Json::ArrayIndex i = 0; i < list.size() && r.ok(); ++i) {
+        Reader element(list[i], r.where().empty() ? indexed(key, i) : r.where() + "." + indexed(key, i), r.problem());
+        if (element.ok()) one(element);
+    }
 }
 
 bool read(const Json::Value& save, Saved& out, std::string& problem) {
     problem.clear();
     Reader top(save, "", problem);
     if (!top.ok()) return false;
-    const int version = top.integer(kVersionKey, 1, kVersion);
-    if (!top.ok()) return false;
-    (void)version;
-    out.money = float(top.number("money"));
-    out.daysPlayed = top.integer("daysPlayed", 0, 1 << 20);
-    out.weekday = top.integer("weekday", 0, 6);
-    const Json::Value& history = top.array("history");
-    for (Json::ArrayIndex i = 0; i < history.size() && top.ok(); ++i) {
-        Reader d(history[i], indexed("history", i), problem);
-        if (!d.ok()) break;
+    top.integer(kVersionKey, 1, kVersion);
+    if (!readFields(top, out)) return false;
+    readList(top, "history", [&](Reader& d) {
         DayRecord day;
-        day.day = d.integer("day", 1, 1 << 20);
+        day.day = d.integer("day", 1, kMaxDays);
         day.income = d.integer("income", 0, INT32_MAX);
         day.expense = d.integer("expense", 0, INT32_MAX);
         const Json::Value& happiness = d.object("happiness");
-        if (!d.ok()) break;
+        if (!d.ok()) return;
         for (const std::string& scene : happiness.getMemberNames()) {
             const Json::Value& h = happiness[scene];
-            if (!h.isNumeric() || h.isBool()) {
-                d.fail("happiness." + scene, "is not a number");
-                break;
-            }
+            if (!h.isNumeric() || h.isBool()) return d.fail("happiness." + scene, "is not a number");
             day.happiness.emplace_back(scene, h.asFloat());
         }
         out.history.push_back(std::move(day));
-    }
-    const Json::Value& stations = top.array("stations");
-    for (Json::ArrayIndex i = 0; i < stations.size() && top.ok(); ++i) {
-        Reader s(stations[i], indexed("stations", i), problem);
-        if (!s.ok()) break;
+    });
+    readList(top, "stations", [&](Reader& s) {
         SavedRecord record;
-        record.scene = s.text("scene");
-        if (s.ok() && !isStation(record.scene)) s.fail("scene", "names no station");
-        record.inPlay = s.boolean("inPlay");
-        record.happiness = float(s.number("happiness"));
-        record.upgradeDay = s.integer("upgradeDay", -1, 6);
-        record.getaiDay = s.integer("getaiDay", 0, 6);
-        const Json::Value& effects = s.array("effects");
-        for (Json::ArrayIndex j = 0; j < effects.size() && s.ok(); ++j) {
-            Reader e(effects[j], s.where() + "." + indexed("effects", j), problem);
-            if (!e.ok()) break;
+        if (!readFields(s, record)) return;
+        if (!isStationScene(record.scene)) return s.fail("scene", "names no station");
+        const int opens = openingDay(record.scene);
+        if (record.inPlay && out.daysPlayed < opens)
+            return s.fail("inPlay", "is true for a station that opens on day " + std::to_string(opens + 1));
+        readList(s, "effects", [&](Reader& e) {
             HappinessEffect effect;
-            effect.value = float(e.number("value"));
-            effect.permanent = e.boolean("permanent");
-            effect.eventTag = unsigned(e.integer("eventTag", 0, INT32_MAX));
-            record.effects.push_back(effect);
-        }
-        const Json::Value& list = s.array("stations");
-        for (Json::ArrayIndex j = 0; j < list.size() && s.ok(); ++j) {
-            Reader b(list[j], s.where() + "." + indexed("stations", j), problem);
-            if (!b.ok()) break;
+            if (readFields(e, effect, kEffectFields)) record.effects.push_back(effect);
+        });
+        readList(s, "stations", [&](Reader& b) {
             SavedStation station;
-            station.fare = b.integer("fare", 0, 1 << 20);
-            station.trainCapacity = b.integer("trainCapacity", 0, 1 << 20);
+            if (!readFields(b, station)) return;
             const Json::Value& timers = b.object("timers");
-            for (int k = 0; k < 3 && b.ok(); ++k)
-                station.timers[k] =
-                    readTimer(json::member(timers, kTimerNames[k]), b.where() + ".timers." + kTimerNames[k], problem);
+            for (std::size_t k = 0; k < station.timers.size() && b.ok(); ++k) {
+                Reader t(json::member(timers, kTimerNames[k]), b.where() + ".timers." + kTimerNames[k], b.problem());
+                if (t.ok()) readFields(t, station.timers[k]);
+            }
             record.stations.push_back(station);
-        }
+        });
         out.records.push_back(std::move(record));
-    }
-    const Json::Value& shops = top.array("shops");
-    for (Json::ArrayIndex i = 0; i < shops.size() && top.ok(); ++i) {
-        Reader s(shops[i], indexed("shops", i), problem);
-        if (!s.ok()) break;
+    });
+    readList(top, "shops", [&](Reader& s) {
         SavedShop shop;
-        shop.scene = s.text("scene");
-        if (s.ok() && !isStation(shop.scene)) s.fail("scene", "names no station");
-        shop.row = s.integer("row", 0, 63);
-        shop.slot = s.integer("slot", 0, 63);
-        shop.size = s.integer("size", 1, kMaxShopSize);
-        shop.archetype = s.text("archetype");
-        shop.closed = s.boolean("closed");
-        shop.leased = s.boolean("leased");
-        shop.combos = s.integer("combos", 0, 255);
-        shop.takings = s.integer("takings", INT32_MIN, INT32_MAX);
+        if (!readFields(s, shop)) return;
+        if (!isStationScene(shop.scene)) return s.fail("scene", "names no station");
+        const int opens = openingDay(shop.scene);
+        if (out.daysPlayed < opens)
+            return s.fail("scene", "names a station that opens on day " + std::to_string(opens + 1));
         out.shops.push_back(std::move(shop));
-    }
-    const Json::Value& leases = top.array("leases");
-    if (top.ok() && leases.size() != Json::ArrayIndex(kTypeRows))
+    });
+    if (top.ok() && top.array("leases").size() != Json::ArrayIndex(kTypeRows))
         top.fail("leases", "does not hold " + std::to_string(kTypeRows) + " leases");
-    for (Json::ArrayIndex i = 0; i < leases.size() && top.ok(); ++i) {
-        Reader l(leases[i], indexed("leases", i), problem);
-        if (!l.ok()) break;
+    readList(top, "leases", [&](Reader& l) {
         Lease lease;
-        lease.daysLeft = l.integer("daysLeft", 0, 1 << 20);
-        lease.cost = l.integer("cost", 0, INT32_MAX);
-        lease.selected = l.boolean("selected");
-        out.leases.push_back(lease);
-    }
+        if (readFields(l, lease, kLeaseFields)) out.leases.push_back(lease);
+    });
     if (top.ok()) {
         Reader f(top.object("festivals"), "festivals", problem);
         if (f.ok()) {
@@ -267,86 +148,103 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     }
     if (top.ok()) {
         Reader e(top.object("randomEvents"), "randomEvents", problem);
-        if (e.ok()) {
-            out.sinceRandomEvent = e.number("sinceLast");
-            out.nextRandomDelay = e.number("nextDelay");
-            out.sinceStatus = e.number("sinceStatus");
-            out.statusShown = e.boolean("statusShown");
-        }
+        if (e.ok()) readFields(e, out.randomEvents);
     }
     if (top.ok()) {
-        out.random = top.text("random");
         std::mt19937 probe;
         std::istringstream in(out.random);
-        if (top.ok() && !(in >> probe)) top.fail("random", "is not the state of the random generator");
+        if (!(in >> probe)) top.fail("random", "is not the state of the random generator");
+        if (top.ok() && degenerate(out.random)) top.fail("random", "is all zeros, which the generator never leaves");
     }
     return problem.empty();
 }
 
-Json::Value timerValue(const SpawnTimer& t, double at) {
-    Json::Value v;
-    v["offset"] = t.start - at;
-    v["length"] = t.length;
-    v["idle"] = t.idle;
-    return v;
+// The document of `saved`, by the same tables that check it.
+Json::Value write(const Saved& saved) {
+    Json::Value save(Json::objectValue);
+    save[kVersionKey] = kVersion;
+    writeFields(saved, save);
+    save["history"] = historyJson(saved.history);
+    Json::Value records(Json::arrayValue);
+    for (const SavedRecord& r : saved.records) {
+        Json::Value record;
+        writeFields(r, record);
+        Json::Value effects(Json::arrayValue);
+        for (const HappinessEffect& e : r.effects) writeFields(e, effects.append(Json::Value()), kEffectFields);
+        record["effects"] = effects;
+        Json::Value stations(Json::arrayValue);
+        for (const SavedStation& s : r.stations) {
+            Json::Value& station = stations.append(Json::Value());
+            writeFields(s, station);
+            Json::Value timers(Json::objectValue);
+            for (std::size_t k = 0; k < s.timers.size(); ++k) writeFields(s.timers[k], timers[kTimerNames[k]]);
+            station["timers"] = timers;
+        }
+        record["stations"] = stations;
+        records.append(record);
+    }
+    save["stations"] = records;
+    Json::Value shops(Json::arrayValue);
+    for (const SavedShop& s : saved.shops) writeFields(s, shops.append(Json::Value()));
+    save["shops"] = shops;
+    Json::Value leases(Json::arrayValue);
+    for (const Lease& l : saved.leases) writeFields(l, leases.append(Json::Value()), kLeaseFields);
+    save["leases"] = leases;
+    Json::Value festivals;
+    Json::Value schedule(Json::arrayValue);
+    for (int f : saved.festivalSchedule) schedule.append(f);
+    festivals["schedule"] = schedule;
+    festivals["next"] = saved.nextFestival;
+    save["festivals"] = festivals;
+    writeFields(saved.randomEvents, save["randomEvents"]);
+    return save;
 }
+
+SavedTimer timerOf(const SpawnTimer& t, double at) { return {t.start - at, t.length, t.idle}; }
 }  // namespace
 
 // ---------------------------------------------------------------- capture
 
 Json::Value capture(const GlobalGC& gc) {
-    const double at = now();
-    Json::Value save(Json::objectValue);
-    save[kVersionKey] = kVersion;
-    save["money"] = json::floatValue(gc.purse.money);
-    save["daysPlayed"] = gc.daysPlayed;
-    save["weekday"] = gc.clock.dayCounter_;
-    save["history"] = historyJson(gc.history);
-
-    Json::Value stations(Json::arrayValue);
-    Json::Value shops(Json::arrayValue);
+    const double at = gameNow();
+    Saved saved;
+    saved.money = gc.purse.money;
+    saved.daysPlayed = gc.daysPlayed;
+    saved.weekday = gc.clock.dayCounter_;
+    saved.history = gc.history;
     for (auto& [key, record] : stationTable().records()) {
-        if (!isStation(key.second)) continue;
-        Json::Value r;
-        r["scene"] = key.second;
-        r["happiness"] = json::floatValue(record.happiness);
-        // For whoever reads the file: the game opens a station by the days played.
-        r["unlocked"] = gc.daysPlayed >= GlobalGC::openingDay(key.second);
+        if (!isStationScene(key.second)) continue;
+        SavedRecord r;
+        r.scene = key.second;
+        r.happiness = record.happiness;
+        r.unlocked = gc.daysPlayed >= openingDay(key.second);
         // A station the player has opened lives on, seen or not: its day runs
         // (and a festival can start in it) while the player looks elsewhere.
         const Scene* scene = sceneOf(key);
-        r["inPlay"] = scene && scene->active;
-        const LocalGameController* agent = controllerOf(record);
-        r["upgradeDay"] = agent ? agent->upgradeDay : -1;
-        r["getaiDay"] = agent ? agent->getaiDay : 0;
+        r.inPlay = scene && scene->active;
+        if (const LocalGameController* agent = controllerOf(record)) {
+            r.upgradeDay = agent->upgradeDay;
+            r.getaiDay = agent->getaiDay;
+            // The stage the player paid for stands its three days, saved or not.
+            r.stage = alive(agent->getai);
+            r.stageTag = r.stage ? agent->effects[10] : 0u;
+        }
         // Happiness still owed to the station: what the day's last passengers
         // felt goes on counting into the next morning.
-        Json::Value effects(Json::arrayValue);
-        for (const HappinessEffect& e : record.effects) {
-            Json::Value effect;
-            effect["value"] = json::floatValue(e.value);
-            effect["permanent"] = e.permanent;
-            effect["eventTag"] = Json::UInt(e.eventTag);
-            effects.append(effect);
-        }
-        r["effects"] = effects;
-        Json::Value list(Json::arrayValue);
+        r.effects.assign(record.effects.begin(), record.effects.end());
         for (const EntityHandle& h : record.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
             const StationBehaviour& s = h.entity->get<StationBehaviour>();
-            Json::Value station;
-            station["fare"] = s.moneyPerCus_;
-            station["trainCapacity"] = s.trainCapacity_;
-            Json::Value timers(Json::objectValue);
-            for (int k = 0; k < 3; ++k) timers[kTimerNames[k]] = timerValue(s.timers[k], at);
-            station["timers"] = timers;
-            list.append(station);
+            SavedStation station;
+            station.fare = s.moneyPerCus_;
+            station.trainCapacity = s.trainCapacity_;
+            for (std::size_t k = 0; k < station.timers.size(); ++k) station.timers[k] = timerOf(s.timers[k], at);
+            r.stations.push_back(station);
         }
-        r["stations"] = list;
-        stations.append(r);
+        saved.records.push_back(std::move(r));
 
         // The shops by row and slot, so that the same game gives the same file.
-        std::vector<Json::Value> found;
+        std::vector<SavedShop> found;
         for (const auto& [type, h] : record.shops) {
             if (!alive(h) || !h.entity->has<EconomyComponent>()) continue;
             const EconomyComponent& e = h.entity->get<EconomyComponent>();
@@ -355,55 +253,33 @@ Json::Value capture(const GlobalGC& gc) {
             const auto row = std::find(rows.begin(), rows.end(), e.row.entity);
             const int slot = e.row.entity->get<BlockBehaviour>().indexOf(*h.entity);
             if (row == rows.end() || slot < 0) continue;
-            Json::Value shop;
-            shop["scene"] = key.second;
-            shop["row"] = int(row - rows.begin());
-            shop["slot"] = slot;
-            shop["size"] = e.size();
-            shop["archetype"] = h.entity->info().archetypeName;
-            shop["type"] = e.shopid_;
-            shop["closed"] = e.closed;
-            shop["leased"] = e.leased;
-            shop["combos"] = int(e.inCombo);
-            shop["takings"] = e.takings;
-            found.push_back(shop);
+            SavedShop shop;
+            shop.scene = key.second;
+            shop.row = int(row - rows.begin());
+            shop.slot = slot;
+            shop.size = e.size();
+            shop.archetype = h.entity->info().archetypeName;
+            shop.type = e.shopid_;
+            shop.closed = e.closed;
+            shop.leased = e.leased;
+            shop.combos = int(e.inCombo);
+            shop.takings = e.takings;
+            found.push_back(std::move(shop));
         }
-        std::sort(found.begin(), found.end(), [](const Json::Value& a, const Json::Value& b) {
-            return std::pair(a["row"].asInt(), a["slot"].asInt()) < std::pair(b["row"].asInt(), b["slot"].asInt());
+        std::sort(found.begin(), found.end(), [](const SavedShop& a, const SavedShop& b) {
+            return std::pair(a.row, a.slot) < std::pair(b.row, b.slot);
         });
-        for (Json::Value& s : found) shops.append(std::move(s));
+        for (SavedShop& s : found) saved.shops.push_back(std::move(s));
     }
-    save["stations"] = stations;
-    save["shops"] = shops;
-
-    Json::Value leases(Json::arrayValue);
-    for (const Lease& l : LeaseManager::instance().leases) {
-        Json::Value lease;
-        lease["daysLeft"] = l.daysLeft;
-        lease["cost"] = l.cost;
-        lease["selected"] = l.selected;
-        leases.append(lease);
-    }
-    save["leases"] = leases;
-
-    Json::Value festivals;
-    Json::Value schedule(Json::arrayValue);
-    for (int f : gc.festivalSchedule) schedule.append(f);
-    festivals["schedule"] = schedule;
-    festivals["next"] = gc.nextFestival;
-    save["festivals"] = festivals;
-
-    Json::Value events;
-    events["sinceLast"] = at - gc.lastRandomEvent;
-    events["nextDelay"] = gc.nextRandomDelay;
-    events["sinceStatus"] = at - gc.statusLast;
-    events["statusShown"] = gc.statusShown;
-    save["randomEvents"] = events;
-
+    const auto& leases = LeaseManager::instance().leases;
+    saved.leases.assign(leases.begin(), leases.end());
+    saved.festivalSchedule = gc.festivalSchedule;
+    saved.nextFestival = gc.nextFestival;
+    saved.randomEvents = {at - gc.lastRandomEvent, gc.nextRandomDelay, at - gc.atmosphere.statusLast, gc.atmosphere.statusShown};
     std::ostringstream random;
     random << randomGenerator();
-    save["random"] = random.str();
-    return save;
+    saved.random = random.str();
+    return write(saved);
 }
 
 // ---------------------------------------------------------------- restore
@@ -416,7 +292,7 @@ bool check(const Json::Value& save, std::string& problem) {
 bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& problem) {
     Saved saved;
     if (!read(save, saved, problem)) return false;
-    const double at = now();
+    const double at = gameNow();
     gc.purse.money = saved.money;
     gc.purse.clearDayTotals();
     gc.purse.pendingIncome = gc.purse.pendingExpense = 0;
@@ -425,10 +301,10 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     gc.history = saved.history;
     gc.festivalSchedule = saved.festivalSchedule;
     gc.nextFestival = saved.nextFestival;
-    gc.lastRandomEvent = at - saved.sinceRandomEvent;
-    gc.nextRandomDelay = saved.nextRandomDelay;
-    gc.statusLast = at - saved.sinceStatus;
-    gc.statusShown = saved.statusShown;
+    gc.lastRandomEvent = at - saved.randomEvents.sinceLast;
+    gc.nextRandomDelay = saved.randomEvents.nextDelay;
+    gc.atmosphere.statusLast = at - saved.randomEvents.sinceStatus;
+    gc.atmosphere.statusShown = saved.randomEvents.statusShown;
 
     LeaseManager& leases = LeaseManager::instance();
     for (std::size_t t = 0; t < leases.leases.size(); ++t) leases.leases[t] = saved.leases[t];
@@ -445,14 +321,26 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         if (LocalGameController* agent = controllerOf(*record)) {
             agent->upgradeDay = r.upgradeDay;
             agent->getaiDay = r.getaiDay;
+            if (r.stage) bought::restoreStage(*agent, r.stageTag);
         }
         std::size_t i = 0;
         for (const EntityHandle& h : record->stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>() || i >= r.stations.size()) continue;
             StationBehaviour& s = h.entity->get<StationBehaviour>();
             const SavedStation& from = r.stations[i++];
-            s.moneyPerCus_ = from.fare;
+            // The fare goes from 1 to twice the station's own, as its buttons allow.
+            s.moneyPerCus_ = std::clamp(from.fare, 1, 2 * std::max(1, s.baseFare_));
+            if (s.moneyPerCus_ != from.fare) {
+                playernotices::tellPlayer("The saved fare of " + s.stationName_ + " was out of range; it is now $" +
+                                          std::to_string(s.moneyPerCus_) + ".");
+                console::line("Continue: the saved fare ", from.fare, " of ", s.stationName_, " (", r.scene,
+                              ") is beyond the 1 to ", 2 * std::max(1, s.baseFare_), " it may be; ", s.moneyPerCus_,
+                              " is used");
+            }
             s.trainCapacity_ = from.trainCapacity;
+            // The panel shows what the station now asks and carries.
+            s.showFare();
+            s.showCapacity();
             for (int k = 0; k < 3; ++k) {
                 s.timers[k].start = at + from.timers[k].offset;
                 s.timers[k].length = from.timers[k].length;
@@ -526,63 +414,167 @@ std::string savePath() {
 }
 
 namespace {
-// The file moves aside under the first free name save.json.broken-<n>.
-void putAside(const std::string& path, const std::string& why) {
+constexpr int kAsideNames = 999;
+
+// The file moves aside under the first free name <path>.<kind>-<n> (kind
+// "broken" or "newer", which says why); the name taken, or none with the
+// real reason in `failure`.
+std::optional<std::string> putAside(const std::string& path, const char* kind, std::string& failure) {
     std::error_code error;
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".broken-" + std::to_string(n);
-        if (std::filesystem::exists(aside, error)) continue;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        const std::string aside = path + "." + kind + "-" + std::to_string(n);
+        if (std::filesystem::exists(aside, error) || std::filesystem::is_symlink(aside, error)) continue;
         std::filesystem::rename(path, aside, error);
-        if (error) break;
-        console::line("Continue: ", path, " ", why, "; kept as ", aside, " and a new game is offered");
+        if (!error) return aside;
+        failure = error.message();
+        return std::nullopt;
+    }
+    failure = "every name from " + path + "." + kind + "-1 to -" + std::to_string(kAsideNames) + " is taken";
+    return std::nullopt;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// A damaged save goes aside; said on the console and to the player.
+void putDamagedAside(const std::string& path, const std::string& why) {
+    std::string failure;
+    if (const auto aside = putAside(path, "broken", failure)) {
+        console::line("Continue: ", path, " ", why, "; kept as ", *aside, " and a new game is offered");
+        playernotices::tellPlayer("Your saved game was damaged and cannot be continued. It is kept as " +
+                                  fileName(*aside) + ".");
         return;
     }
-    console::line("Continue: ", path, " ", why, " and cannot be moved aside (", error.message(),
-                  "); it is left as it is");
+    console::line("Continue: ", path, " ", why, " and cannot be moved aside (", failure,
+                  "); it is left as it is and no day is saved over it");
+    playernotices::tellPlayer(
+        "Your saved game was damaged and cannot be continued. It is left as it is, and no day will be saved "
+        "over it.");
+}
+
+// What is at the save's place, read but left as it is.
+SaveState stateOf(const std::string& path, Json::Value& document, std::string& problem) {
+    int version = 0;
+    switch (userfolders::readPlayerFile(path, kVersionKey, kVersion, document, version, &problem)) {
+        case userfolders::PlayerFile::Missing:
+            return SaveState::None;
+        case userfolders::PlayerFile::Denied:
+            return SaveState::Denied;
+        case userfolders::PlayerFile::Unreadable:
+            problem = "cannot be read as a saved game";
+            return SaveState::Broken;
+        case userfolders::PlayerFile::Foreign:
+            problem = "is not a Tunnelrush saved game";
+            return SaveState::Broken;
+        case userfolders::PlayerFile::Newer:
+            problem = "is from a newer game (version " + std::to_string(version) + ")";
+            return SaveState::Newer;
+        case userfolders::PlayerFile::Readable:
+            break;
+    }
+    std::string damage;
+    if (!check(document, damage)) {
+        problem = "is damaged (" + damage + ")";
+        return SaveState::Broken;
+    }
+    return SaveState::Ready;
+}
+
+// The part of a system's message a player reads: after its last colon.
+std::string plainReason(const std::string& why) {
+    const std::string::size_type colon = why.rfind(": ");
+    return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
+void notSaved(const std::string& console, const std::string& player) {
+    console::line("Save: ", console);
+    playernotices::tellPlayer(player);
 }
 }  // namespace
 
 SaveFile readSave(const std::string& path) {
     SaveFile file;
     Json::Value document;
-    int version = 0;
-    switch (userfolders::readPlayerFile(path, kVersionKey, kVersion, document, version)) {
-        case userfolders::PlayerFile::Missing:
-            return file;
-        case userfolders::PlayerFile::Unreadable:
-            putAside(path, "cannot be read as a saved game");
-            file.state = SaveState::Broken;
-            return file;
-        case userfolders::PlayerFile::Foreign:
-            putAside(path, "is not a Tunnelrush saved game");
-            file.state = SaveState::Broken;
-            return file;
-        case userfolders::PlayerFile::Newer:
-            console::line("Continue: ", path, " is from a newer game (version ", version,
-                          "); it is left as it is and cannot be continued here");
-            file.state = SaveState::Newer;
-            return file;
-        case userfolders::PlayerFile::Readable:
+    std::string problem;
+    file.state = stateOf(path, document, problem);
+    switch (file.state) {
+        case SaveState::None:
+            break;
+        case SaveState::Ready:
+            file.document = std::move(document);
+            break;
+        case SaveState::Denied:
+            console::line("Continue: ", path, " cannot be opened (", problem,
+                          "); it is left as it is and no day is saved over it");
+            playernotices::tellPlayer("Your saved game cannot be opened (" + problem +
+                                      "). It is left as it is, and no day will be saved over it.");
+            break;
+        case SaveState::Newer:
+            console::line("Continue: ", path, " ", problem, "; it is left as it is and cannot be continued here");
+            playernotices::tellPlayer(
+                "Your saved game comes from a newer Tunnelrush and cannot be continued here. It is kept: a new game "
+                "saves beside it.");
+            break;
+        case SaveState::Broken:
+            putDamagedAside(path, problem);
             break;
     }
-    std::string problem;
-    if (!check(document, problem)) {
-        putAside(path, "is damaged (" + problem + ")");
-        file.state = SaveState::Broken;
-        return file;
-    }
-    file.state = SaveState::Ready;
-    file.document = std::move(document);
     return file;
 }
 
 bool writeSave(const std::string& path, const Json::Value& save) {
-    if (path.empty()) return false;
+    if (path.empty()) {
+        static bool said = false;
+        if (!said)
+            notSaved(
+                "there is neither $XDG_DATA_HOME nor $HOME, so there is nowhere to keep a saved game; the game "
+                "is not saved",
+                "There is no home folder to keep a saved game in: this game is not saved.");
+        said = true;
+        return false;
+    }
+    // Never a file the game would not read back.
+    std::string problem;
+    if (!check(save, problem)) {
+        notSaved("the day cannot be saved (" + problem + "); " + path + " is left as it is",
+                 "The day could not be saved; your last save is kept.");
+        return false;
+    }
+    // What stands there is replaced only when it is a save this game can
+    // continue; anything else goes aside first, or nothing is written.
+    Json::Value found;
+    std::string why;
+    const SaveState standing = stateOf(path, found, why);
+    switch (standing) {
+        case SaveState::None:
+        case SaveState::Ready:
+            break;
+        case SaveState::Denied:
+            notSaved(path + " cannot be opened (" + why + ") and is not written over; the day is not saved",
+                     "The day could not be saved: your saved game cannot be opened (" + why + ").");
+            return false;
+        case SaveState::Newer:
+        case SaveState::Broken: {
+            const bool newer = standing == SaveState::Newer;
+            std::string failure;
+            const auto aside = putAside(path, newer ? "newer" : "broken", failure);
+            if (!aside) {
+                notSaved(path + " " + why + " and cannot be moved aside (" + failure + "); the day is not saved",
+                         "The day could not be saved: the saved game there cannot be moved aside.");
+                return false;
+            }
+            console::line("Save: ", path, " ", why, "; kept as ", *aside);
+            playernotices::tellPlayer(
+                std::string(newer ? "A saved game from a newer Tunnelrush" : "A damaged saved game") + " was kept as " +
+                fileName(*aside) + ".");
+            break;
+        }
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::string why;
     if (error || !files::replaceFile(path, json::write(save), &why)) {
-        console::line("Save: ", path, " cannot be written (", error ? error.message() : why, "); the day is not saved");
+        const std::string reason = error ? error.message() : why;
+        notSaved(path + " cannot be written (" + reason + "); the day is not saved",
+                 "The day could not be saved (" + plainReason(reason) + "); your last save is kept.");
         return false;
     }
     return true;

@@ -13,9 +13,12 @@
 //
 // Times are kept as offsets from the moment of the save, since the game
 // clock of a continued run starts again from nothing. A file from a newer
-// game is left alone and not offered; a file that cannot be read as a save
-// is moved aside (save.json.broken-1, -2, ...) so that nothing the player
-// had is lost, and the menu goes on without "Continue".
+// game is not offered, and kept: the first day saved moves it aside
+// (save.json.newer-1, -2, ...). A file that cannot be read as a save, or
+// whose values are out of place, is moved aside (save.json.broken-1, ...)
+// so that nothing the player had is lost, and the menu goes on without
+// "Continue". One the player may not open is left as it is and never
+// written over. Each of these is also told to the player in the game.
 
 #include <json/json.h>
 
@@ -43,15 +46,17 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
 // the player has no folders (then nothing is saved).
 std::string savePath();
 
-enum class SaveState { None, Ready, Newer, Broken };
+enum class SaveState { None, Ready, Newer, Broken, Denied };
 struct SaveFile {
     SaveState state = SaveState::None;
     Json::Value document;  // Ready only
 };
-// Reads the save at `path`. Newer and Broken each say so on one console
-// line; a broken file is renamed aside first.
+// Reads the save at `path`. Newer, Broken and Denied each say so on one
+// console line and to the player; a broken file is renamed aside first.
 SaveFile readSave(const std::string& path);
-// Writes `save` crash-safely over `path`; false with one console line.
+// Writes `save` crash-safely over `path`, once what stands there is a save
+// this game could continue (anything else is moved aside first); false,
+// with one console line and a word to the player, when it is not written.
 bool writeSave(const std::string& path, const Json::Value& save);
 
 // The save that "Continue" chose, restored by the game level's first frame.

@@ -43,12 +43,6 @@ PlotHooks& plotHooks() {
     return hooks;
 }
 
-void destroyWithChildren(Entity& entity) {
-    if (entity.has<ParentComponent>()) entity.get<ParentComponent>().destroyChildren();
-    const EntityHandle& h = entity.info().handle;
-    if (h.scene) h.scene->queueDestroy(h);
-}
-
 Entity* BlockBehaviour::plot(int index) const {
     if (index < 0 || index >= plotCount()) return nullptr;
     const EntityHandle& h = plots[std::size_t(index)];

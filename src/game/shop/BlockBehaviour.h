@@ -38,9 +38,6 @@ struct PlotHooks {
 };
 PlotHooks& plotHooks();
 
-// The plot and everything hanging from it are queued for destruction.
-void destroyWithChildren(Entity& entity);
-
 class BlockBehaviour : public Component<BlockBehaviour, Transform> {
 public:
     static constexpr std::string_view kName = "BlockBehaviour";

@@ -10,6 +10,7 @@
 #include "game/shop/EconomyComponent.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 ComboTable& ComboTable::instance() {
     static ComboTable table;
@@ -86,10 +87,10 @@ std::pair<Entity*, Entity*> neighbours(BlockBehaviour& row, int index, int size)
 
 void raiseMarker(Entity& a, Entity& b) {
     const EntityHandle& at = a.info().handle;
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!at.scene || !factory.archetypes.count("Combo")) return;
-    Entity& marker = *factory.instantiate("Combo", at.scene->name, false);
-    marker.initComponents();
+    if (!at.scene) return;
+    Entity* made = spawn("Combo", at.scene->name);
+    if (!made) return;
+    Entity& marker = *made;
     const Transform& ta = a.get<Transform>();
     const Transform& tb = b.get<Transform>();
     Transform& t = marker.get<Transform>();

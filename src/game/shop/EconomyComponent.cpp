@@ -13,6 +13,7 @@
 #include "level/Level.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 
 int EconomyComponent::size() const {
     if (size_ > 0) return size_;
@@ -29,20 +30,20 @@ int EconomyComponent::saleAmount() const {
     return int(std::floor(amount));
 }
 
-void EconomyComponent::sale() {
+int EconomyComponent::sale() {
     const int amount = saleAmount();
-    if (closed || !AddMoney(amount)) return;
+    if (closed || !AddMoney(amount)) return 0;
     takings = addClamped(takings, amount);
     if (StationRecord* record = stationTable().find(StationTable::keyOf(owner()))) ++record->today.visits;
     const EntityHandle& self = owner().info().handle;
-    ObjectFactory& factory = ObjectFactory::instance();
-    if (!self.scene || !factory.archetypes.count("MoneyFeedback")) return;
-    Entity& coin = *factory.instantiate("MoneyFeedback", self.scene->name, false);
-    coin.initComponents();
-    Transform& t = coin.get<Transform>();
+    if (!self.scene) return amount;
+    Entity* coin = spawn("MoneyFeedback", self.scene->name);
+    if (!coin) return amount;
+    Transform& t = coin->get<Transform>();
     const Vec4& at = dependency<Transform>().trans;
     t.trans = {at.x, at.y + 4.0f, at.z - 0.1f, at.w};
     t.push(0.0f, 5.0f, 0.0f, 0.0f);
+    return amount;
 }
 
 bool EconomyComponent::EndRepair() {
@@ -80,8 +81,5 @@ void joinShopsAndPassengers() {
     h.closed = [](Entity& e) { return !e.has<EconomyComponent>() || e.get<EconomyComponent>().closed; };
     h.users = [](Entity& e) -> int& { return e.get<EconomyComponent>().users; };
     h.capacity = [](Entity& e) { return e.has<EconomyComponent>() ? e.get<EconomyComponent>().capacity_ : 0; };
-    h.moneyPerEntry = [](Entity& e) { return e.has<EconomyComponent>() ? e.get<EconomyComponent>().saleAmount() : 0; };
-    h.sale = [](Entity& e) {
-        if (e.has<EconomyComponent>()) e.get<EconomyComponent>().sale();
-    };
+    h.sale = [](Entity& e) { return e.has<EconomyComponent>() ? e.get<EconomyComponent>().sale() : 0; };
 }

@@ -39,8 +39,9 @@ public:
     // What one completed visit earns: the price with the combo's and the
     // festival's factors, truncated; 0 while closed.
     int saleAmount() const;
-    // A completed visit: the takings go to the purse, a coin rises over the shop.
-    void sale();
+    // A completed visit: the takings go to the purse, a coin rises over the
+    // shop. What it earned: saleAmount(), or 0 while closed.
+    int sale();
     // Closed by maintenance or fire; passengers skip it.
     void Close() { closed = true; }
     // The end of a repair: its repair markers go, it looks open again and is

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/Economy.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
@@ -16,6 +17,7 @@
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopMenus.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
@@ -125,7 +127,7 @@ LeasePanelHooks& leasePanelHooks() {
 }
 
 bool unlockCutSceneDay(int daysPlayed) {
-    return leasePanelHooks().stationUnlockCutScene && (daysPlayed == 3 || daysPlayed == 7);
+    return leasePanelHooks().stationUnlockCutScene && stationOpeningAfter(daysPlayed);
 }
 
 std::string leaseButtonText(const Lease& lease) {
@@ -190,10 +192,7 @@ void LeaseButtonBehaviour::Init() {
 
 float viewLowerEdge() { return -GraphicsClass::kHalfHeight; }
 
-EntityHandle& openLeasePanel() {
-    static EntityHandle panel;
-    return panel;
-}
+EntityHandle& openLeasePanel() { return GlobalGC::instance().leasePanel; }
 
 void LeasePanelBehaviour::Init() {
     if (TextDetails* text = firstText(owner())) text->text.clear();
@@ -216,7 +215,7 @@ void LeasePanelBehaviour::Update() {
     if (!(t.trans.y < viewLowerEdge() - t.sca.y - 1.0f)) return;
     destroyWithChildren(panel);
     if (openLeasePanel().entity == &panel) openLeasePanel() = EntityHandle();
-    if (!unlockCutSceneDay(GlobalGC::instance().daysPlayed)) GlobalGC::instance().NextDay();
+    if (!unlockCutSceneDay(GlobalGC::instance().daysPlayed)) dayConductor().ask(DayAsk::Morning);
 }
 
 namespace shopactions {
@@ -233,7 +232,7 @@ void checkSpawnLease(Button& button) {
         return actions::report("CheckSpawnLease", button, "there is no \"LeasePanel\" archetype");
     if (Entity* parent = actions::parentOf(button.owner()))
         if (parent->has<WinScreenBehaviour>()) parent->get<WinScreenBehaviour>().shown = true;
-    LeaseManager::instance().newDay();
+    dayConductor().ask(DayAsk::LeasePanel);
     // Its buttons take the new day's prices as they are made; it rises from
     // just below the view.
     Entity* made = openAt("CheckSpawnLease", "LeasePanel", button.owner(), 0.0f, 0.0f);

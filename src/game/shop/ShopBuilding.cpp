@@ -17,6 +17,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/MouseBehaviour.h"
 #include "ui/Picking.h"
@@ -67,13 +68,16 @@ Entity* buildShop(Entity& rowEntity, int first, int last, const std::string& arc
     if (SoundManager* sound = Service<SoundManager>::get(); sound && bought)
         sound->playSound("SFX_Construction", false, false, false, false, false);
 
-    Entity& shop = *factory.instantiate(archetype, at.scene->name, false);
+    Entity* made = spawn(archetype, at.scene->name, [&](Entity& e) {
+        EconomyComponent& economy = e.get<EconomyComponent>();
+        economy.listed = true;
+        economy.leased = LeaseManager::instance().isLeased(economy.shopid_);
+        fitShop(e);
+        row.placeShop(first, last, e);
+    });
+    if (!made) return nullptr;
+    Entity& shop = *made;
     EconomyComponent& economy = shop.get<EconomyComponent>();
-    economy.listed = true;
-    economy.leased = LeaseManager::instance().isLeased(economy.shopid_);
-    fitShop(shop);
-    row.placeShop(first, last, shop);
-    shop.initComponents();
     if (const ShopType* type = shopType(economy.shopid_); type && shop.has<Sprite>()) {
         Sprite& s = shop.get<Sprite>();
         s.currFrameIndex = 0;

@@ -9,6 +9,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
@@ -96,7 +97,7 @@ void displayMenu(Button& button) {
                     g->changeLayer(c->owner().get<Sprite>(), "Background");
                 break;
             }
-    const bool tutorial = own.info().handle.scene && own.info().handle.scene->name == "Tut1";
+    const bool tutorial = own.info().handle.scene && own.info().handle.scene->name == levelnames::kTutorialStation;
     if (auto* panels = parent.getChildren("Panel"))
         for (ChildComponent* c : *panels) {
             if (!c || c->owner().info().archetypeName != "1x1ShopPanel") continue;

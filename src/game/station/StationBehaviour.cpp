@@ -16,16 +16,10 @@
 #include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
-
-namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
-}  // namespace
+#include "level/Spawn.h"
 
 TextDetails* stationDisplayText(Entity& station, const char* nameid) {
     if (!station.has<ParentComponent>()) return nullptr;
@@ -43,25 +37,24 @@ TextDetails* stationDisplayText(Entity& station, const char* nameid) {
 LevelKind levelKindOf(const Entity& entity) {
     const Level* level = const_cast<Entity&>(entity).info().handle.level;
     if (!level || level == Levels::instance().defaultLevel) return LevelKind::Prototype;
-    if (level->name() == "LM" || level->name() == "LM2") return LevelKind::Menu;
-    if (level->name() == "LT") return LevelKind::Tutorial;
+    if (level->name() == levelnames::kMenu || level->name() == levelnames::kMenuAgain) return LevelKind::Menu;
+    if (level->name() == levelnames::kTutorial) return LevelKind::Tutorial;
     return LevelKind::Game;
 }
 
 float halfViewWidth() { return GraphicsClass::kHalfWidth; }
 
-Entity* spawnArchetype(const std::string& archetype, const Entity& near) {
-    ObjectFactory& factory = ObjectFactory::instance();
+Entity* spawnArchetypeIf(const std::string& archetype, const Entity& near, const std::function<bool(Entity&)>& setUp) {
     const EntityHandle& h = const_cast<Entity&>(near).info().handle;
-    if (!factory.archetypes.count(archetype)) {
-        static std::set<std::string> reported;
-        if (reported.insert(archetype).second)
-            console::line("No archetype \"", archetype, "\" (", ObjectFactory::kArchetypeDir, archetype,
-                          ".json is missing or was not read): nothing created");
-        return nullptr;
-    }
     if (!h.scene || !h.level || h.level != Levels::instance().currentLevel) return nullptr;
-    return factory.instantiate(archetype, h.scene->name, false);
+    return spawnIf(archetype, h.scene->name, setUp);
+}
+
+Entity* spawnArchetype(const std::string& archetype, const Entity& near, const std::function<void(Entity&)>& setUp) {
+    return spawnArchetypeIf(archetype, near, [&](Entity& e) {
+        setUp(e);
+        return true;
+    });
 }
 
 int passengerKindFor(const std::array<int, 6>& weights, int c) {
@@ -140,7 +133,7 @@ void StationBehaviour::update() {
             if (const FrameTimer* timer = Service<FrameTimer>::get()) updateStationRecord(r, timer->frameTime);
     }
     if (level_ != LevelKind::Menu && station::dayEnded()) return;
-    const double t = now();
+    const double t = gameNow();
     auto tick = [&](Spawn kind, void (StationBehaviour::*spawn)()) {
         SpawnTimer& timer = timers[int(kind)];
         if (!timer.due(t)) return;
@@ -163,7 +156,7 @@ void StationBehaviour::resetSpawnTimer(Spawn kind) {
     const float jitter = kind == Spawn::Passenger ? randomFloat(-0.2f, 0.2f) : 0.0f;
     SpawnTimer& timer = timers[int(kind)];
     timer.length = spawnInterval(*this, kind, station::currentHour(), station::weekDay(), station::christmas(), jitter);
-    timer.start = now();
+    timer.start = gameNow();
     // An hour that spawns nothing of this kind asks again a second later,
     // so that the next hour's rate is seen.
     timer.idle = timer.length == 0.0;
@@ -179,56 +172,57 @@ void StationBehaviour::spawnPassenger() {
     for (int& w : weights) w = w > 0 ? w : 0;
     const int kind = passengerKindFor(weights, int(randomBelow(uint32_t(sum) + 1)));
     if (kind < 0) return;
-    Entity* p = spawnArchetype("Player", owner());
+    Entity* p = spawnArchetypeIf("Player", owner(), [&](Entity& e) {
+        if (!e.has<WalkerAI>()) {
+            // A passenger that cannot walk would stand at the edge for good.
+            console::line("Archetype \"Player\" has no WalkerAI: passenger removed");
+            return false;
+        }
+        Transform& t = e.get<Transform>();
+        const Transform& me = dependency<Transform>();
+        if (level_ == LevelKind::Tutorial) {
+            t.trans = {randomFloat(-5.0f, 5.0f), me.trans.y - 3.0f, 1.0f, 0.0f};
+        } else {
+            float x = halfViewWidth() + t.sca.x;
+            if (randomBelow(2) != 0) x = -x;
+            const float y = level_ == LevelKind::Menu ? me.trans.y - 3.0f : me.trans.y - 2.0f * me.sca.y - 3.0f;
+            t.trans = {x, y, 1.0f, 0.0f};
+        }
+        return true;
+    });
     if (!p) return;
-    if (!p->has<WalkerAI>()) {
-        // A passenger that cannot walk would stand at the edge for good.
-        console::line("Archetype \"Player\" has no WalkerAI: passenger removed");
-        p->info().handle.scene->queueDestroy(p->info().handle);
-        return;
-    }
-    Transform& t = p->get<Transform>();
-    const Transform& me = dependency<Transform>();
-    if (level_ == LevelKind::Tutorial) {
-        t.trans = {randomFloat(-5.0f, 5.0f), me.trans.y - 3.0f, 1.0f, 0.0f};
-    } else {
-        float x = halfViewWidth() + t.sca.x;
-        if (randomBelow(2) != 0) x = -x;
-        const float y = level_ == LevelKind::Menu ? me.trans.y - 3.0f : me.trans.y - 2.0f * me.sca.y - 3.0f;
-        t.trans = {x, y, 1.0f, 0.0f};
-    }
-    p->initComponents();
     startPassenger(*p, kind, randomFloat(5.0f, 10.0f));
     record().population += 1;
 }
 
 void StationBehaviour::spawnTrain() {
     if (trainAllowed_ && !alive(currentTrain_)) {
-        if (Entity* train = spawnArchetype("Train", owner())) {
-            if (!train->has<TrainBehaviour>()) {
+        Entity* train = spawnArchetypeIf("Train", owner(), [&](Entity& e) {
+            if (!e.has<TrainBehaviour>()) {
                 console::line("Archetype \"Train\" has no TrainBehaviour: train removed");
-                train->info().handle.scene->queueDestroy(train->info().handle);
-            } else {
-                currentTrain_ = train->info().handle;
-                TrainBehaviour& tb = train->get<TrainBehaviour>();
-                tb.station = owner().info().handle;
-                Transform& t = train->get<Transform>();
-                t.trans.x = -halfViewWidth() - t.sca.x;
-                t.trans.y = dependency<Transform>().trans.y - 0.7f;
-                // The menu's backdrop plays under the menu's music: its trains
-                // roll by without their running sound.
-                if (level_ == LevelKind::Menu && train->has<SoundComponent>()) train->remove<SoundComponent>();
-                train->initComponents();
-                // Each line runs its own livery ("TrainPinewell", ...) where
-                // the sheet has one; the archetype's picture otherwise.
-                const std::string livery = "Train" + stationName_;
-                if (train->has<Sprite>() && SpriteSheetRegistry::instance().find(livery))
-                    train->get<Sprite>().setAnimation(livery);
-                if (breakdownPending_) {
-                    tb.breakdownMarked = true;
-                    breakdownPending_ = false;
-                    trainAllowed_ = false;
-                }
+                return false;
+            }
+            currentTrain_ = e.info().handle;
+            e.get<TrainBehaviour>().station = owner().info().handle;
+            Transform& t = e.get<Transform>();
+            t.trans.x = -halfViewWidth() - t.sca.x;
+            t.trans.y = dependency<Transform>().trans.y - 0.7f;
+            // The menu's backdrop plays under the menu's music: its trains
+            // roll by without their running sound.
+            if (level_ == LevelKind::Menu && e.has<SoundComponent>()) e.remove<SoundComponent>();
+            return true;
+        });
+        if (train) {
+            TrainBehaviour& tb = train->get<TrainBehaviour>();
+            // Each line runs its own livery ("TrainPinewell", ...) where
+            // the sheet has one; the archetype's picture otherwise.
+            const std::string livery = "Train" + stationName_;
+            if (train->has<Sprite>() && SpriteSheetRegistry::instance().find(livery))
+                train->get<Sprite>().setAnimation(livery);
+            if (breakdownPending_) {
+                tb.breakdownMarked = true;
+                breakdownPending_ = false;
+                trainAllowed_ = false;
             }
         }
     }
@@ -241,15 +235,17 @@ void StationBehaviour::spawnVehicle() {
     // outside view) create none.
     resetSpawnTimer(Spawn::Vehicle);
     if (!ObjectFactory::instance().archetypes.count("Vehicle")) return;
-    Entity* v = spawnArchetype("Vehicle", owner());
+    bool right = false;
+    Entity* v = spawnArchetype("Vehicle", owner(), [&](Entity& e) {
+        right = randomBelow(2) == 1;
+        Transform& t = e.get<Transform>();
+        const bool menu = level_ == LevelKind::Menu;
+        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, menu ? -35.0f : -28.0f,
+                   menu ? 0.0f : 0.3f, 0.0f};
+        t.speed = randomFloat(20.0f, 60.0f);
+    });
     if (!v) return;
-    const bool right = randomBelow(2) == 1;
     Transform& t = v->get<Transform>();
-    const bool menu = level_ == LevelKind::Menu;
-    t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, menu ? -35.0f : -28.0f,
-               menu ? 0.0f : 0.3f, 0.0f};
-    t.speed = randomFloat(20.0f, 60.0f);
-    v->initComponents();
     if (v->has<Sprite>()) {
         Sprite& s = v->get<Sprite>();
         if (!right) s.mirrorX = !s.mirrorX;

@@ -6,6 +6,7 @@
 // the fare and the capacity on its display.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/FieldList.h"
@@ -103,10 +104,11 @@ int passengerKindFor(const std::array<int, 6>& weights, int c);
 double spawnInterval(const StationBehaviour& station, StationBehaviour::Spawn kind, const SpawnRates& rates,
                      int weekDay, bool christmas, float jitter);
 
-// Creates an entity from `archetype` in the scene of `near` (which must be
-// in the current level); null, with one console line per missing name, when
-// there is no such archetype.
-Entity* spawnArchetype(const std::string& archetype, const Entity& near);
+// Spawns `archetype` (level/Spawn.h) in the scene of `near`; null, and
+// nothing made, when `near` is not in the running level.
+Entity* spawnArchetype(const std::string& archetype, const Entity& near, const std::function<void(Entity&)>& setUp);
+// The same with a set-up that may refuse the copy (spawnIf).
+Entity* spawnArchetypeIf(const std::string& archetype, const Entity& near, const std::function<bool(Entity&)>& setUp);
 // The text record `nameid` on the station's display (the children of its
 // group "DisplayComponent"), or null.
 TextDetails* stationDisplayText(Entity& station, const char* nameid);

@@ -20,5 +20,4 @@ SpawnRates currentHour() { return stationHooks().currentHour ? stationHooks().cu
 int weekDay() { return stationHooks().weekDay ? stationHooks().weekDay() : 0; }
 bool dayEnded() { return stationHooks().dayEnded && stationHooks().dayEnded(); }
 bool christmas() { return stationHooks().christmas && stationHooks().christmas(); }
-bool addMoney(int amount) { return stationHooks().addMoney ? stationHooks().addMoney(amount) : true; }
 }  // namespace station

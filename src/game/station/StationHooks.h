@@ -30,11 +30,8 @@ struct StationHooks {
     std::function<bool()> dayEnded;              // unset: false
     std::function<bool()> christmas;             // the Christmas festival runs; unset: false
     std::function<float()> globalHappinessRate;  // per second; unset: 0
-    // Pays (positive) or spends (negative); false when the purse refuses.
-    // Unset: every amount is accepted and goes nowhere.
-    std::function<bool(int amount)> addMoney;
-    // A notice to the scene's LocalGameController (8: the superstar boarded).
-    std::function<void(StationRecord& record, int notice)> notifyController;
+    // The superstar boarded and left the station.
+    std::function<void(StationRecord& record)> superstarLeft;
     // A broken train was repaired: the breakdown event is free again.
     std::function<void(StationRecord& record)> breakdownRepaired;
     // The tutorial station's frame, after its own (the tutorial's steps
@@ -47,8 +44,8 @@ struct ShopHooks {
     std::function<bool(Entity& shop)> closed;
     std::function<int&(Entity& shop)> users;  // the passengers inside or on their way
     std::function<int(Entity& shop)> capacity;
-    std::function<int(Entity& shop)> moneyPerEntry;
-    std::function<void(Entity& shop)> sale;  // a completed visit earns the shop's price
+    // A completed visit: what the shop earned by it (0 when it sold nothing).
+    std::function<int(Entity& shop)> sale;
     // Midnight for one shop, before the scene's incidents end; unset: nothing.
     std::function<void(Entity& shop)> endOfDay;
 };
@@ -73,5 +70,4 @@ SpawnRates currentHour();
 int weekDay();
 bool dayEnded();
 bool christmas();
-bool addMoney(int amount);
 }  // namespace station

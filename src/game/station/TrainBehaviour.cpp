@@ -7,6 +7,8 @@
 #include "core/Saturate.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/Economy.h"
+#include "game/station/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "graphics/Sprite.h"
@@ -17,11 +19,6 @@
 #include "ui/ButtonActions.h"
 
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 const Colour kRed{1, 0, 0, 1};
 const Colour kWhite{1, 1, 1, 1};
 
@@ -86,47 +83,46 @@ void TrainBehaviour::update() {
         if (st && t.trans.x >= st->dependency<Transform>().trans.x) {
             t.vel.x = t.vel.y = t.vel.z = 0.0f;
             reachedStation_ = true;
-            phaseStart = now();
+            phaseStart = gameNow();
             st->trainIN_ = true;
         }
-    } else if (phaseLength < now() - phaseStart) {
+    } else if (phaseLength < gameNow() - phaseStart) {
         collect();
     }
 }
 
 void TrainBehaviour::blink() {
-    if (!(blinkLength < now() - blinkStart)) return;
+    if (!(blinkLength < gameNow() - blinkStart)) return;
     if (owner().has<Sprite>()) {
         Sprite& s = owner().get<Sprite>();
         s.colour = s.colour == kRed ? kWhite : kRed;
     }
     blinkLength = 0.5;
-    blinkStart = now();
+    blinkStart = gameNow();
 }
 
 void TrainBehaviour::breakDown() {
     Transform& t = dependency<Transform>();
-    if (Entity* s = spawnArchetype("Smoke", owner())) {
-        s->get<Transform>().trans = {t.trans.x, t.trans.y + 5.0f, t.trans.z, t.trans.w};
-        s->initComponents();
+    if (Entity* s = spawnArchetype("Smoke", owner(), [&](Entity& e) {
+            e.get<Transform>().trans = {t.trans.x, t.trans.y + 5.0f, t.trans.z, t.trans.w};
+        }))
         smoke = s->info().handle;
-    }
-    if (Entity* b = spawnArchetype("RepairTrain", owner())) {
-        b->get<Transform>().trans = {t.trans.x + 3.0f, t.trans.y + 5.0f, t.trans.z, t.trans.w};
-        b->add<SmokeBehaviour>().train = owner().info().handle;
-        b->initComponents();
+    if (Entity* b = spawnArchetype("RepairTrain", owner(), [&](Entity& e) {
+            e.get<Transform>().trans = {t.trans.x + 3.0f, t.trans.y + 5.0f, t.trans.z, t.trans.w};
+            e.add<SmokeBehaviour>().train = owner().info().handle;
+        })) {
         if (b->has<BoxCollider>()) b->get<BoxCollider>().isactive_ = true;
         repairButton = b->info().handle;
     }
     t.moveTo(t.trans.x, t.trans.y, t.trans.z, t.trans.w);
     broken = true;
     blinkLength = 0.5;
-    blinkStart = now();
+    blinkStart = gameNow();
     if (levelKindOf(owner()) != LevelKind::Tutorial) playEffect("Announcment_2", true);
 }
 
 void TrainBehaviour::depart() {
-    if (!(phaseLength < now() - phaseStart)) return;
+    if (!(phaseLength < gameNow() - phaseStart)) return;
     if (StationBehaviour* st = stationOf(station)) st->trainIN_ = false;
     Transform& t = dependency<Transform>();
     // Each push adds the train's own speed: a train still on screen after
@@ -136,17 +132,12 @@ void TrainBehaviour::depart() {
     if (levelKindOf(owner()) != LevelKind::Menu && sceneVisible(owner())) {
         playEffect("SFX_TrainLeaving", false);
         if (randomFloat(0.0f, 1.0f) < 0.3f) {
-            const std::string& scene = owner().info().handle.scene->name;
-            if (scene == "Sce1")
-                announce("Announcment_5");
-            else if (scene == "Sce2")
-                announce("Announcment_6");
-            else if (scene == "Sce3")
-                announce("Announcment_7");
+            if (const LineStation* station = lineStation(owner().info().handle.scene->name))
+                announce(station->announcement);
         }
     }
     phaseLength = maxTimer_;
-    phaseStart = now();
+    phaseStart = gameNow();
 }
 
 void TrainBehaviour::collect() {
@@ -162,24 +153,23 @@ void TrainBehaviour::collect() {
         }
         const int takings = clampToInt(int64_t(st->moneyPerCus_) * st->trainCurr_);
         if (takings != 0 && !menu) {
-            station::addMoney(takings);
+            AddMoney(takings);
             // A fare above the configured one makes riders unhappy, one below pleases them.
             const int base = st->baseFare_ != 0 ? st->baseFare_ : 1;
             r.effects.push_back({-float((st->moneyPerCus_ - st->baseFare_) * st->trainCurr_) / float(base), false});
-            if (Entity* m = spawnArchetype("MoneyFeedback", owner())) {
-                Transform& mt = m->get<Transform>();
-                const Vec4& p = dependency<Transform>().trans;
-                mt.trans = {p.x, p.y + 8.0f, p.z, p.w};
-                mt.sca = {4.0f, 2.6f, mt.sca.z, mt.sca.w};
-                m->initComponents();
-                mt.push(0.0f, 5.0f, 0.0f, 0.0f);
-            }
+            if (Entity* m = spawnArchetype("MoneyFeedback", owner(), [&](Entity& e) {
+                    Transform& mt = e.get<Transform>();
+                    const Vec4& p = dependency<Transform>().trans;
+                    mt.trans = {p.x, p.y + 8.0f, p.z, p.w};
+                    mt.sca = {4.0f, 2.6f, mt.sca.z, mt.sca.w};
+                }))
+                m->get<Transform>().push(0.0f, 5.0f, 0.0f, 0.0f);
         }
         st->trainCurr_ = 0;
     }
     minusPopulation_ = true;
     phaseLength = 3.0;
-    phaseStart = now();
+    phaseStart = gameNow();
 }
 
 void TrainBehaviour::repair() {
@@ -205,9 +195,7 @@ void TrainBehaviour::retire() {
     retired_ = true;
     if (alive(smoke)) queueDestroy(*smoke.entity);
     if (alive(repairButton)) {
-        Entity& b = *repairButton.entity;
-        if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
-        queueDestroy(b);
+        destroyWithChildren(*repairButton.entity);
     }
     smoke = repairButton = EntityHandle();
     queueDestroy(owner());
@@ -227,9 +215,9 @@ void SOutTrainBehaviour::Update() {
     if (index < 4 && t.trans.x >= stops[index]) {
         ++index;
         waitLength = 3.0;
-        waitStart = now();
+        waitStart = gameNow();
     }
-    if (index < 4 && waitLength < now() - waitStart) t.moveTo(stops[index], t.trans.y, 0.0f, 0.0f);
+    if (index < 4 && waitLength < gameNow() - waitStart) t.moveTo(stops[index], t.trans.y, 0.0f, 0.0f);
     if (t.trans.x >= halfViewWidth() + t.sca.x) queueDestroy(owner());
 }
 
@@ -254,10 +242,9 @@ void repairTrain(Button& button) {
     if (!b.has<SmokeBehaviour>()) return report("RepairTrain", button, "no SmokeBehaviour");
     const EntityHandle train = b.get<SmokeBehaviour>().train;
     if (!alive(train) || !train.entity->has<TrainBehaviour>()) return report("RepairTrain", button, "no train");
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     train.entity->get<TrainBehaviour>().repair();
-    if (b.has<ParentComponent>()) b.get<ParentComponent>().destroyChildren();
-    queueDestroy(b);
+    destroyWithChildren(b);
 }
 
 void addTrain(Button& button) {
@@ -270,7 +257,7 @@ void addTrain(Button& button) {
     if (!st) return report("AddTrain", button, "no station in the scene");
     // One train at a time runs on a station's line.
     if (!st->trainAllowed_ || alive(st->currentTrain_)) return;
-    if (!station::addMoney(-50)) return;
+    if (!AddMoney(-50)) return;
     st->spawnTrain();
 }
 
@@ -291,7 +278,7 @@ void decreaseFare(Button& button) {
 void increaseTrainCap(Button& button) {
     StationBehaviour* st = stationAbove(button);
     if (!st) return report("IncreaseTrainCap", button, "no station above the button");
-    if (!station::addMoney(-100)) return;
+    if (!AddMoney(-100)) return;
     ++st->trainCapacity_;
     st->showCapacity();
 }

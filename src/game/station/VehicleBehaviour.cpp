@@ -7,13 +7,6 @@
 #include "game/station/StationHooks.h"
 #include "level/Level.h"
 
-namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-}  // namespace
-
 float vehicleEdge(float halfLength) { return halfViewWidth() + halfLength; }
 
 void VehicleBehaviour::init() {
@@ -48,7 +41,7 @@ void VehicleBehaviour::update() {
     if (!alive(r.waitingVehicle)) {
         r.waitingVehicle = self;
         parkTime = kParkTime;
-        parkedAt = now();
+        parkedAt = gameNow();
         return;
     }
     // Only one vehicle waits at a station: another stopping vehicle drives on
@@ -57,7 +50,7 @@ void VehicleBehaviour::update() {
         stops = false;
         return;
     }
-    if (now() - parkedAt > parkTime && reserved == riders) {
+    if (gameNow() - parkedAt > parkTime && reserved == riders) {
         stops = false;
         r.waitingVehicle = EntityHandle::none();
         r.vehicleRiders += riders;

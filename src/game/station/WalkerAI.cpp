@@ -16,11 +16,6 @@
 #include "script/ScriptComponent.h"
 
 namespace {
-double now() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 Vec4& position(WalkerAI& w) { return w.dependency<Transform>().trans; }
 Vec4& scale(WalkerAI& w) { return w.dependency<Transform>().sca; }
 
@@ -37,7 +32,7 @@ void play(WalkerAI& w, bool walking, double speedFactor) {
 void board(WalkerAI& w) {
     w.boarded = true;
     StationRecord& r = w.record();
-    if (w.kind == 6 && stationHooks().notifyController) stationHooks().notifyController(r, 8);
+    if (w.kind == 6 && stationHooks().superstarLeft) stationHooks().superstarLeft(r);
     const EntityHandle& h = w.owner().info().handle;
     if (h.scene) h.scene->queueDestroy(h);
 }
@@ -125,7 +120,7 @@ void travelExit(WalkerAI& w, int) {
 // 0: pause.
 void pauseEnter(WalkerAI& w, int) {
     w.waitLength = 0.5;
-    w.waitStart = now();
+    w.waitStart = gameNow();
     play(w, false, 1.0 / 3.0);
 }
 void pauseExit(WalkerAI& w, int) {
@@ -145,7 +140,7 @@ void shopEnter(WalkerAI& w, int) {
         w.target.y = s.trans.y - s.sca.y + scale(w).y - 0.5f;
     }
     w.waitLength = 3.0;
-    w.waitStart = now();
+    w.waitStart = gameNow();
 }
 
 void shopUpdate(WalkerAI& w) {
@@ -168,13 +163,12 @@ void shopUpdate(WalkerAI& w) {
     } else if (w.step == 1) {
         play(w, false, 1.0 / 3.0);
         w.step = 2;
-        w.waitStart = now();
-    } else if (now() - w.waitStart > w.waitLength) {
-        if (hooks.sale) hooks.sale(shop);
+        w.waitStart = gameNow();
+    } else if (gameNow() - w.waitStart > w.waitLength) {
+        const int earned = hooks.sale ? hooks.sale(shop) : 0;
         if (hooks.users) --hooks.users(shop);
         showEmote(0, w);
-        const int price = hooks.moneyPerEntry ? hooks.moneyPerEntry(shop) : 0;
-        w.record().effects.push_back({float(price) / 500.0f / 0.1f, false});
+        w.record().effects.push_back({float(earned) / 500.0f / 0.1f, false});
         w.arrived = true;
     }
 }
@@ -307,7 +301,7 @@ bool arrivedAtShop(WalkerAI& w) {
     return w.arrived && w.destination.kind == Destination::Kind::Shop && w.destinationValid();
 }
 bool lostOnTheWay(WalkerAI& w) { return !w.arrived && !w.destinationValid(); }
-bool pauseOver(WalkerAI& w) { return now() - w.waitStart > w.waitLength; }
+bool pauseOver(WalkerAI& w) { return gameNow() - w.waitStart > w.waitLength; }
 bool shopDone(WalkerAI& w) { return w.arrived || !w.destinationValid(); }
 bool vehicleHasRoom(WalkerAI& w) {
     Entity* v = waitingVehicle(w);
@@ -505,26 +499,23 @@ bool showEmote(int index, WalkerAI& w) {
             return true;
         }
     }
-    Entity* bubble = spawnArchetype("EmoteBase", w.owner());
-    if (!bubble) return false;
-    EmoteBehaviour* e = nullptr;
-    if (bubble->has<ScriptComponent>()) {
-        ScriptComponent& sc = bubble->get<ScriptComponent>();
-        auto it = sc.scripts.find(EmoteBehaviour::kScriptName);
-        if (it != sc.scripts.end()) e = &static_cast<EmoteBehaviour&>(it->second.Get());
-    }
-    const EntityHandle& bh = bubble->info().handle;
-    if (!e) {
-        console::line("Archetype \"EmoteBase\" has no EmoteBehaviour: bubble removed");
-        bh.scene->queueDestroy(bh);
-        return false;
-    }
-    e->slot = index;
-    e->kind = index;
-    e->ownerHandle = w.owner().info().handle;
-    w.emote = bh;
-    bubble->initComponents();
-    return true;
+    return spawnArchetypeIf("EmoteBase", w.owner(), [&](Entity& bubble) {
+               EmoteBehaviour* e = nullptr;
+               if (bubble.has<ScriptComponent>()) {
+                   ScriptComponent& sc = bubble.get<ScriptComponent>();
+                   auto it = sc.scripts.find(EmoteBehaviour::kScriptName);
+                   if (it != sc.scripts.end()) e = &static_cast<EmoteBehaviour&>(it->second.Get());
+               }
+               if (!e) {
+                   console::line("Archetype \"EmoteBase\" has no EmoteBehaviour: bubble removed");
+                   return false;
+               }
+               e->slot = index;
+               e->kind = index;
+               e->ownerHandle = w.owner().info().handle;
+               w.emote = bubble.info().handle;
+               return true;
+           }) != nullptr;
 }
 
 void EmoteBehaviour::Serialize(Json::Value& json) {
@@ -537,7 +528,7 @@ void EmoteBehaviour::CopyFrom(const ScriptBase& source) {
 }
 
 void EmoteBehaviour::Init() {
-    shownAt = now();
+    shownAt = gameNow();
     // Without a passenger (a money label, or a prototype) it only times out.
     if (!alive(ownerHandle)) return;
     EmoteLimits& limits = emoteLimits(StationTable::keyOf(owner()));
@@ -567,7 +558,7 @@ void EmoteBehaviour::Exit() {
 void EmoteBehaviour::Update() {
     const EntityHandle& self = owner().info().handle;
     if (levelKindOf(owner()) == LevelKind::Prototype) return;
-    if ((counted && !alive(ownerHandle)) || now() - shownAt > lifeTime_) {
+    if ((counted && !alive(ownerHandle)) || gameNow() - shownAt > lifeTime_) {
         if (self.scene) self.scene->queueDestroy(self);
         return;
     }

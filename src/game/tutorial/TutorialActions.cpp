@@ -16,6 +16,7 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
@@ -85,11 +86,10 @@ void increaseTrainCap(Button& button) {
     Entity* shop = entityOf(tutorial().highlighted);
     if (shop && shop->info().archetypeName == "VendingMachineOP" && !shutterOf(*shop)) {
         const EntityHandle& at = shop->info().handle;
-        if (Entity* shutter = ObjectFactory::instance().instantiate("Shutter", at.scene->name, false)) {
-            attachChild(*shop, *shutter, "Shutter");
-            shutter->get<RelativeTransform>().relsca = shop->get<Transform>().sca;
-            shutter->initComponents();
-        }
+        spawn("Shutter", at.scene->name, [&](Entity& shutter) {
+            attachChild(*shop, shutter, "Shutter");
+            shutter.get<RelativeTransform>().relsca = shop->get<Transform>().sca;
+        });
     }
     FirstTrainSequence& seq = tutorial().firstTrain;
     seq.armed = true;
@@ -107,11 +107,7 @@ void closeLeaseTut(Button& button) {
     if (!m.isLeased(kFastFood) || !m.isLeased(kVendingMachine) || gc.purse.money < float(total)) return;
     if (total > 0 && !AddMoney(-total)) return;
     m.commit();
-    if (Entity* parent = actions::parentOf(button.owner())) {
-        if (parent->has<ParentComponent>()) parent->get<ParentComponent>().destroyChildren();
-        const EntityHandle& h = parent->info().handle;
-        if (h.scene) h.scene->queueDestroy(h);
-    }
+    if (Entity* parent = actions::parentOf(button.owner())) destroyWithChildren(*parent);
     if (Entity* panel = entityOf(tutorial().leasePanel)) {
         Transform& t = panel->get<Transform>();
         t.speed = 60.0f;

@@ -6,6 +6,7 @@
 #include "ecs/Transform.h"
 #include "graphics/FontComponent.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 
 namespace {
 constexpr float kPi = 3.141593f;
@@ -25,7 +26,7 @@ EntityHandle findIn(Scene* scene, const char* archetype) {
 }  // namespace
 
 void TutorialClock::reset(Level& level, double now) {
-    Scene* ui = level.sceneNamed("UIScene");
+    Scene* ui = level.sceneNamed(levelnames::kInterfaceScene);
     clock = findIn(ui, "Clock");
     hourHand = findIn(ui, "ClockHourHand");
     minuteHand = findIn(ui, "ClockMinuteHand");

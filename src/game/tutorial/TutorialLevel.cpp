@@ -19,16 +19,13 @@
 #include "graphics/SpriteSheet.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 
 namespace {
-double gameNow() {
-    const FrameTimer* t = Service<FrameTimer>::get();
-    return t ? t->gameTime : 0.0;
-}
-
 TextDetails* caption() {
     Entity* e = entityOf(tutorial().cutScene);
     if (!e || !e->has<FontComponent>() || e->get<FontComponent>().records.empty()) return nullptr;
@@ -81,7 +78,7 @@ void onInit(Level& level) {
     TutorialState& t = tutorial();
     const double now = gameNow();
     bool overlayFound = false;
-    if (Scene* ui = level.sceneNamed("UIScene"))
+    if (Scene* ui = level.sceneNamed(levelnames::kInterfaceScene))
         for (Entity& e : ui->entities) {
             if (e.info().archetypeName == "FadeOut" && e.has<FadeOutBehaviour>() && !overlayFound) {
                 overlayFound = true;
@@ -101,7 +98,7 @@ void onInit(Level& level) {
     gc.boughtEventFree.fill(true);
     gc.clock.dayEnd_ = false;
     spokenLines().clear();
-    stationTable().lookup({"LT", "Tut1"});
+    stationTable().lookup({levelnames::kTutorial, levelnames::kTutorialStation});
     for (IntroTimer& timer : t.intro) timer.start = now;
     t.clock.reset(level, now);
     // At the start nothing in the station answers a click, and the event
@@ -137,9 +134,8 @@ void stepIntro(double now) {
         picture->get<Sprite>().visible = true;
     if (now - t.intro[2].start < t.intro[2].length || !alive(t.cutSceneButton)) return;
     setCollider(t.cutSceneButton, true);
-    Entity* g = ObjectFactory::instance().instantiate("TutGuy", "UIScene", false);
+    Entity* g = spawn("TutGuy", levelnames::kInterfaceScene);
     if (g) {
-        g->initComponents();
         g->get<Transform>().trans = {-61.0f, -25.5f, 0.0f, 0.0f};
         t.guide = g->info().handle;
         guideMood("SMHappyIcon");
@@ -243,9 +239,9 @@ void enterTutorialTables() {
     hooks.onInit = tutorialLevel::onInit;
     hooks.onUpdate = tutorialLevel::onUpdate;
     hooks.onUnload = tutorialLevel::onUnload;
-    levelHookTable().enter("LT", hooks);
+    levelHookTable().enter(levelnames::kTutorial, hooks);
 
-    enterLevelFileRecord("LT", "Tut1", [](Entity& e) {
+    enterLevelFileRecord(levelnames::kTutorial, levelnames::kTutorialStation, [](Entity& e) {
         TutorialState& t = tutorial();
         appendWithDescendants(e, t.entities);
         const std::string& name = e.info().archetypeName;
@@ -258,16 +254,17 @@ void enterTutorialTables() {
             t.eventMenu = e.info().handle;
         }
     });
-    enterLevelFileRecord("LT", "CutScene", [](Entity& e) {
+    enterLevelFileRecord(levelnames::kTutorial, levelnames::kCutScene, [](Entity& e) {
         const std::string& name = e.info().archetypeName;
         if (name == "CutSceneScript") tutorial().cutScene = e.info().handle;
         if (name == "CutSceneButton") tutorial().cutSceneButton = e.info().handle;
     });
-    enterLevelFileRecord("LT", "UIScene", [](Entity& e) {
+    enterLevelFileRecord(levelnames::kTutorial, levelnames::kInterfaceScene, [](Entity& e) {
         if (e.info().archetypeName == "BackgroundBlack") tutorial().background = e.info().handle;
     });
-    enterLevelFileRecord("LT", "SOut", [](Entity& e) {
-        if (e.info().archetypeName == "OutStation" && e.has<Button>() && e.get<Button>().buttondata_ == "Tut1")
+    enterLevelFileRecord(levelnames::kTutorial, levelnames::kOutsideScene, [](Entity& e) {
+        if (e.info().archetypeName == "OutStation" && e.has<Button>() &&
+            e.get<Button>().buttondata_ == levelnames::kTutorialStation)
             tutorial().outStation = e.info().handle;
     });
     enterTutorialSteps();

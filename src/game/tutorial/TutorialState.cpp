@@ -9,6 +9,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/Levels.h"
 #include "ui/BoxCollider.h"
 
@@ -28,7 +29,7 @@ TutorialState& tutorial() {
 
 bool inTutorial() {
     Level* level = Levels::instance().currentLevel;
-    return level && level->name() == "LT";
+    return level && level->name() == levelnames::kTutorial;
 }
 
 // ---------------------------------------------------------------- plain helpers

@@ -20,7 +20,9 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "level/LevelNames.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
@@ -69,17 +71,18 @@ void menuUnclickable() {
 // tick goes on with the tutorial instead of the day.
 void openTutorialLeasePanel() {
     LeaseManager::instance().newDay();
-    Entity* panel = ObjectFactory::instance().instantiate("LeasePanel", "UIScene", false);
+    Entity* panel = spawn("LeasePanel", levelnames::kInterfaceScene, [](Entity& p) {
+        Transform& t = p.get<Transform>();
+        t.trans.y = kViewLowerEdge - t.sca.y;
+        t.trans.x += 15.0f;
+    });
     if (!panel) return;
-    Transform& t = panel->get<Transform>();
-    t.trans.y = kViewLowerEdge - t.sca.y;
-    t.trans.x += 15.0f;
-    panel->initComponents();
     if (panel->has<ParentComponent>())
         if (ParentComponent::Group* g = panel->get<ParentComponent>().getChildren("Panel"))
             for (ChildComponent* c : *g)
                 if (c && c->owner().info().archetypeName == "TickButton" && c->owner().has<Button>())
                     c->owner().get<Button>().setAction("CloseLeaseTut", "");
+    Transform& t = panel->get<Transform>();
     t.speed = 60.0f;
     t.moveTo(15.0f, 2.0f, 0.0f, 0.0f);
     tutorial().leasePanel = panel->info().handle;
@@ -288,7 +291,7 @@ void overlayClear(FadeOutBehaviour& overlay) {
 void menuAction(const char* action, Button& button) {
     const std::string name = action;
     const EntityHandle& h = button.owner().info().handle;
-    const bool inStation = h.scene && h.scene->name == "Tut1";
+    const bool inStation = h.scene && h.scene->name == levelnames::kTutorialStation;
     const int step = tutorialStep();
     if (name == "DisplayNewMenu" && inStation) {
         setCollider(tutorial().highlighted, false);
@@ -331,7 +334,7 @@ void shopPicked(Entity& buildButton) {
 bool buildAllowed(Entity& row, int first, const std::string& archetype) {
     if (!inTutorial()) return true;
     const EntityHandle& h = row.info().handle;
-    if (!h.scene || h.scene->name != "Tut1") return true;
+    if (!h.scene || h.scene->name != levelnames::kTutorialStation) return true;
     // Only the plot the guide points at takes the shop.
     Entity* plot = entityOf(tutorial().highlighted);
     const int step = tutorialStep();
@@ -397,7 +400,7 @@ void eventBought() {
 
 void dropped(Entity& held) {
     const EntityHandle& h = held.info().handle;
-    if (!inTutorial() || !h.scene || h.scene->name != "Tut1") return;
+    if (!inTutorial() || !h.scene || h.scene->name != levelnames::kTutorialStation) return;
     // The shop goes back; the guide's line about picking one starts over,
     // and the build button that gave it answers again.
     const int step = tutorialStep();

@@ -7,16 +7,19 @@
 #include "core/Console.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/DayConductor.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
+#include "game/station/Line.h"
 #include "graphics/FontComponent.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/ObjectFactory.h"
+#include "level/Spawn.h"
 #include "ui/BoxCollider.h"
 #include "ui/Button.h"
 #include "ui/FadeScripts.h"
@@ -24,14 +27,6 @@
 
 namespace {
 constexpr const char* kArchetype = "UnlockCutScene";
-
-// The guide's words are the voice lines of the same names.
-constexpr StationUnlock kUnlocks[] = {
-    {3, "Sce2", "CutScene2", "Pinewell", "Unlock_Pinewell",
-     "Pinewell opens tomorrow, on the green line!`Its plots are empty: lease a shop or two for it."},
-    {7, "Sce3", "CutScene3", "LegSide", "Unlock_LegSide",
-     "LegSide opens tomorrow, up on the orange line!`Three stations now: keep every one of them happy."},
-};
 
 CutScene* faderOf(Entity& e) {
     if (!e.has<ScriptComponent>()) return nullptr;
@@ -51,7 +46,7 @@ void fade(Entity& e, float target, float speed) {
 // The evening ends as every other: the next day, and back outside through
 // the overlay with the tick's own scene change.
 void endTheEvening(Button& button) {
-    GlobalGC::instance().NextDay();
+    dayConductor().ask(DayAsk::Morning);
     gameactions::changeScene(button);
 }
 
@@ -60,7 +55,7 @@ void stopVoice() {
 }
 
 // Why the cut-scene cannot show, or empty when it can.
-std::string missingPart(const StationUnlock* unlock, Button& tick) {
+std::string missingPart(const LineStation* unlock, Button& tick) {
     if (!unlock) return "no station opens after this day";
     if (!ObjectFactory::instance().archetypes.count(kArchetype))
         return std::string("there is no \"") + kArchetype + "\" archetype";
@@ -69,35 +64,26 @@ std::string missingPart(const StationUnlock* unlock, Button& tick) {
     // Without a picture the player would click on an empty screen; without a
     // window (the tests' worlds) there is nothing to look for.
     GraphicsClass* g = Service<GraphicsClass>::get();
-    if (g && g->context() && !g->hasTexture(std::string(unlock->picture)))
-        return "the picture \"" + std::string(unlock->picture) + "\" is not loaded";
+    if (g && g->context() && !g->hasTexture(std::string(unlock->unlockPicture)))
+        return "the picture \"" + std::string(unlock->unlockPicture) + "\" is not loaded";
     return {};
 }
 }  // namespace
 
-const StationUnlock* stationUnlockFor(int daysPlayed) {
-    for (const StationUnlock& u : kUnlocks)
-        if (u.day == daysPlayed) return &u;
-    return nullptr;
-}
-
-EntityHandle& unlockCutScene() {
-    static EntityHandle scene;
-    return scene;
-}
+EntityHandle& unlockCutScene() { return GlobalGC::instance().stationUnlock; }
 
 void startUnlockCutScene(int daysPlayed, Button& tick) {
-    const StationUnlock* unlock = stationUnlockFor(daysPlayed);
+    const LineStation* unlock = stationOpeningAfter(daysPlayed);
     if (const std::string missing = missingPart(unlock, tick); !missing.empty()) {
         console::line("Station-unlock cut-scene after day ", daysPlayed, ": ", missing, "; the next day starts");
         return endTheEvening(tick);
     }
     // One at a time: a second tick in the same evening changes nothing.
     if (alive(unlockCutScene())) return;
-    Entity& e = *ObjectFactory::instance().instantiate(kArchetype, tick.owner().info().handle.scene->name, false);
     // The way on is the tick's: the same scene change once the picture has gone.
-    if (e.has<Button>()) e.get<Button>().buttondata_ = tick.buttondata_;
-    e.initComponents();
+    Entity& e = *spawn(kArchetype, tick.owner().info().handle.scene->name, [&](Entity& made) {
+        if (made.has<Button>()) made.get<Button>().buttondata_ = tick.buttondata_;
+    });
     unlockCutScene() = e.info().handle;
     if (e.has<Sprite>()) e.get<Sprite>().colour.a = 0.0f;
     fade(e, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
@@ -117,18 +103,19 @@ void startUnlockCutScene(int daysPlayed, Button& tick) {
     }
     if (picture->has<Sprite>()) {
         Sprite& s = picture->get<Sprite>();
-        s.setAnimation(std::string(unlock->picture));
+        s.setAnimation(std::string(unlock->unlockPicture));
         s.colour.a = 0.0f;
     }
     if (picture->has<FontComponent>()) {
         auto& texts = picture->get<FontComponent>().records;
         if (!texts.empty()) texts.front().text = unlock->name;
-        if (texts.size() > 1) std::next(texts.begin())->text = unlock->line;
+        if (texts.size() > 1) std::next(texts.begin())->text = unlock->unlockCaption;
     }
     fade(*picture, 1.0f, UnlockCutSceneBehaviour::kFadeIn);
     stopVoice();
     if (SoundManager* sound = Service<SoundManager>::get())
-        sound->playSound(std::string(unlock->voice), SoundGroup::Voice);
+        sound->playSound(std::string(unlock->unlockVoice), SoundGroup::Voice);
+    dayConductor().ask(DayAsk::UnlockCutScene);
 }
 
 Entity* UnlockCutSceneBehaviour::picture() {

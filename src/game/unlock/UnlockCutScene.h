@@ -14,19 +14,6 @@
 
 class Button;
 
-// What one unlock evening shows.
-struct StationUnlock {
-    int day;                   // the days played when it shows
-    std::string_view scene;    // the station that opens
-    std::string_view picture;  // the whole-view picture
-    std::string_view name;     // the station's name, as its signs spell it
-    std::string_view voice;    // the guide's line, spoken
-    std::string_view line;     // the same words, written (` breaks a line)
-};
-
-// The unlock of the evening after `daysPlayed` days, or null on other days.
-const StationUnlock* stationUnlockFor(int daysPlayed);
-
 // The cut-scene now showing, or none.
 EntityHandle& unlockCutScene();
 

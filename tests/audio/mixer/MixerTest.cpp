@@ -284,6 +284,93 @@ TEST_F(MixerTest, ADelayedStartWaitsAndAnEndWithoutStopPauses) {
     EXPECT_TRUE(playing(ch));
 }
 
+TEST(MixerAdvanceTest, FramesPassedUnheardLeaveEveryChannelWhereMixingThemWould) {
+    // The same channels in two mixers, one rendered and one only advanced,
+    // in steps that cut across blocks, loop wraps, fades and delays; after
+    // each step both must agree on everything the game can ask.
+    mixer::System heard, unheard;
+    ASSERT_EQ(heard.init(16, mixer::Output::Offline, kRate), Result::Ok);
+    ASSERT_EQ(unheard.init(16, mixer::Output::Offline, kRate), Result::Ok);
+    struct Voice {
+        const char* what;
+        int rate, channels, frames;
+        int loops;  // -2 plays once without loop mode, else the loop count
+        uint64_t start, end;
+        bool stopAtEnd, fades, inPausedGroup;
+    };
+    const Voice voices[] = {
+        {"stereo once", kRate, 2, 1500, -2, 0, 0, true, false, false},
+        {"mono at half the rate, two repeats", kRate / 2, 1, 777, 2, 0, 0, true, false, false},
+        {"stereo at 3000 Hz looping with fades", 3000, 2, 1001, -1, 0, 0, true, true, false},
+        {"delayed, pausing at its end", kRate, 2, 9000, -2, 333, 2500, false, false, false},
+        {"mono at 3000 Hz, stopped by its delay", 3000, 1, 9000, -1, 0, 4097, true, true, false},
+        {"stereo in a group paused for a while", 7000, 2, 2000, 1, 0, 0, true, false, true},
+    };
+    mixer::System* systems[] = {&heard, &unheard};
+    ChannelGroup groups[2];
+    std::vector<Channel> channels[2];
+    for (int k = 0; k < 2; ++k) {
+        mixer::System& sys = *systems[k];
+        ASSERT_EQ(sys.createChannelGroup(groups[k]), Result::Ok);
+        groups[k].setPaused(true);
+        for (const Voice& v : voices) {
+            std::vector<int16_t> samples(std::size_t(v.frames * v.channels));
+            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i * 37 % 20000);
+            Sound sound;
+            ASSERT_EQ(sys.createSoundFromSamples(samples.data(), uint64_t(v.frames), v.channels, v.rate, sound),
+                      Result::Ok);
+            Channel c;
+            ASSERT_EQ(sys.playSound(sound, v.inPausedGroup ? &groups[k] : nullptr, true, c), Result::Ok);
+            if (v.loops != -2) {
+                c.setMode(Mode::LoopNormal);
+                c.setLoopCount(v.loops);
+            }
+            if (v.fades) {
+                c.addFadePoint(100, 0.0f);
+                c.addFadePoint(1800, 1.0f);
+                c.addFadePoint(3000, 0.25f);
+            }
+            if (v.start || v.end) c.setDelay(v.start, v.end, v.stopAtEnd);
+            c.setPaused(false);
+            channels[k].push_back(c);
+        }
+    }
+    std::vector<float> out;
+    uint64_t clock = 0;
+    for (int step : {1, 7, 333, 1024, 1025, 2000, 5, 3001, 4096, 999, 6000}) {
+        out.assign(std::size_t(2 * step), 0.0f);
+        ASSERT_EQ(heard.render(out.data(), step), Result::Ok);
+        ASSERT_EQ(unheard.advance(step), Result::Ok);
+        clock += uint64_t(step);
+        if (clock > 3000) groups[0].setPaused(false), groups[1].setPaused(false);
+        uint64_t a = 0, b = 0;
+        heard.getDSPClock(a);
+        unheard.getDSPClock(b);
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(heard.playingChannels(), unheard.playingChannels()) << "at " << clock;
+        for (std::size_t i = 0; i < std::size(voices); ++i) {
+            const Channel& x = channels[0][i];
+            const Channel& y = channels[1][i];
+            bool px = false, py = false, qx = false, qy = false;
+            EXPECT_EQ(x.isPlaying(px), y.isPlaying(py)) << voices[i].what << " at " << clock;
+            ASSERT_EQ(px, py) << voices[i].what << " at " << clock;
+            if (!px) continue;
+            uint64_t fx = 0, fy = 0;
+            x.getPosition(fx);
+            y.getPosition(fy);
+            EXPECT_EQ(fx, fy) << voices[i].what << " at " << clock;
+            x.getPaused(qx);
+            y.getPaused(qy);
+            EXPECT_EQ(qx, qy) << voices[i].what << " at " << clock;
+            float gx = 0, gy = 0;
+            x.getFadeGain(clock, gx);
+            y.getFadeGain(clock, gy);
+            EXPECT_EQ(gx, gy) << voices[i].what << " at " << clock;
+        }
+    }
+    EXPECT_EQ(unheard.advance(-1), Result::InvalidParam);
+}
+
 TEST_F(MixerTest, WhenEveryChannelIsTakenPlayingFailsUntilOneIsFree) {
     mixer::System small;
     ASSERT_EQ(small.init(3, mixer::Output::Offline, kRate), Result::Ok);
@@ -432,6 +519,44 @@ TEST_F(MixerTest, ALongSoundIsReadWhenPlayedAndLetGoWhenNoChannelPlaysIt) {
     EXPECT_EQ(why, "cannot be opened");
     EXPECT_EQ(system.playingChannels(), 0);
     EXPECT_EQ(system.playSound(shortSound, nullptr, false, d), Result::Ok);
+}
+
+TEST_F(MixerTest, ReadOnFirstPlayAShortSoundIsHeldFromItsFirstPlayOnAndNeverBefore) {
+    ScratchFolder folder;
+    system.setReadOnFirstPlay(true);
+    audiotest::writeFile("click.wav", audiotest::wav16(2, kRate, std::vector<int16_t>(2 * 100, 7)));
+    audiotest::writeFile("never.wav", audiotest::wav16(1, kRate, std::vector<int16_t>(300, 1)));
+    audiotest::writeFile("gone.wav", audiotest::wav16(1, kRate, std::vector<int16_t>(50, 1)));
+    audiotest::writeFile("bad.wav", {'R', 'I', 'F', 'F'});
+    Sound click, never, gone, bad;
+    ASSERT_EQ(system.createSound("click.wav", click), Result::Ok);
+    ASSERT_EQ(system.createSound("never.wav", never), Result::Ok);
+    ASSERT_EQ(system.createSound("gone.wav", gone), Result::Ok);
+    EXPECT_EQ(system.createSound("bad.wav", bad), Result::FileError) << "still checked when created";
+    uint64_t length = 0, onDemand = 99;
+    never.getLength(length);
+    EXPECT_EQ(length, 300u) << "its shape known without its samples";
+    EXPECT_EQ(system.heldBytes(&onDemand), 0u);
+
+    Channel a = play(click);
+    EXPECT_EQ(system.heldBytes(&onDemand), 400u);
+    EXPECT_EQ(onDemand, 0u) << "a short sound is not let go like the music";
+    EXPECT_EQ(render(1)[0], 7.0f / 32768.0f);
+    render(200);
+    EXPECT_FALSE(playing(a));
+    system.update();
+    EXPECT_EQ(system.heldBytes(), 400u) << "kept once no channel plays it";
+    std::filesystem::remove("click.wav");
+    Channel b = play(click);
+    EXPECT_EQ(render(1)[1], 7.0f / 32768.0f) << "played again from what it holds";
+    EXPECT_TRUE(playing(b));
+
+    std::filesystem::remove("gone.wav");
+    Channel c;
+    std::string why;
+    EXPECT_EQ(system.playSound(gone, nullptr, false, c, &why), Result::FileError);
+    EXPECT_EQ(why, "cannot be opened");
+    EXPECT_EQ(system.heldBytes(), 400u);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
 #include "game/eventlog/NoticeTexts.h"
+#include "game/events/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
@@ -89,9 +90,9 @@ TEST_F(News, AnIncidentReadsAsHeadingRemarkAlarmInRedAndOnceDealtWithReliefInGre
         int kind;
         const char* heading;
     };
-    for (const Case c :
-         {Case{notices::kTrainBreakdown, "Train broke down at Eastmere"}, Case{notices::kFire, "Fire at Eastmere"},
-          Case{notices::kPowerTrip, "Power Trip occured at Eastmere"}}) {
+    for (const Case c : {Case{int(Incident::TrainBreakdown), "Train broke down at Eastmere"},
+                         Case{int(Incident::Fire), "Fire at Eastmere"},
+                         Case{int(Incident::PowerTrip), "Power Trip occured at Eastmere"}}) {
         takes.clear();
         startIncident(c.kind);
         run(8.0);
@@ -124,9 +125,9 @@ TEST_F(News, AnIncidentReadsAsHeadingRemarkAlarmInRedAndOnceDealtWithReliefInGre
 }
 
 TEST_F(News, AnIncidentOverBeforeItsAlarmReadsReliefInsteadAndNeverRuns) {
-    startIncident(notices::kPowerTrip);
+    startIncident(int(Incident::PowerTrip));
     run(0.2);
-    agent().eventFree[notices::kPowerTrip] = true;
+    agent().eventFree[int(Incident::PowerTrip)] = true;
     run(8.0);
     ASSERT_EQ(takes.size(), 3u);
     EXPECT_TRUE(same(takes[2].colour, kGreen));
@@ -134,8 +135,8 @@ TEST_F(News, AnIncidentOverBeforeItsAlarmReadsReliefInsteadAndNeverRuns) {
 }
 
 TEST_F(News, TwoNoticesPostedInOneFrameScrollOneAfterTheOtherNeverSideBySide) {
-    startIncident(notices::kTrainBreakdown);
-    startIncident(notices::kFire, "Pinewell");
+    startIncident(int(Incident::TrainBreakdown));
+    startIncident(int(Incident::Fire), "Pinewell");
     std::vector<std::string> order;
     for (int i = 0; i < 60 * 14; ++i) {
         const bool was = log().scrolling;
@@ -154,8 +155,8 @@ TEST_F(News, TwoNoticesPostedInOneFrameScrollOneAfterTheOtherNeverSideBySide) {
 }
 
 TEST_F(News, APausedGameHoldsTheTickerTheCardsAndThePanelWhereTheyAre) {
-    startIncident(notices::kFire);
-    startIncident(notices::kPowerTrip);
+    startIncident(int(Incident::Fire));
+    startIncident(int(Incident::PowerTrip));
     run(0.3);
     click(buttonOn(cardAt(0), "CloseUI"));  // the card above starts down
     log().toggle();
@@ -208,14 +209,14 @@ TEST_F(News, CardsStackUpTheRightEdgeAndClosingTheLowestSlidesTheOthersDownOneSl
 }
 
 TEST_F(News, AnIncidentThatEndsTakesItsCardAndItsLineWithIt) {
-    startIncident(notices::kFire);
-    startIncident(notices::kPowerTrip);
+    startIncident(int(Incident::Fire));
+    startIncident(int(Incident::PowerTrip));
     frame();
-    agent().eventFree[notices::kFire] = true;
+    agent().eventFree[int(Incident::Fire)] = true;
     frame();
     EXPECT_EQ(log().cardsShown(), 1);
     EXPECT_EQ(log().entryCount(), 1);
-    EXPECT_EQ(log().cards[0].kind, notices::kPowerTrip);
+    EXPECT_EQ(log().cards[0].kind, int(Incident::PowerTrip));
     EXPECT_EQ(textOf(rowAt(0)), "Power Trip occured at Eastmere") << "one line, single spaces";
 }
 
@@ -227,7 +228,7 @@ TEST_F(News, IdleCardsAskAfterNoKindAndABoughtEventRunsByItsControllerFlag) {
         return real(kind, scene);
     };
     gc().boughtEventFree[1] = false;  // the superstar
-    log().post(notices::kSuperstar, "Superstar at Eastmere", "Sce1", "Eastmere");
+    log().post(int(Incident::Superstar), "Superstar at Eastmere", "Sce1", "Eastmere");
     run(1.0);
     EXPECT_EQ(log().cardsShown(), 1);
     for (int k : asked) EXPECT_LT(k, EventLog::kStatus);
@@ -237,7 +238,7 @@ TEST_F(News, IdleCardsAskAfterNoKindAndABoughtEventRunsByItsControllerFlag) {
     EXPECT_EQ(log().cardsShown(), 0);
     EXPECT_FALSE(gc().eventRuns(EventLog::kStatus, "Sce1"));
     EXPECT_FALSE(gc().eventRuns(-1, "Sce1"));
-    EXPECT_FALSE(gc().eventRuns(notices::kFire, "NoSuchScene"));
+    EXPECT_FALSE(gc().eventRuns(int(Incident::Fire), "NoSuchScene"));
 }
 
 TEST_F(News, TheLogsCountLowersOnlyByWhatIsRemovedAndNeverBelowZero) {
@@ -302,7 +303,7 @@ TEST_F(News, ARowsTickGoesToTheStationAndTheRowsBelowMoveUp) {
 TEST_F(News, ThePanelSlidesOnlyFromRestAndComesBackToItsPlace) {
     Entity& panel = *log().panel.entity;
     const float rest = yOf(panel);
-    startIncident(notices::kFire);
+    startIncident(int(Incident::Fire));
     EXPECT_FALSE(buttonOn(rowAt(0), "CloseLogUI").owner().get<BoxCollider>().isactive_)
         << "a hidden log takes no clicks";
     log().toggle();
@@ -351,7 +352,7 @@ TEST_F(News, MidnightClearsTheDaysNoticesAndNoSecondSetIsEverBuilt) {
 TEST_F(News, NoticesPostedBeforeTheLogStandsOpenTheirCardsWhenItIsBuilt) {
     log().reset();
     frame();
-    startIncident(notices::kFire);
+    startIncident(int(Incident::Fire));
     EXPECT_EQ(log().cardRequests.size(), 1u);
     log().build(world_.current());
     EXPECT_EQ(log().cardsShown(), 1);

@@ -31,7 +31,8 @@ void prepare(const GameFolder& game) {
 TEST(NewsRunTest, IncidentsAtAStationReachTheTickerTheCardsAndTheLogOpenedFromTheHud) {
     GameFolder game;
     prepare(game);
-    const std::string input = click(14, -45, -11) + click(250, 43, -30.9f) + "260 move 60 20\n";
+    const std::string input =
+        clickAction(14, "ChangeScene", "Sce1") + clickAction(250, "ToggleEventLog") + "260 move 60 20\n";
     GameRun run = game.run({"--level",  "L1",  "--fixed-dt", "0.0166667", "--frames", "330", "--seed", "5",
                             "--notice", "100", "2",          "Sce1",      "--notice", "110", "3",      "Sce1",
                             "--notice", "120", "0",          "Sce1",      "--notice", "130", "2",      "NoSuchScene"},

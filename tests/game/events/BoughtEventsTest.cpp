@@ -161,13 +161,13 @@ TEST(BoughtEvents, TheStarBringsACrowdAndHisBoardingEndsHisJoyOnceADay) {
     EXPECT_EQ(entitiesOf(w.scene(), "Player").size(), 11u);
     EXPECT_FALSE(c.superstarPending);
 
-    stationHooks().notifyController(w.record(), 8);
+    stationHooks().superstarLeft(w.record());
     EXPECT_TRUE(c.specialPassengerBoarded);
     EXPECT_TRUE(GlobalGC::instance().boughtEventFree[1]);
     EXPECT_TRUE(w.record().effects.empty());
     // A second kind-6 boarding the same day changes nothing.
     GlobalGC::instance().boughtEventFree[1] = false;
-    stationHooks().notifyController(w.record(), 8);
+    stationHooks().superstarLeft(w.record());
     EXPECT_FALSE(GlobalGC::instance().boughtEventFree[1]);
     // The flag goes with the day.
     c.endOfDay();

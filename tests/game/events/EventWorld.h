@@ -11,6 +11,7 @@
 
 #include "core/FrameTimer.h"
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/Economy.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/EventTables.h"
@@ -32,15 +33,13 @@
 class EventWorld {
 public:
     EventWorld() : folder_("events"), world_("LS") {
-        stationTable().clear();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         plotHooks() = PlotHooks();
         joinShopsAndPassengers();
         joinEventHooks();
-        stationHooks().addMoney = [](int amount) { return AddMoney(amount); };
         ComboTable::instance().clear();
-        LeaseManager::instance().resetLeases();
+        thegame::makeState();
         GlobalGC& gc = GlobalGC::instance();
         gc.purse.money = 1000.0f;
         gc.clock.dayEnd_ = false;
@@ -60,7 +59,7 @@ public:
         joinEventHooks();
         GlobalGC::instance().clock.dayEnd_ = false;
         LeaseManager::instance().setDefaults();
-        LeaseManager::instance().resetLeases();
+        thegame::dropState();
     }
 
     void frame() {

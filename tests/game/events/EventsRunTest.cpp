@@ -34,8 +34,9 @@ TEST(EventsRunTest, AMaintenanceIsRepairedAFireSpreadsAndIsPutOutAndTheBusIsBoug
     // Frames of 0.064 s: the maintenance at 1 s is repaired from frame 41
     // (40 s of crew work), the fire at 45 s spreads at 55 s and both are
     // paid for at frame 880 (56 s); the bus at frame 1004.
-    const std::string input = click(3, -45, -11) + click(40, -54, -5.9f) + click(880, -54, -5.9f) +
-                              click(884, -45, -5.9f) + click(1000, -64, 12.5f) + click(1004, -36.7f, 12.3f);
+    const std::string input = clickAction(3, "ChangeScene", "Sce1") + clickAction(40, "RepairShop") +
+                              clickAction(880, "RepairFire") + clickAction(884, "RepairFire") +
+                              clickArchetype(1000, "EventMenu") + clickAction(1004, "DisplayEventMenu", "PanicButton");
     GameRun run = game.run({"--level", "L1", "--seed", "5", "--fixed-dt", "0.064", "--frames", "1100", "--incident",
                             "1@1", "--incident", "2@45"},
                            input);
@@ -68,8 +69,8 @@ TEST(EventsRunTest, ThePanicButtonsBusCarriesTheStrandedPassengersAwayAndLeaves)
     // reserved a place it drives off and the button may be bought again.
     GameFolder game;
     game.smallWindow();
-    const std::string input =
-        click(3, -45, -11) + "10 key 0x33 down\n12 key 0x33 up\n" + click(60, -64, 12.5f) + click(64, -36.7f, 12.3f);
+    const std::string input = clickAction(3, "ChangeScene", "Sce1") + "10 key 0x33 down\n12 key 0x33 up\n" +
+                              clickArchetype(60, "EventMenu") + clickAction(64, "DisplayEventMenu", "PanicButton");
     GameRun run = game.run(
         {"--level", "L1", "--seed", "5", "--fixed-dt", "0.064", "--frames", "1000", "--no-random-incidents"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;

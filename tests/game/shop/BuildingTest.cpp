@@ -215,11 +215,11 @@ TEST(Shops, AVisitEarnsThePriceWithItsFactorsAndTheRepairIsPaidOnce) {
     e.eventModifer_ = 2.0;
     EXPECT_EQ(e.saleAmount(), 10);
     const float before = w.money();
-    shopHooks().sale(*shop);
+    EXPECT_EQ(shopHooks().sale(*shop), 10) << "the visit says what it earned";
     EXPECT_FLOAT_EQ(w.money(), before + 10.0f);
     EXPECT_EQ(entitiesOf(w.scene(), "MoneyFeedback").size(), 1u);
     e.Close();
-    shopHooks().sale(*shop);
+    EXPECT_EQ(shopHooks().sale(*shop), 0);
     EXPECT_FLOAT_EQ(w.money(), before + 10.0f) << "a closed shop sells nothing";
 
     // The repair's end costs a tenth of the price, or nothing happens.

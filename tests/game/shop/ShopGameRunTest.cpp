@@ -28,23 +28,28 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
     const std::string input =
         // Monday: speed 4, the first station, the day's end and the lease
         // panel: the vending machine, the dart bar and the gym, then the tick.
-        click(3, 66, -37.2f) + click(8, 66, -37.2f) + click(14, -45, -11) + click(1200, 14, -16.5f) +
-        click(1212, -8, 9) + click(1216, 24, 9) + click(1220, 24, -7) + click(1226, 45.5f, -17.8f) +
+        clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") + clickAction(14, "ChangeScene", "Sce1") +
+        clickAction(1200, "CheckSpawnLease") + clickAction(1212, "ToggleLease", "7") +
+        clickAction(1216, "ToggleLease", "5") + clickAction(1220, "ToggleLease", "4") +
+        clickAction(1226, "ConfirmLease") +
         // Tuesday: back into the station, the build menu; the vending machine
         // on plot 2, the gym (third page) on 3..5 beside it, the dart bar
         // (second page) on 7..8.
-        click(1262, -45, -11) + click(1295, 48, -37.2f) + click(1301, 36, -24.3f) + move(1305, -44, 4) +
-        click(1309, -45, 4) + click(1315, 8.4f, -29.4f) + click(1319, 27, -24.3f) + move(1323, -26, 4) +
-        click(1327, -27, 4) + click(1333, 8.4f, -25.5f) + click(1337, 18, -24.3f) + move(1341, 8, 4) +
-        click(1345, 9, 4) +
+        clickAction(1262, "ChangeScene", "Sce1") + clickAction(1295, "DisplayNewMenu") +
+        clickTile(1301, "VendingMachineOP") + move(1305, -44, 4) + click(1309, -45, 4) +
+        clickAction(1315, "NewChangePanel", "3x1ShopPanel") + clickTile(1319, "GymOP") + move(1323, -26, 4) +
+        click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") + clickTile(1337, "BarOP") +
+        move(1341, 8, 4) + click(1345, 9, 4) +
         // The build menu closes, the guide opens on its combo page, a tab
         // and a page; then it closes.
-        click(1355, 48, -37.2f) + click(1361, 55.5f, -37.2f) + click(1367, 10, 15.2f) + click(1373, -22.5f, -5.3f) +
-        click(1379, 3, -16.2f) + click(1387, 55.5f, -37.2f) +
+        clickAction(1355, "DisplayNewMenu") + clickAction(1361, "InfoBut") +
+        clickAction(1367, "ChangeInfoPanel", "InfoCombos") + clickAction(1373, "InfoChildSwap", "BSComboPanel") +
+        clickAction(1379, "ChangeSpriteInfo", "ICSComboPanel") + clickAction(1387, "InfoBut") +
         // The dart bar's information and its sell button.
-        click(1393, 4.5f, 3) + click(1399, 7.95f, 11.23f) + move(1403, 30, -15) +
+        clickArchetype(1393, "BarOP") + clickAction(1399, "SellShop") + move(1403, 30, -15) +
         // Tuesday's end: the lease panel again, the vending machine dropped.
-        click(2400, 14, -16.5f) + click(2412, -8, 9) + click(2420, 45.5f, -17.8f);
+        clickAction(2400, "CheckSpawnLease") + clickAction(2412, "ToggleLease", "7") +
+        clickAction(2420, "ConfirmLease");
     // No random incident may shut a shop or take the camera in the middle of
     // the clicks.
     GameRun run = game.run(
@@ -112,7 +117,8 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
 TEST(ShopGameRun, ADisabledBuildButtonSaysWhyWhenPointedAt) {
     GameFolder game;
     game.smallWindow();
-    const std::string input = click(5, -45, -11) + click(40, 48, -37.2f) + move(50, 18, -24.3f);
+    const std::string input =
+        clickAction(5, "ChangeScene", "Sce1") + clickAction(40, "DisplayNewMenu") + move(50, 18, -24.3f);
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.05", "--frames", "60", "--no-draw"}, input);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Json::Value* pointed = nullptr;

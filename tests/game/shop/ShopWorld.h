@@ -14,6 +14,7 @@
 #include "core/InputState.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/GlobalGC.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Combos.h"
@@ -33,12 +34,11 @@
 class ShopWorld {
 public:
     ShopWorld() : folder_("shop"), world_("LS") {
-        stationTable().clear();
         stationHooks() = StationHooks();
         plotHooks() = PlotHooks();
         joinShopsAndPassengers();
         ComboTable::instance().clear();
-        LeaseManager::instance().resetLeases();
+        thegame::makeState();
         GlobalGC::instance().purse.money = 1000.0f;
         world_.start();
         input_ = poolNew<InputState>();
@@ -57,7 +57,7 @@ public:
         plotHooks() = PlotHooks();
         ComboTable::instance().clear();
         LeaseManager::instance().setDefaults();
-        LeaseManager::instance().resetLeases();
+        thegame::dropState();
     }
 
     void frame() {

@@ -107,16 +107,23 @@ TEST(TutorialRun, AtEveryStepEveryOtherClickableThingDoesNothing) {
             return std::abs(p.x - c["x"].asFloat()) <= c["sx"].asFloat() &&
                    std::abs(p.y - c["y"].asFloat()) <= c["sy"].asFloat();
         };
+        // The step's target: what bears its name, or what lies under its place.
+        const Target& aim = step.aim;
+        auto aimedAt = [&](const Json::Value& c) {
+            if (aim.action) return c["action"].asString() == aim.action;
+            if (aim.archetype) return c["archetype"].asString() == aim.archetype;
+            return inside(aim.p, c);
+        };
         std::vector<Json::Value> targets;
         for (const Json::Value& c : before["clickables"])
-            if (inside(step.p, c)) targets.push_back(c);
+            if (aimedAt(c)) targets.push_back(c);
         std::vector<Click> clicks(guided.begin(), guided.begin() + std::ptrdiff_t(k));
         int frame = step.frame;
         for (const Json::Value& c : before["clickables"]) {
             const Point p{c["x"].asFloat(), c["y"].asFloat()};
             if (std::any_of(targets.begin(), targets.end(), [&](const Json::Value& t) { return inside(p, t); }))
                 continue;
-            clicks.push_back({frame, p});
+            clicks.push_back({frame, place(p)});
             frame += 3;
         }
         tried += int(clicks.size() - k);
@@ -142,13 +149,13 @@ TEST(TutorialRun, AtEveryStepEveryOtherClickableThingDoesNothing) {
 // The first run: "Play" starts the tutorial until the player's settings say
 // it is done (or the configuration turns it off); "Tutorial" always does.
 TEST(TutorialRun, PlayStartsTheTutorialUntilThePlayerHasBeenThroughIt) {
-    const Point kPlay{-44, 0}, kTutorial{-22, 0};
+    const Target kPlay = byAction("Play"), kTutorial = byAction("ChangeLevel", "LT");
     const std::string done = R"({"tunnelrushSettings": 1, "tutorialDone": true})";
     struct Case {
         const char* what;
         std::string settings;  // "" = none: the very first start
         bool tutorialOff;      // "Tutorial_" false in the configuration
-        Point button;
+        Target button;
         const char* level;
     };
     const Case cases[] = {

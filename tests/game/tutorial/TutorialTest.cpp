@@ -10,6 +10,7 @@
 #include "game/tutorial/TutorialLevel.h"
 #include "game/tutorial/TutorialSteps.h"
 #include "game/tutorial/TutorialWorld.h"
+#include "level/ObjectFactory.h"
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
 
@@ -132,6 +133,22 @@ TEST(Tutorial, TheIntroCaptionsThenThePictureAndTheGuideMadeOnce) {
     Entity* button = entitiesOf(w.scene("CutScene"), "CutSceneButton").at(0);
     EXPECT_TRUE(w.clickable(*button));
     EXPECT_FALSE(w.clickable(*bubble())) << "the guide speaks once the cut-scene is left";
+}
+
+// Data without the guide's archetype: the intro ends without him and says
+// so, instead of stopping the game.
+TEST(Tutorial, TheIntroWithoutTheGuidesArchetypeGoesOnWithOneLine) {
+    TutorialWorld w;
+    ObjectFactory::instance().archetypes.erase("TutGuy");
+    testing::internal::CaptureStdout();
+    w.runTo(4.5);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("No archetype \"TutGuy\" (Data/Archetypes/TutGuy.json is missing or was not read): nothing "
+                       "made in scene \"UIScene\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(entitiesOf(w.scene("UIScene"), "TutGuy").empty());
+    EXPECT_FALSE(alive(tutorial().guide));
 }
 
 // In the tutorial the cut-scene's button takes the cut-scene away and

@@ -9,6 +9,7 @@
 #include "core/InputState.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/TheGame.h"
 #include "game/business/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/Leases.h"
@@ -27,9 +28,8 @@
 class TutorialWorld {
 public:
     TutorialWorld() : folder_(ScratchFolder::BuiltData), world_("LT") {
-        stationTable().clear();
         LeaseManager::instance().loadLeases();
-        LeaseManager::instance().resetLeases();
+        thegame::makeState();
         testing::internal::CaptureStdout();  // the pictures are not loaded here: their lines are expected
         world_.start();
         testing::internal::GetCapturedStdout();
@@ -48,7 +48,7 @@ public:
         poolDelete(input_);
         tutorialDim() = false;
         LeaseManager::instance().setDefaults();
-        LeaseManager::instance().resetLeases();
+        thegame::dropState();
     }
 
     void frame() {

@@ -11,6 +11,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/shop/LeasePanel.h"
 #include "game/shop/ShopWorld.h"
+#include "game/station/Line.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "graphics/FontComponent.h"
 #include "script/ScriptComponent.h"
@@ -34,23 +35,23 @@ TEST(UnlockCutScene, EachUnlockEveningShowsItsOwnStationAndTheGuideSaysWhatIsWri
     } unlocks[] = {{3, "Sce2", "CutScene2", "Pinewell", "Unlock_Pinewell"},
                    {7, "Sce3", "CutScene3", "LegSide", "Unlock_LegSide"}};
     for (const auto& u : unlocks) {
-        const StationUnlock* s = stationUnlockFor(u.day);
+        const LineStation* s = stationOpeningAfter(u.day);
         ASSERT_NE(s, nullptr) << u.day;
-        EXPECT_EQ(s->scene, u.scene);
-        EXPECT_EQ(s->picture, u.picture);
-        EXPECT_EQ(s->name, u.name);
-        EXPECT_EQ(s->voice, u.voice);
+        EXPECT_EQ(std::string(s->scene), u.scene);
+        EXPECT_EQ(std::string(s->unlockPicture), u.picture);
+        EXPECT_EQ(std::string(s->name), u.name);
+        EXPECT_EQ(std::string(s->unlockVoice), u.voice);
         // The station opens on the evening its cut scene shows.
-        EXPECT_EQ(GlobalGC::openingDay(std::string(s->scene)), u.day);
-        EXPECT_TRUE(bake::isOneOf(bake::kBackgroundNames, s->picture)) << "a whole-view picture, upright";
-        EXPECT_TRUE(bake::isOneOf(bake::kSoundNames, s->voice)) << "the sound baker makes it";
+        EXPECT_EQ(openingDay(std::string(s->scene)), u.day);
+        EXPECT_TRUE(bake::isOneOf(bake::kBackgroundNames, s->unlockPicture)) << "a whole-view picture, upright";
+        EXPECT_TRUE(bake::isOneOf(bake::kSoundNames, s->unlockVoice)) << "the sound baker makes it";
         // The words under the picture are the words spoken, line breaks aside.
-        std::string written(s->line);
+        std::string written(s->unlockCaption);
         for (char& c : written)
             if (c == '`') c = ' ';
-        EXPECT_EQ(spoken(std::string(s->voice)), written);
+        EXPECT_EQ(spoken(std::string(s->unlockVoice)), written);
     }
-    for (int day : {0, 1, 2, 4, 5, 6, 8, 14}) EXPECT_EQ(stationUnlockFor(day), nullptr) << day;
+    for (int day : {0, 1, 2, 4, 5, 6, 8, 14}) EXPECT_EQ(stationOpeningAfter(day), nullptr) << day;
 }
 
 // The game's own cut-scene archetypes in the world's scratch folder, read as
@@ -103,7 +104,7 @@ TEST(UnlockCutScene, ThePictureFadesInAClickLetsItGoAndTheNextDayStartsBehindIt)
     const auto& texts = picture->get<FontComponent>().records;
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts.front().text, "LegSide");
-    EXPECT_EQ(std::next(texts.begin())->text, std::string(stationUnlockFor(7)->line));
+    EXPECT_EQ(std::next(texts.begin())->text, std::string(stationOpeningAfter(7)->unlockCaption));
 
     // A second at 0.4 a second: both the backdrop and the picture, and the
     // picture's words with it.

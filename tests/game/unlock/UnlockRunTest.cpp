@@ -21,14 +21,12 @@ void freeLeases(const GameFolder& game) {
     game.writeFile("Data/GlobalGC/Lease.json", leases);
 }
 
-constexpr float kResultX = 14, kResultY = -16.5f;  // the result screen's button
-constexpr float kTickX = 45.5f, kTickY = -17.8f;   // the lease panel's tick, once risen
-
 // Speed 4, then each evening the result screen's button and the tick; a day
 // at speed 4 in frames of 0.064 s is 1081 frames from 05:59 to midnight.
 std::string threeDays() {
-    std::string input = click(3, 66, -37.2f) + click(8, 66, -37.2f);
-    for (int end : {1200, 2400, 3600}) input += click(end, kResultX, kResultY) + click(end + 15, kTickX, kTickY);
+    std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton");
+    for (int end : {1200, 2400, 3600})
+        input += clickAction(end, "CheckSpawnLease") + clickAction(end + 15, "ConfirmLease");
     return input;
 }
 
@@ -45,7 +43,7 @@ TEST(UnlockRun, TheThirdEveningShowsPinewellAndAClickLeadsIntoTheFourthDayWithIt
     const std::string shot = game.path() + "/unlock.png";
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "3720", "--seed", "5",
                             "--no-random-incidents", "--screenshot", "3660", shot},
-                           threeDays() + click(3665, 0, 0));
+                           threeDays() + clickAction(3665, "EndUnlockCutScene"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Station-unlock cut-scene"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;

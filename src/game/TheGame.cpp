@@ -1,0 +1,53 @@
+#include "game/TheGame.h"
+
+#include "ecs/EntityInfo.h"
+#include "game/business/GlobalGC.h"
+#include "game/events/Festivals.h"
+#include "game/save/SaveFlow.h"
+#include "game/shop/LeasePanel.h"
+#include "game/shop/Leases.h"
+#include "game/station/StationHooks.h"
+#include "game/station/StationRecord.h"
+#include "game/unlock/UnlockCutScene.h"
+#include "level/Level.h"
+#include "level/LevelNames.h"
+
+void thegame::makeState() {
+    // Without yesterday's decorations, with nothing leased and no panel up.
+    stationTable().clear();
+    festivals::decorations() = festivals::Decorations();
+    LeaseManager::instance().resetLeases();
+    openLeasePanel() = EntityHandle();
+}
+
+void thegame::dropState() {
+    LeaseManager::instance().resetLeases();
+    openLeasePanel() = EntityHandle();
+    unlockCutScene() = EntityHandle();
+}
+
+void thegame::enterGameLevelHooks() {
+    LevelHooks game;
+    game.hasInit = game.hasUpdate = game.hasFree = game.hasUnload = true;
+    game.onInit = [](Level& l) {
+        makeState();
+        // The controller keeps the stations' records while its level runs;
+        // elsewhere (the menus' backdrop) each record's first station keeps its own.
+        stationHooks().controllerKeepsRecords = true;
+        GlobalGC::instance().StartGame(l);
+    };
+    game.onUpdate = [](Level& l) {
+        // A save chosen in the menu is put back before the game's first frame runs.
+        savegame::continueChosenSave(l);
+        GlobalGC::instance().UpdateController(l);
+    };
+    game.onFree = [](Level& l) {
+        GlobalGC::instance().onFree(l);
+        dropState();
+    };
+    game.onUnload = [](Level& l) {
+        GlobalGC::instance().onUnload(l);
+        stationHooks().controllerKeepsRecords = false;
+    };
+    levelHookTable().enter(levelnames::kGame, game);
+}
