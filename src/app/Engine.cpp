@@ -15,6 +15,7 @@
 #include "core/FrameTimer.h"
 #include "core/InputState.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
 #include "core/UserFolders.h"
@@ -104,6 +105,10 @@ void Engine::tutorialFinished() {
 
 bool Engine::initialise() {
     enterAllTables();
+
+    // The player's mods lie over the game's files before any is read.
+    const std::string data = userfolders::data();
+    if (!data.empty()) mods::lay(data + "/mods");
 
     // Configuration.
     EngineConfig config = readEngineConfig("Data/Engine/Config.json");

@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/Files.h"
+#include "core/Mods.h"
 
 namespace {
 std::map<AssetKind, AssetRoute>& routes() {
@@ -28,7 +29,7 @@ void listAssets(const std::string& pattern) {
     std::string::size_type slash = pattern.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
     std::vector<std::string> notFiles;
-    for (const std::string& name : files::listFiles(pattern, &notFiles)) {
+    for (const std::string& name : mods::listFiles(pattern, &notFiles)) {
         auto it = routes().find(assetKindOf(name));
         if (it != routes().end() && it->second) it->second(folder, name);
     }

@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "core/Files.h"
+#include "core/Mods.h"
 
 namespace json {
 
@@ -36,7 +37,9 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     return ok;
 }
 
-bool parseFile(const std::string& path, Json::Value& out, ParseReport report, files::ReadError* error) {
+bool parseFile(const std::string& named, Json::Value& out, ParseReport report, files::ReadError* error) {
+    // A mod's file stands in for the game's, and its messages name it.
+    const std::string path = mods::resolve(named);
     std::string text;
     files::ReadError why;
     if (!files::readWhole(path, text, &why, kMaxFileBytes)) {

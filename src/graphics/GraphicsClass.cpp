@@ -12,6 +12,7 @@
 #include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "core/PageHeaderList.h"
 #include "core/Service.h"
 #include "graphics/GlContext.h"
@@ -138,6 +139,9 @@ void GraphicsClass::loadLayers(const std::string& path) {
 }
 
 bool GraphicsClass::saveLayers(const std::string& path) const {
+    // Layers read from a mod's file are the mod's: written back they would
+    // go over the mod's file or carry its layers into the game's.
+    if (!mods::modOf(path).empty()) return true;
     if (!layersFromFile_) return false;
     Json::Value list(Json::arrayValue);
     for (const auto& [name, layer] : layers_) {

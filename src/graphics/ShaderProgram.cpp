@@ -8,12 +8,13 @@
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
 std::optional<std::string> readShaderFile(const std::string& path) {
     std::string text;
-    if (!files::readWhole(path, text, nullptr, json::kMaxFileBytes)) return std::nullopt;
+    if (!files::readWhole(mods::resolve(path), text, nullptr, json::kMaxFileBytes)) return std::nullopt;
     return text;
 }
 

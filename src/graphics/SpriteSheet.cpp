@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 
 AnimationFrame wholeTextureFrame() { return AnimationFrame{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
 

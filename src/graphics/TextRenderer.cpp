@@ -3,6 +3,7 @@
 #include <ft2build.h>
 
 #include "core/Console.h"
+#include "core/Mods.h"
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void TextRenderer::loadFont(const std::string& path, bool upload) {
         return;
     }
     FT_Face face;
-    if (FT_New_Face(library, file.c_str(), 0, &face)) {
+    if (FT_New_Face(library, mods::resolve(file).c_str(), 0, &face)) {
         console::line("ERROR::FREETYPE: Failed to load font");
         FT_Done_FreeType(library);
         return;

@@ -7,14 +7,16 @@
 #include <mutex>
 
 #include "core/Files.h"
+#include "core/Mods.h"
 
 bool TgaReader::open(const std::string& path) {
     width_ = height_ = bitDepth_ = rowsRead_ = 0;
     // Only a regular file is streamed: a pipe or a device in its place
     // would block the open or never end.
     std::uintmax_t fileSize = 0;
-    if (!files::regularFileSize(path, fileSize)) return false;
-    in_ = std::ifstream(path, std::ios::binary);
+    const std::string file = mods::resolve(path);
+    if (!files::regularFileSize(file, fileSize)) return false;
+    in_ = std::ifstream(file, std::ios::binary);
     if (!in_) return false;
     unsigned char header[18];
     if (!in_.read(reinterpret_cast<char*>(header), 18)) return false;

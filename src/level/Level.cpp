@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Console.h"
-#include "core/Files.h"
+#include "core/Mods.h"
 #include "core/PageHeaderList.h"
 #include "ecs/EntityInfo.h"
 #include "level/Hierarchy.h"
@@ -83,7 +83,7 @@ void Level::load() {
     const std::string suffix = ".json";
     std::vector<std::string> sceneNames;
     std::vector<std::string> notFiles;
-    for (const std::string& file : files::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json", &notFiles)) {
+    for (const std::string& file : mods::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json", &notFiles)) {
         if (file.size() < prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
         sceneNames.push_back(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
     }

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
 #include "level/Level.h"
@@ -103,6 +104,14 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
         console::line(path, ": \"archetypename\" ", name, " does not match the file's name; skipped");
         return;
     }
+    // A prototype read from a mod's file, or copying one, is the mod's: it
+    // is never written back, neither over the mod's file nor, with the mod's
+    // values, over the game's. So are those being read when it is read: an
+    // archetype written inside another is read while its parent is.
+    if (!mods::modOf(path).empty() || fromMod_.count(key)) {
+        fromMod_.insert(key);
+        fromMod_.insert(reading_.begin(), reading_.end());
+    }
     Entity& prototype = *it->second.entity;
     fieldcheck::ReadScope scope(path, "archetype \"" + name + "\"");
     addComponents(prototype, list, path);
@@ -142,6 +151,7 @@ Entity* ObjectFactory::make(const std::string& archetypeName, const EntityHandle
     info.name.reserve(archetypeName.size() + std::size_t(end - digits));
     info.name.assign(archetypeName).append(digits, end);
     if (prototype && prototype->entity && whole) e.copyFrom(*prototype->entity);
+    if (prototype && fromMod_.count(archetypeName)) fromMod_.insert(reading_.begin(), reading_.end());
     // A fresh instance starts at the origin; the caller places it.
     e.add<Transform>().trans = {0, 0, 0, 0};
     return &e;
@@ -189,7 +199,7 @@ int ObjectFactory::saveArchetypes() {
     for (auto& [name, handle] : archetypes) {
         // A prototype whose file did not read is not written: its file keeps
         // what the person wrote, mistakes and all, for them to mend.
-        if (!handle.entity || !loaded_.count(name)) continue;
+        if (!handle.entity || !loaded_.count(name) || fromMod_.count(name)) continue;
         // Saved under the table's name, which came from a file name in the
         // archetype folder, never under what the prototype's EntityInfo says.
         if (!safeFileName(name)) {

@@ -49,7 +49,8 @@ public:
     // Reads a level file into the scene its "scenename" names; that scene,
     // or null when the file gives nothing.
     Scene* loadLevelFile(const std::string& fileName);
-    // Writes every prototype whose file was read back to
+    // Writes every prototype whose file was read (and no mod's file went
+    // into) back to
     // Data/Archetypes/<table name>.json, each file replaced whole or not at
     // all. The number of files that could not be written.
     int saveArchetypes();
@@ -59,6 +60,7 @@ public:
         archetypes.clear();
         lastFound_ = nullptr;
         loaded_.clear();
+        fromMod_.clear();
         unread_.clear();
         reading_.clear();
         refused_.clear();
@@ -90,6 +92,7 @@ private:
     // down the table. Map entries keep their address until erased.
     std::pair<const std::string, EntityHandle>* lastFound_ = nullptr;
     std::set<std::string> loaded_;                            // archetypes whose file was read
+    std::set<std::string> fromMod_;                           // archetypes a mod had a hand in: never written
     std::map<std::string, std::vector<std::string>> unread_;  // the second pass: files not yet read, by name
     std::vector<std::string> reading_;                        // the archetypes being read, outermost first
     // Tuning values an archetype's file held that were refused (the default

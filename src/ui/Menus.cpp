@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "core/Mods.h"
 #include "core/Service.h"
 #include "core/UserSettings.h"
 #include "ecs/EntityInfo.h"
@@ -189,6 +190,7 @@ void openSettings(Button& button) {
         if (TextDetails* sfx = textNamed(*panel, "sfxid")) writeLabel(*sfx, sound->effectVolume());
     }
     if (TextDetails* pads = textNamed(*panel, "padid")) pads->text = controllersLine(platform::padsConnected());
+    if (TextDetails* inUse = textNamed(*panel, "modsid")) inUse->text = mods::inUseLine();
 }
 
 std::string controllersLine(int connected) {

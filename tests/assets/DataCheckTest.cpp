@@ -132,6 +132,31 @@ TEST(DataCheck, TheToolPassesTheBuiltGameAndFailsOnABadName) {
     EXPECT_NE(output.find("usage: check_data"), std::string::npos) << output;
 }
 
+// A mod checked as the game lays it: the example mod passes; a mod's broken
+// file and a mod's unknown name fail, each line naming the mod and the file.
+TEST(DataCheck, TheToolChecksAModLaidOverTheGame) {
+    std::string output;
+    const std::string example = std::string(SOURCE_DIR) + "/docs/mods/cheap-leases";
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " --mod " + example + " " + GAME_DIR, output), 0) << output;
+    EXPECT_NE(output.find("cheap-leases over"), std::string::npos) << output;
+
+    ScratchFolder mod;
+    mod.write("Data/GlobalGC/Lease.json", "{\"Cost_1\": ");
+    mod.write(
+        "Data/Archetypes/Kiosk.json",
+        R"({"Archetype": [{"componentname": "EntityInfo", "archetypename": "Kiosk"}, {"componentname": "Ghost"}]})");
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " --mod " + mod.path().string() + " " + GAME_DIR, output), 1)
+        << output;
+    EXPECT_NE(output.find("mod \"game\": Data/GlobalGC/Lease.json is not JSON"), std::string::npos) << output;
+    EXPECT_NE(output.find("mod \"game\": Data/Archetypes/Kiosk.json: unknown component \"Ghost\""), std::string::npos)
+        << output;
+    EXPECT_EQ(
+        probe::run(std::string(CHECK_DATA_EXE) + " --mod " + (mod.path() / "none").string() + " " + GAME_DIR, output),
+        1)
+        << output;
+    EXPECT_NE(output.find("is no folder"), std::string::npos) << output;
+}
+
 // The game moves a parent's children to the layer one order above the
 // parent's, so the orders must run without a gap; every layer the code
 // names must be there, and the carried shop's layer must be the top one.

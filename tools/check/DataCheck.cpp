@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "ecs/ComponentRegistry.h"
 #include "game/tutorial/TutorialState.h"
 #include "script/ScriptRegistry.h"
@@ -20,7 +21,7 @@ std::string keyOf(const std::string& fileName) { return fileName.substr(0, fileN
 
 // The files the game itself would list: bare names, in its loading order.
 std::vector<std::string> filesIn(const fs::path& folder, const std::string& extension) {
-    return files::listFiles((folder / ("*" + extension)).string());
+    return mods::listFiles((folder / ("*" + extension)).string());
 }
 
 class Checker {
@@ -35,7 +36,7 @@ public:
         for (const std::string& f : filesIn(assets, ".tga")) {
             const std::string stem = fs::path(f).stem().string();
             if (stem == "Spritesheet") continue;
-            if (fs::exists(assets / (stem + ".json")))
+            if (fs::exists(mods::resolve((assets / (stem + ".json")).string())))
                 sheets.push_back(assets / (stem + ".json"));
             else
                 pictures_.insert(stem);
@@ -84,7 +85,10 @@ public:
 
 private:
     void report(const std::string& file, const std::string& what, const std::string& name) {
-        result_.problems.push_back(file + ": " + what + " \"" + name + "\"");
+        // A mod's file is named as the mod's, under the path it stands in for.
+        const std::string mod = mods::modOf((data_ / file).string());
+        const std::string where = mod.empty() ? file : "mod \"" + mod + "\": " + (data_ / file).string();
+        result_.problems.push_back(where + ": " + what + " \"" + name + "\"");
     }
 
     void checkFile(const std::string& file, bool archetype) {
@@ -143,5 +147,17 @@ private:
 Result check(const fs::path& data, const fs::path& assets) { return Checker(data, assets).run(); }
 
 Result checkGameFolder(const fs::path& game) { return check(game / "Data", game / "Assets"); }
+
+Result checkMod(const fs::path& mod) {
+    fs::path folder = fs::absolute(mod).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    const mods::Mod one{folder.filename().string(), folder.string(), {}, 0};
+    std::vector<std::string> refused = mods::lay({one}, ".");
+    Result result = check("Data", "Assets");
+    mods::clear();
+    refused.insert(refused.end(), result.problems.begin(), result.problems.end());
+    result.problems = std::move(refused);
+    return result;
+}
 
 }  // namespace datacheck

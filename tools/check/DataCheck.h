@@ -43,4 +43,9 @@ Result check(const std::filesystem::path& data, const std::filesystem::path& ass
 // A game folder: its Data/ and Assets/.
 Result checkGameFolder(const std::filesystem::path& game);
 
+// A mod laid over the game in the working folder, as the game lays it:
+// the files it refuses (one line each, naming the mod and the file), then
+// the check of the game's data with the mod's files standing in.
+Result checkMod(const std::filesystem::path& mod);
+
 }  // namespace datacheck

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Files.h"
+#include "core/Mods.h"
 
 namespace mixer {
 
@@ -199,7 +200,7 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
 bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
     std::vector<uint8_t> bytes;
     files::ReadError error;
-    if (!files::readWhole(path, bytes, &error, kMaxWavBytes))
+    if (!files::readWhole(mods::resolve(path), bytes, &error, kMaxWavBytes))
         return fail(why, error.missing ? "cannot be opened" : error.reason);
     return decodeWav(bytes.data(), bytes.size(), outputRate, out, why, samples);
 }

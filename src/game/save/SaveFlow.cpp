@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/Hash.h"
+#include "core/Mods.h"
 #include "core/PlayerNotices.h"
 #include "core/Random.h"
 #include "core/Reports.h"
@@ -82,7 +83,12 @@ void showGameNotices() {
 void saveSettledDay() {
     Level* level = Levels::instance().currentLevel;
     if (!level || level->name() != levelnames::kGame) return;
-    writeSave(savePath(), capture(GlobalGC::instance()));
+    Json::Value save = capture(GlobalGC::instance());
+    // The mods the game was played with, for a continue without them to say so.
+    Json::Value laid(Json::arrayValue);
+    for (const std::string& name : mods::inUse()) laid.append(name);
+    save["mods"] = laid;
+    writeSave(savePath(), save);
 }
 
 void offerContinue(Level& menu) {
@@ -122,7 +128,26 @@ void continueChosenSave(Level& game) {
     if (!restore(GlobalGC::instance(), game, save, problem)) {
         console::line("Continue: the saved game cannot be put back (", problem, "); a new game starts instead");
         playernotices::tellPlayer("Your saved game could not be continued; a new game has started.");
+        return;
     }
+    const std::string missing = missingMods(save);
+    if (!missing.empty()) {
+        console::line("Continue: the saved game was played with ", missing, ", not in use now");
+        GlobalGC::instance().eventLog.postStatus("Saved with " + missing + ", not in use now");
+    }
+}
+
+std::string missingMods(const Json::Value& save) {
+    std::vector<std::string> missing;
+    const std::vector<std::string>& now = mods::inUse();
+    for (const Json::Value& name : json::member(save, "mods"))
+        if (name.isString() && std::find(now.begin(), now.end(), name.asString()) == now.end())
+            missing.push_back(name.asString());
+    std::string line;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        line += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + ("\"" + missing[i] + "\"");
+    if (!line.empty()) line = (missing.size() == 1 ? "the mod " : "the mods ") + line;
+    return line;
 }
 
 }  // namespace savegame

@@ -6,6 +6,8 @@
 
 #include <json/json.h>
 
+#include <string>
+
 class Button;
 class Level;
 
@@ -23,6 +25,9 @@ void continueGame(Button& button);
 // Each frame of the game level: on the first, the save "Continue" chose is
 // put back; what the player must be told becomes a status line of the day.
 void continueChosenSave(Level& game);
+// The mods a save was played with that are not in use now, as the player
+// reads them ("the mod \"a\"", "the mods \"a\" and \"b\""), or "" when none.
+std::string missingMods(const Json::Value& save);
 
 // Each morning's state digest, part by part, for the report's "mornings":
 // a continued game is held against the same game played straight on.

@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/station/StationRecord.h"
 
@@ -63,8 +64,11 @@ void LeaseManager::loadLeases(const std::string& path) {
     files::ReadError why;
     if (!json::parseFile(path, document, json::ParseReport::Silent, &why))
         console::line(path, ": ", json::notReadReason(why), "; lease table not read; the default leases stand");
-    else if (!read(document, problem))
+    else if (!read(document, problem)) {
+        // A mod's table that does not read gives way to the game's own.
+        if (mods::refuse(path, problem)) return loadLeases(path);
         console::line(path, ": ", problem, "; the default leases stand");
+    }
     resetLeases();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/JsonRead.h"
+#include "core/Mods.h"
 #include "game/shop/ShopWorld.h"
 
 namespace {
@@ -210,6 +211,28 @@ TEST(Leases, ABadFileIsOneLineAndTheDefaultsStand) {
     EXPECT_EQ(said, "");
     EXPECT_EQ(m.baseCost[7], 70);
     EXPECT_EQ(m.leases[7].cost, 70);
+    m.setDefaults();
+    m.resetLeases();
+}
+
+TEST(Leases, AModsTableThatDoesNotReadGivesWayToTheGamesOwn) {
+    ScratchFolder folder(ScratchFolder::BuiltData);
+    Json::Value table;
+    ASSERT_TRUE(json::parseFile("Data/GlobalGC/Lease.json", table));
+    table["Cost_7"] = 33;
+    folder.write("Data/GlobalGC/Lease.json", json::write(table));
+    table["Cost_7"] = -5;
+    folder.write("mods/m/Data/GlobalGC/Lease.json", json::write(table));
+    ASSERT_TRUE(mods::lay({{"m", (folder.path() / "mods/m").string(), {}, 0}}, ".").empty());
+    LeaseManager& m = LeaseManager::instance();
+    testing::internal::CaptureStdout();
+    m.loadLeases();
+    const std::string said = testing::internal::GetCapturedStdout();
+    mods::clear();
+    EXPECT_EQ(said,
+              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a negative price or duration; the game's own "
+              "file stands\n");
+    EXPECT_EQ(m.baseCost[7], 33) << "the game's own table, not the defaults";
     m.setDefaults();
     m.resetLeases();
 }
