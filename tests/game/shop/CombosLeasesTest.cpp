@@ -230,8 +230,8 @@ TEST(Leases, AModsTableThatDoesNotReadGivesWayToTheGamesOwn) {
     const std::string said = testing::internal::GetCapturedStdout();
     mods::clear();
     EXPECT_EQ(said,
-              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a negative price or duration; the game's own "
-              "file stands\n");
+              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a price outside 0 .. 1000000 or a duration outside "
+              "0 .. 365 days; the game's own file stands\n");
     EXPECT_EQ(m.baseCost[7], 33) << "the game's own table, not the defaults";
     m.setDefaults();
     m.resetLeases();
