@@ -16,6 +16,7 @@
 #include "app/Window.h"
 #include "audio/SoundManager.h"
 #include "core/Console.h"
+#include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Random.h"
@@ -194,12 +195,12 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         } else if (flag == "--input") {
             if (!need(i, 1)) return false;
             inputPath = argv[++i];
-            std::ifstream in(inputPath, std::ios::binary);
-            if (!in) return error = "--input: cannot open " + inputPath, false;
-            std::ostringstream text;
-            text << in.rdbuf();
+            std::string text;
+            files::ReadError unread;
+            if (!files::readWhole(inputPath, text, &unread))
+                return error = "--input: cannot read " + inputPath + ": " + unread.reason, false;
             std::string why;
-            if (!parseInputScript(text.str(), events, why)) return error = "--input " + inputPath + ": " + why, false;
+            if (!parseInputScript(text, events, why)) return error = "--input " + inputPath + ": " + why, false;
             platform::setScriptedPointer(true);
         } else if (flag == "--screenshot") {
             if (!need(i, 2)) return false;

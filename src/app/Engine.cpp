@@ -10,6 +10,8 @@
 #include "app/Window.h"
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
+#include "core/Console.h"
+#include "core/Files.h"
 #include "core/FrameTimer.h"
 #include "core/InputState.h"
 #include "core/JsonRead.h"
@@ -38,15 +40,44 @@ Engine& Engine::instance() {
 EngineConfig readEngineConfig(const std::string& path) {
     EngineConfig c;
     Json::Value document;
-    if (!json::parseFile(path, document, json::ParseReport::Silent)) return c;
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::Silent, &why)) {
+        console::line(path, why.missing        ? " not found"
+                            : why.reason.empty() ? " is not valid JSON"
+                                                 : ": " + why.reason,
+                      "; the default configuration is used");
+        return c;
+    }
     const Json::Value& config = json::member(document, "Config");
-    json::readBool(config, "displayConsole_", c.displayConsole);
-    json::readBool(config, "fullScreen_", c.fullScreen);
-    json::readInt32(config, "screenWidth_", c.screenWidth);
-    json::readInt32(config, "screenHeight_", c.screenHeight);
-    json::readString(config, "defaultState_", c.defaultState);
-    json::readString(config, "defaultLevel_", c.defaultLevel);
-    json::readBool(config, "Tutorial_", c.tutorial);
+    if (!config.isObject()) {
+        console::line(path, ": no \"Config\" object; the default configuration is used");
+        return c;
+    }
+    auto flag = [&](const char* key, bool& field) {
+        if (!json::member(config, key).isNull() && !json::readBool(config, key, field))
+            console::line(path, ": \"", key, "\" is no true or false; ", field ? "true" : "false", " is used");
+    };
+    auto text = [&](const char* key, std::string& field) {
+        if (!json::member(config, key).isNull() && !json::readString(config, key, field))
+            console::line(path, ": \"", key, "\" is no text; \"", field, "\" is used");
+    };
+    // A window size no screen has would make no window at all.
+    auto size = [&](const char* key, int32_t& field, int32_t low) {
+        const Json::Value& v = json::member(config, key);
+        if (v.isNull()) return;
+        if (!json::isExactInt32(v) || v.asInt() < low || v.asInt() > EngineConfig::kMaxWindowSide)
+            console::line(path, ": \"", key, "\" is no whole number of pixels from ", low, " to ",
+                          EngineConfig::kMaxWindowSide, "; ", field, " is used");
+        else
+            field = v.asInt();
+    };
+    flag("displayConsole_", c.displayConsole);
+    flag("fullScreen_", c.fullScreen);
+    size("screenWidth_", c.screenWidth, EngineConfig::kMinWindowWidth);
+    size("screenHeight_", c.screenHeight, EngineConfig::kMinWindowHeight);
+    text("defaultState_", c.defaultState);
+    text("defaultLevel_", c.defaultLevel);
+    flag("Tutorial_", c.tutorial);
     return c;
 }
 
@@ -142,7 +173,14 @@ bool Engine::initialise() {
         window->setContext(poolNew<GlContext>());
         int width = screenWidth, height = screenHeight;
         windowMade = window->create(width, height);
-        if (!windowMade) platform::showMessageBox("Error", "Could not initialize the window.");
+        if (!windowMade) {
+            // Without a window there is nothing to play: the program ends
+            // rather than run on unseen.
+            console::error("tunnelrush: could not make a ", width, " x ", height,
+                           " window with OpenGL 3.3; the game cannot start");
+            platform::showMessageBox("Error", "Could not initialize the window.");
+            return false;
+        }
     }
 
     // Shaders with the context, then the text renderer. Without a window, or
@@ -243,6 +281,8 @@ void Engine::shutdown() {
     drop(input);
     drop(settings);
     platform::quitVideo();
+    // The lines held back as repeats, counted, as the last word of the run.
+    console::reportRepeats();
 
     engineStopped = true;
 }

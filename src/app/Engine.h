@@ -25,16 +25,22 @@ class Automation;
 
 // The start-up configuration, "Config" in Data/Engine/Config.json.
 struct EngineConfig {
+    // The window sizes taken from the file, in pixels.
+    static constexpr int32_t kMinWindowWidth = 160, kMinWindowHeight = 90, kMaxWindowSide = 16384;
+
     bool displayConsole = true;
     bool fullScreen = false;
     int32_t screenWidth = 1024;
     int32_t screenHeight = 768;
     std::string defaultState = "default";
-    std::string defaultLevel;
+    // The splash screen, which leads to the main menu: a game whose
+    // configuration is lost still starts.
+    std::string defaultLevel = "LSplashScr";
     bool tutorial = true;
 };
 // Reads the configuration; a missing or malformed file leaves every default,
-// silently, and a key of the wrong type keeps its own default.
+// and a key of the wrong type or a window size out of range keeps its own
+// default; each with one line naming the file (and the key).
 EngineConfig readEngineConfig(const std::string& path);
 
 class Engine {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/Console.h"
+#include "core/Files.h"
 #include "core/Mods.h"
 
 namespace {
@@ -26,8 +28,11 @@ void setAssetRoute(AssetKind kind, AssetRoute route) { routes()[kind] = std::mov
 void listAssets(const std::string& pattern) {
     std::string::size_type slash = pattern.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
-    for (const std::string& name : mods::listFiles(pattern)) {
+    std::vector<std::string> notFiles;
+    for (const std::string& name : mods::listFiles(pattern, &notFiles)) {
         auto it = routes().find(assetKindOf(name));
         if (it != routes().end() && it->second) it->second(folder, name);
     }
+    for (const std::string& name : notFiles)
+        console::line(folder, name, ": not a regular file (a folder, a device or a pipe); skipped");
 }

@@ -20,6 +20,20 @@ void line(const Parts&... parts) {
     writeLine(text.str());
 }
 
+// A line that may come up again and again (a missing layer named by every
+// sprite of a level): printed the first time its text is seen; each repeat
+// is only counted, and the counts are printed by reportRepeats().
+void writeLineOnce(const std::string& text);
+// "<text> (repeated N more times)" for every line held back since the last call.
+void reportRepeats();
+
+template <class... Parts>
+void lineOnce(const Parts&... parts) {
+    std::ostringstream text;
+    (text << ... << parts);
+    writeLineOnce(text.str());
+}
+
 template <class... Parts>
 void error(const Parts&... parts) {
     std::ostringstream text;

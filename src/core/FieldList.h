@@ -20,6 +20,12 @@
 // the files. A third argument narrows what the list does with the field, e.g.
 // kWrite | kCopy for one that is saved and copied but never read back.
 //
+// A tuning number is given a range with .within(low, high): a value of the
+// wrong kind or outside the range is then refused with one line naming the
+// file, its owner and the key (fieldcheck::ReadScope says which file and
+// owner are being read), the member keeps its value, and the person's value
+// is kept in the scope's refusals, for a file that is written back to keep.
+//
 // A component with a kFields list gets read, write and copyTo made from it
 // (ecs/Component.h). One that writes its own read, write or copyTo replaces
 // that operation and calls readFields / writeFields / copyFields in it for
@@ -31,6 +37,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -66,12 +73,57 @@ inline Json::Value value(const Colour& v) { return json::colourValue(v); }
 inline Json::Value value(const std::vector<std::string>& v) { return json::textListValue(v); }
 }  // namespace fieldkind
 
-// The member `member` of T under `key`, kept in files as a Stored.
+// What is said, and kept, of a field that was refused.
+namespace fieldcheck {
+struct Refusal {
+    std::string component;  // as its "componentname" gives it
+    std::string key;
+    Json::Value value;  // what the file held
+};
+
+// While one lives (on this thread), refused fields are said naming `file`
+// and `owner` (e.g. archetype "Shop1") and are gathered in `refusals`.
+class ReadScope {
+public:
+    ReadScope(std::string file, std::string owner);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+    // The component whose fields are read next.
+    void component(std::string name) { component_ = std::move(name); }
+
+    std::vector<Refusal> refusals;
+
+private:
+    friend void refuse(const char*, const Json::Value&, double, double, const std::string&);
+    std::string file_, owner_, component_;
+    ReadScope* outer_;
+};
+
+// Names the component whose fields the innermost scope reads next.
+void readingComponent(std::string name);
+
+// One line: `key` holds `value`, no number from `low` to `high`; `kept` is used.
+void refuse(const char* key, const Json::Value& value, double low, double high, const std::string& kept);
+}  // namespace fieldcheck
+
+// The member `member` of T under `key`, kept in files as a Stored; numbers
+// outside [low, high] are refused when `ranged`.
 template <class T, class M, class Stored>
 struct Field {
     const char* key;
     M T::*member;
     unsigned use;
+    double low = 0.0, high = 0.0;
+    bool ranged = false;
+
+    constexpr Field within(double lowest, double highest) const {
+        Field f = *this;
+        f.low = lowest;
+        f.high = highest;
+        f.ranged = true;
+        return f;
+    }
 };
 
 template <class Stored = void, class T, class M>
@@ -117,10 +169,30 @@ constexpr void check() {
     static_assert(keysDistinct(T::kFields), "kFields: two fields share a JSON key");
 }
 
+template <class S>
+std::string shown(const S& v) {
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
 template <class O, class T, class M, class S>
 void read(O& object, const Json::Value& json, const Field<T, M, S>& f) {
     if (!(f.use & kRead)) return;
     M& m = object.*f.member;
+    if constexpr (std::is_arithmetic_v<S> && !std::is_same_v<S, bool>) {
+        if (f.ranged) {
+            const Json::Value& v = json::member(json, f.key);
+            if (v.isNull()) return;
+            S stored = S(m);
+            if (!fieldkind::read(json, f.key, stored) || !(double(stored) >= f.low && double(stored) <= f.high)) {
+                fieldcheck::refuse(f.key, v, f.low, f.high, shown(S(m)));
+                return;
+            }
+            m = M(stored);
+            return;
+        }
+    }
     if constexpr (std::is_same_v<M, S>) {
         fieldkind::read(json, f.key, m);
     } else {

@@ -1,6 +1,7 @@
 #include "core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace files {
 
@@ -36,7 +35,7 @@ bool wildcardMatch(const char* p, const char* s) {
     return *p == '\0';
 }
 
-std::vector<std::string> listFiles(const std::string& pattern) {
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::string::size_type slash = pattern.find_last_of('/');
@@ -47,29 +46,85 @@ std::vector<std::string> listFiles(const std::string& pattern) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
         std::string name = it->path().filename().string();
-        if (wildcardMatch(filePart.c_str(), name.c_str())) names.push_back(name);
+        if (!wildcardMatch(filePart.c_str(), name.c_str())) continue;
+        if (it->is_regular_file(typeError))
+            names.push_back(name);
+        else if (notFiles)
+            notFiles->push_back(name);
     }
     auto folded = [](const std::string& s) {
         std::string k(s);
         for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
         return k;
     };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    auto byName = [&](const std::string& a, const std::string& b) {
         std::string ka = folded(a), kb = folded(b);
         return ka != kb ? ka < kb : a < b;
-    });
+    };
+    std::sort(names.begin(), names.end(), byName);
+    if (notFiles) std::sort(notFiles->begin(), notFiles->end(), byName);
     return names;
 }
 
 namespace {
+bool refuse(ReadError* error, std::string reason, bool missing = false) {
+    if (error) {
+        error->missing = missing;
+        error->reason = std::move(reason);
+    }
+    return false;
+}
+
 template <class Bytes>
-bool readInto(const std::string& path, Bytes& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+bool readInto(const std::string& path, Bytes& bytes, ReadError* error, std::uintmax_t limit) {
+    bytes.clear();
+    // Non-blocking, so that opening a pipe returns at once; the type is then
+    // taken from the open file itself, which a rename cannot change.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int cause = errno;
+        return refuse(error, std::strerror(cause), cause == ENOENT || cause == ENOTDIR);
+    }
+    struct stat about {};
+    std::string problem;
+    if (::fstat(fd, &about) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(about.st_mode)) {
+        problem = "a folder, not a file";
+    } else if (!S_ISREG(about.st_mode)) {
+        problem = "not a regular file (a device, a pipe or a socket)";
+    } else if (std::uintmax_t(about.st_size) > limit) {
+        problem = std::to_string(about.st_size) + " bytes, more than the " + std::to_string(limit) +
+                  " such a file may have";
+    }
+    if (problem.empty()) {
+        // One byte past the limit is asked for, so that a file growing while
+        // it is read is still caught.
+        bytes.resize(std::size_t(std::min<std::uintmax_t>(std::uintmax_t(about.st_size), limit)));
+        std::size_t have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (have > limit) break;
+                bytes.resize(std::size_t(std::min<std::uintmax_t>(limit + 1, std::uintmax_t(have) * 2 + 4096)));
+            }
+            const ssize_t n = ::read(fd, reinterpret_cast<char*>(bytes.data()) + have, bytes.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            have += std::size_t(n);
+        }
+        bytes.resize(have);
+        if (problem.empty() && have > limit)
+            problem = "more than the " + std::to_string(limit) + " bytes such a file may have";
+    }
+    ::close(fd);
+    if (problem.empty()) return true;
+    bytes.clear();
+    return refuse(error, problem);
 }
 
 bool fail(std::string* error, const std::string& what) {
@@ -78,8 +133,24 @@ bool fail(std::string* error, const std::string& what) {
 }
 }  // namespace
 
-bool readWhole(const std::string& path, std::string& bytes) { return readInto(path, bytes); }
-bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) { return readInto(path, bytes); }
+bool readWhole(const std::string& path, std::string& bytes, ReadError* error, std::uintmax_t limit) {
+    return readInto(path, bytes, error, limit);
+}
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, ReadError* error, std::uintmax_t limit) {
+    return readInto(path, bytes, error, limit);
+}
+
+bool regularFileSize(const std::string& path, std::uintmax_t& size, ReadError* error) {
+    struct stat about {};
+    if (::stat(path.c_str(), &about) != 0) {
+        const int cause = errno;
+        return refuse(error, std::strerror(cause), cause == ENOENT || cause == ENOTDIR);
+    }
+    if (S_ISDIR(about.st_mode)) return refuse(error, "a folder, not a file");
+    if (!S_ISREG(about.st_mode)) return refuse(error, "not a regular file (a device, a pipe or a socket)");
+    size = std::uintmax_t(about.st_size);
+    return true;
+}
 
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error) {
     std::string::size_type slash = path.find_last_of('/');

@@ -15,12 +15,37 @@ bool wildcardMatch(const char* pattern, const char* name);
 
 // The files (never folders) whose names match the wildcard file part of
 // `pattern`, e.g. "Data/Archetypes/*.json"; bare names, ascending without
-// regard to case. A folder that does not exist gives nothing.
-std::vector<std::string> listFiles(const std::string& pattern);
+// regard to case. A folder that does not exist gives nothing. `notFiles`,
+// when given, gets the names that match but are no regular files (a
+// folder, a device, a pipe), for the caller to name.
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles = nullptr);
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool readWhole(const std::string& path, std::string& bytes);
-bool readWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// Why a file could not be read whole, for the one line that names it:
+// `missing` when nothing is there, and `reason` in words ("a folder, not a
+// file", "4194305 bytes, more than the 4194304 such a file may have").
+struct ReadError {
+    bool missing = false;
+    std::string reason;
+};
+
+// The largest file read whole unless the caller says less: the biggest
+// picture or sound the game ships is a few megabytes.
+constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t(256) << 20;
+
+// The whole file as bytes; false when it cannot be opened or read. Only a
+// regular file is read (a link is followed to what it names): a folder, a
+// device such as /dev/zero, a pipe or a socket is refused unread, and so is
+// a file of more than `limit` bytes. The file is opened without blocking, so
+// a pipe nobody writes to cannot hold the game before its menu.
+bool readWhole(const std::string& path, std::string& bytes, ReadError* error = nullptr,
+               std::uintmax_t limit = kMaxReadBytes);
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, ReadError* error = nullptr,
+               std::uintmax_t limit = kMaxReadBytes);
+
+// The size of the regular file at `path` (a link followed); false, with the
+// reason, for anything else. For a reader that streams a file rather than
+// reading it whole.
+bool regularFileSize(const std::string& path, std::uintmax_t& size, ReadError* error = nullptr);
 
 // Replaces the file at `path` with `bytes` so that a crash, a kill or a full
 // disk at any moment leaves either the old file or the new one, never a

@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "core/Console.h"
+#include "core/Files.h"
 #include "core/Mods.h"
 
 namespace json {
@@ -28,7 +27,7 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     }
     if (!ok) {
         out = Json::Value();
-        if (report == ParseReport::Loud) {
+        if (report != ParseReport::Silent) {
             // The parser's own lines follow, each ending in a line feed.
             while (!errors.empty() && errors.back() == '\n') errors.pop_back();
             console::line("Failed to parse configuration");
@@ -38,25 +37,24 @@ bool parseText(const std::string& text, Json::Value& out, ParseReport report, co
     return ok;
 }
 
-bool parseFile(const std::string& named, Json::Value& out, ParseReport report) {
+bool parseFile(const std::string& named, Json::Value& out, ParseReport report, files::ReadError* error) {
     // A mod's file stands in for the game's, and its messages name it.
     const std::string path = mods::resolve(named);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > std::streamoff(kMaxFileBytes)) {
+    std::string text;
+    files::ReadError why;
+    if (!files::readWhole(path, text, &why, kMaxFileBytes)) {
         out = Json::Value();
-        if (report == ParseReport::Loud) {
-            console::line("Failed to parse configuration");
-            console::line(path, ": ", size, " bytes, more than the ", kMaxFileBytes, " a game file may have; not read");
-        }
+        if (report == ParseReport::Loud && !why.missing) console::line(path, ": ", why.reason, "; not read");
+        if (error) *error = why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseText(text.str(), out, report, path);
+    if (error) *error = {};
+    return parseText(text, out, report, path);
+}
+
+std::string notReadReason(const files::ReadError& why) {
+    if (why.missing) return "not found";
+    return why.reason.empty() ? "not valid JSON" : why.reason;
 }
 
 const Json::Value& member(const Json::Value& object, const char* key) {

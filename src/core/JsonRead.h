@@ -9,22 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Vec4.h"
 
 namespace json {
 
-enum class ParseReport { Silent, Loud };
+// Loud prints why a file was not read or did not parse; ParseOnly prints
+// only the parser's report, for a caller that says in its own one line why
+// the file was not read (with notReadReason) and what it does instead.
+enum class ParseReport { Silent, Loud, ParseOnly };
 
 // The largest file the game reads as JSON. Its own files are a few
 // kilobytes; the parsed tree takes some fifty times a file's size, so
 // anything larger is refused unread rather than let it exhaust memory.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
 
-// Reads and parses a file. A file that does not open gives false silently; one
-// that does not parse (or is larger than kMaxFileBytes) gives false and, when
-// loud, prints "Failed to parse configuration", then the file's path and the
-// parser's messages (line, column and what is wrong there).
-bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud);
+// Reads and parses a file (through files::readWhole: regular files only, of
+// at most kMaxFileBytes). A file that is not there gives false silently; one
+// that cannot be read gives false and, when loud, one line naming the file
+// and why; one that does not parse gives false and, when loud, prints "Failed
+// to parse configuration", then the file's path and the parser's messages
+// (line, column and what is wrong there). `error`, when given, says why the
+// file was not read (empty when it was read and did not parse).
+bool parseFile(const std::string& path, Json::Value& out, ParseReport report = ParseReport::Loud,
+               files::ReadError* error = nullptr);
+// Why parseFile gave no document, for a caller's line: "not found", the
+// read's reason ("a folder, not a file"), or "not valid JSON".
+std::string notReadReason(const files::ReadError& why);
+
 // The same for text already in memory; `source`, when given, names it in the report.
 bool parseText(const std::string& text, Json::Value& out, ParseReport report = ParseReport::Loud,
                const std::string& source = "");

@@ -86,10 +86,10 @@ std::string fileProblem(const fs::path& file, const std::string& gamePath, const
     const std::string ext = file.extension().string();
     if (ext == ".json") {
         Json::Value document;
-        std::ifstream probe(file, std::ios::binary);
-        if (!probe) return "cannot be read";
-        if (!json::parseFile(file.string(), document, json::ParseReport::Silent))
-            return "is not JSON (broken, cut short, nested too deep or too large)";
+        files::ReadError why;
+        if (!json::parseFile(file.string(), document, json::ParseReport::Silent, &why))
+            return why.missing || !why.reason.empty() ? "cannot be read (" + json::notReadReason(why) + ")"
+                                                      : "is not JSON (broken, cut short, nested too deep or too large)";
         const fs::path own = gameFolder / gamePath;
         std::error_code ignored;
         if (!fs::exists(own, ignored)) return document.isObject() ? "" : "is not a JSON object";
@@ -98,6 +98,10 @@ std::string fileProblem(const fs::path& file, const std::string& gamePath, const
         if (!json::parseFile(own.string(), game, json::ParseReport::Silent)) return "";
         return shapeProblem(game, document, "");
     }
+    // Only a regular file is opened: a pipe in a mod would hold the game.
+    std::uintmax_t size = 0;
+    files::ReadError why;
+    if (!files::regularFileSize(file.string(), size, &why)) return "cannot be read (" + why.reason + ")";
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot be read";
     std::string head(18, '\0');
@@ -272,8 +276,8 @@ bool refuse(const std::string& path, const std::string& why) {
     return true;
 }
 
-std::vector<std::string> listFiles(const std::string& pattern) {
-    std::vector<std::string> names = files::listFiles(pattern);
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles) {
+    std::vector<std::string> names = files::listFiles(pattern, notFiles);
     const auto& laid = overlay().files;
     if (laid.empty()) return names;
     const std::string::size_type slash = pattern.find_last_of('/');
@@ -288,6 +292,7 @@ std::vector<std::string> listFiles(const std::string& pattern) {
         names.push_back(name);
         listed.insert(name);
         added = true;
+        if (notFiles) notFiles->erase(std::remove(notFiles->begin(), notFiles->end(), name), notFiles->end());
     }
     // The order files::listFiles gives: ascending without regard to case.
     if (added)

@@ -67,7 +67,9 @@ std::string modOf(const std::string& path);
 bool refuse(const std::string& path, const std::string& why);
 
 // files::listFiles with the mods' files of the same folder added, in the
-// same order; a name in both is listed once.
-std::vector<std::string> listFiles(const std::string& pattern);
+// same order; a name in both is listed once. `notFiles` as for
+// files::listFiles (the game's folder only; a mod's file in place of one
+// takes it off that list).
+std::vector<std::string> listFiles(const std::string& pattern, std::vector<std::string>* notFiles = nullptr);
 
 }  // namespace mods

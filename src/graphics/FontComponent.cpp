@@ -80,7 +80,7 @@ void TextDetails::fileInLayer(const std::string& name) {
     if (amongPrototypes(owner)) return;
     Layer* found = g->findLayer(name);
     if (!found) {
-        console::line("Layer not found: ", name);
+        console::lineOnce("Layer not found: ", name);
         return;
     }
     filedLayer = found;

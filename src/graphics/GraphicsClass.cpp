@@ -96,13 +96,42 @@ void GraphicsClass::release() {
 
 // ---------------------------------------------------------------- [layers]
 
+namespace {
+// The order the game ships in Data/Layer/layer.json, drawn with when that
+// file is missing or damaged: without it every sprite would name a layer
+// that is not there and the whole game would be black.
+constexpr const char* kShippedLayers[] = {
+    "Background",     "Objects",       "Shops",     "UIDisplay",    "UIMenuDisplay", "UIMenuDisplay2",
+    "Tutorial1",      "Tutorial3",     "Menu",      "MenuButtons",  "LeaseDim",      "LeasePanel",
+    "LeaseButtons",   "LeaseTexts",    "StationUnlock", "StationUnlockPicture", "PauseMenu",
+    "PauseMenuButtons", "Pause",       "PauseSetting22", "Tutorial"};
+}  // namespace
+
+std::vector<std::string> GraphicsClass::shippedLayers() {
+    return {std::begin(kShippedLayers), std::end(kShippedLayers)};
+}
+
 void GraphicsClass::loadLayers(const std::string& path) {
-    if (!std::ifstream(mods::resolve(path))) {
-        console::line("Cannot open layer file ", path);
+    layers_.clear();
+    Json::Value document;
+    files::ReadError why;
+    const bool parsed = json::parseFile(path, document, json::ParseReport::ParseOnly, &why);
+    if (!parsed || !json::member(document, "Layer").isArray()) {
+        // A file that is there but cannot be read is the person's: it is
+        // never written over, so that mending it by hand loses nothing.
+        layersFromFile_ = why.missing;
+        if (why.missing)
+            console::line("Layer file ", path, " not found; the shipped layer order is used");
+        else if (parsed)
+            console::line(path, ": \"Layer\" is no list; the shipped layer order is used and the file is kept");
+        else
+            console::line(path, ": ", json::notReadReason(why),
+                          "; the shipped layer order is used and the file is kept as it is");
+        int32_t order = 0;
+        for (const char* name : kShippedLayers) addLayer(order++, name);
         return;
     }
-    Json::Value document;
-    if (!json::parseFile(path, document)) return;
+    layersFromFile_ = true;
     const Json::Value& list = json::member(document, "Layer");
     if (!list.isArray()) return;
     int32_t order = 0;
@@ -134,6 +163,7 @@ bool GraphicsClass::saveLayers(const std::string& path) const {
     // Layers read from a mod's file are the mod's: written back they would
     // go over the mod's file or carry its layers into the game's.
     if (!mods::modOf(path).empty()) return true;
+    if (!layersFromFile_) return false;
     Json::Value list(Json::arrayValue);
     for (const auto& [name, layer] : layers_) {
         Json::Value entry;

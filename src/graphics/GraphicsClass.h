@@ -87,8 +87,15 @@ public:
     void release();
 
     // [layers]
+    // The layer file's layers; when it is missing or cannot be read, the
+    // shipped order (one line says which), and a file that is there but
+    // damaged is then never written over.
     void loadLayers(const std::string& path = kLayerFile);
+    // False when nothing was written: the file could not be, or it was
+    // there but damaged when it was read.
     bool saveLayers(const std::string& path = kLayerFile) const;
+    // The layers the game ships, bottom first.
+    static std::vector<std::string> shippedLayers();
     void addLayer(int32_t order, const std::string& name);
     Layer* findLayer(const std::string& name);
     int32_t layerOrder(const std::string& name) const;
@@ -252,6 +259,9 @@ private:
     const ShaderProgram& programFor(uint32_t texture) const { return texture ? *textureProgram_ : *colourProgram_; }
 
     std::map<std::string, Layer> layers_;
+    // The layers came from the layer file, or it was missing: false when it
+    // was there but damaged, and must be kept.
+    bool layersFromFile_ = true;
     std::vector<Layer*> drawOrder_;  // reused each frame
 
     std::map<std::string, uint32_t> textures_;

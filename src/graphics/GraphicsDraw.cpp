@@ -44,7 +44,7 @@ void GraphicsClass::createMesh(Sprite& sprite, const std::string& layerName) {
 void GraphicsClass::addMesh(Sprite& sprite) {
     Layer* layer = findLayer(sprite.layerName);
     if (!layer) {
-        console::line("Layer not found: ", sprite.layerName);
+        console::lineOnce("Layer not found: ", sprite.layerName);
         return;
     }
     unfile(sprite);
@@ -82,7 +82,7 @@ void GraphicsClass::changeLayer(Sprite& sprite, const std::string& name) {
     // A layer the file does not define would take the quad out of every
     // draw for good: it stays where it is.
     if (!findLayer(name)) {
-        console::line("Layer not found: ", name);
+        console::lineOnce("Layer not found: ", name);
         return;
     }
     removeMesh(sprite);

@@ -7,22 +7,14 @@
 
 #include "core/Console.h"
 #include "core/Files.h"
+#include "core/JsonRead.h"
 #include "core/Mods.h"
 #include "graphics/GlFunctions.h"
 #include "platform/Platform.h"
 
 std::optional<std::string> readShaderFile(const std::string& path) {
-    std::ifstream in(mods::resolve(path), std::ios::binary);
-    if (!in) return std::nullopt;
     std::string text;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size > 0) {
-        text.resize(std::size_t(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(std::size_t(in.gcount()));
-    }
+    if (!files::readWhole(mods::resolve(path), text, nullptr, json::kMaxFileBytes)) return std::nullopt;
     return text;
 }
 

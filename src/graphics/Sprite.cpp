@@ -60,7 +60,7 @@ Sprite::~Sprite() {
         }
         g->removeMesh(*this);
     } else if (g && !layerName.empty()) {
-        console::line("Checking Layer... Layer not found!\n", "Cannot remove mesh... Layer not found.");
+        console::lineOnce("Checking Layer... Layer not found!\n", "Cannot remove mesh... Layer not found.");
         g->removeMesh(*this);  // no bucket may keep it all the same
     }
     vertexBuffer = vertexArray = 0;

@@ -1,9 +1,9 @@
 #include "graphics/SpriteSheet.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "core/Console.h"
+#include "core/Files.h"
 #include "core/JsonRead.h"
 #include "core/Mods.h"
 
@@ -25,11 +25,14 @@ SpriteSheetRegistry& SpriteSheetRegistry::instance() {
 
 bool SpriteSheetRegistry::loadSheet(uint32_t texture, const std::string& path) {
     Json::Value document;
-    if (!std::ifstream(mods::resolve(path))) {
-        console::line("Sprite sheet not found: ", path);
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) {
+        if (why.missing)
+            console::line("Sprite sheet not found: ", path);
+        else if (!why.reason.empty())
+            console::line("Sprite sheet ", path, ": ", why.reason, "; not read");
         return false;
     }
-    if (!json::parseFile(path, document)) return false;
     float width = 0, height = 0;
     const Json::Value& size = json::member(json::member(document, "meta"), "size");
     json::readFloat(size, "w", width);

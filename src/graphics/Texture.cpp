@@ -10,8 +10,13 @@
 #include "core/Mods.h"
 
 bool TgaReader::open(const std::string& path) {
-    in_ = std::ifstream(mods::resolve(path), std::ios::binary);
     width_ = height_ = bitDepth_ = rowsRead_ = 0;
+    // Only a regular file is streamed: a pipe or a device in its place
+    // would block the open or never end.
+    std::uintmax_t fileSize = 0;
+    const std::string file = mods::resolve(path);
+    if (!files::regularFileSize(file, fileSize)) return false;
+    in_ = std::ifstream(file, std::ios::binary);
     if (!in_) return false;
     unsigned char header[18];
     if (!in_.read(reinterpret_cast<char*>(header), 18)) return false;
@@ -22,9 +27,7 @@ bool TgaReader::open(const std::string& path) {
     // A header may claim more than the file holds: never allocate for bytes
     // that are not there.
     const std::uint64_t bytes = std::uint64_t(width_) * std::uint64_t(height_) * 4u;
-    std::error_code ec;
-    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    return !ec && fileSize >= 18 && fileSize - 18 >= bytes;
+    return fileSize >= 18 && fileSize - 18 >= bytes;
 }
 
 bool TgaReader::readRows(int32_t rows, std::vector<uint8_t>& out) {

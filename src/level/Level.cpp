@@ -82,10 +82,15 @@ void Level::load() {
     const std::string prefix = name_ + "_";
     const std::string suffix = ".json";
     std::vector<std::string> sceneNames;
-    for (const std::string& file : mods::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json")) {
+    std::vector<std::string> notFiles;
+    for (const std::string& file : mods::listFiles(std::string(ObjectFactory::kLevelDir) + "*.json", &notFiles)) {
         if (file.size() < prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
         sceneNames.push_back(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
     }
+    for (const std::string& file : notFiles)
+        if (file.compare(0, prefix.size(), prefix) == 0)
+            console::line(ObjectFactory::kLevelDir, file, ": not a regular file (a folder, a device or a pipe); ",
+                          "the scene is not read");
     if (hooks_.hasLoad) hooks_.onLoad(*this);
     for (const std::string& sceneName : sceneNames) addScene(sceneName);
     for (Scene& scene : scenes_) scene.load();

@@ -15,12 +15,15 @@
 #include "level/Levels.h"
 
 namespace {
-// A file that cannot be opened fails like one that does not parse.
+// A file that cannot be read or parsed is skipped, with the reader's line
+// naming it (one for a file that vanished since it was listed).
 bool readDocument(const std::string& path, Json::Value& document) {
-    if (json::parseFile(path, document)) return true;
-    std::ifstream probe(mods::resolve(path));
-    if (!probe) console::line("Failed to parse configuration");
-    console::line("  (", path, " skipped)");
+    files::ReadError why;
+    if (json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) return true;
+    if (why.missing || !why.reason.empty())
+        console::line(path, ": ", json::notReadReason(why), "; skipped");
+    else
+        console::line("  (", path, " skipped)");
     return false;
 }
 
@@ -40,6 +43,7 @@ void ObjectFactory::addComponents(Entity& entity, const Json::Value& list, const
     if (!list.isArray()) return;
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
         const std::string name = json::stringOr(list[i], "componentname", "read wrong");
+        fieldcheck::readingComponent(name);
         if (const WrapComponent::Concept* wrap = ComponentRegistry::instance().find(name))
             wrap->add(entity, &list[i]);
         else
@@ -109,7 +113,10 @@ void ObjectFactory::loadArchetype(const std::string& fileName) {
         fromMod_.insert(reading_.begin(), reading_.end());
     }
     Entity& prototype = *it->second.entity;
+    fieldcheck::ReadScope scope(path, "archetype \"" + name + "\"");
     addComponents(prototype, list, path);
+    std::vector<fieldcheck::Refusal>& refused = refused_[key];
+    refused.insert(refused.end(), scope.refusals.begin(), scope.refusals.end());
     // Every prototype is parked out of sight.
     prototype.add<Transform>().trans = {0, 100, 0, 0};
     loaded_.insert(key);
@@ -180,6 +187,7 @@ Scene* ObjectFactory::loadLevelFile(const std::string& fileName) {
         // A name without a file gives an entity with no copied components.
         archetypes.try_emplace(archetypeName);
         Entity& e = *instantiate(archetypeName, sceneName, false);
+        fieldcheck::ReadScope scope(path, "entity \"" + archetypeName + "\"");
         addComponents(e, list, path);
         recordLevelFileEntity(levelName, sceneName, e);
     }
@@ -202,6 +210,10 @@ int ObjectFactory::saveArchetypes() {
         Json::Value document(Json::objectValue);
         Json::Value list(Json::arrayValue);
         handle.entity->writeComponents(list);
+        // What was refused at the start goes back as the person wrote it.
+        for (const fieldcheck::Refusal& r : refused_[name])
+            for (Json::Value& component : list)
+                if (json::stringOr(component, "componentname", "") == r.component) component[r.key] = r.value;
         document["Archetype"] = list;
         const std::string path = files::writePath(kArchetypeDir + name + ".json");
         if (!files::replaceFile(path, json::write(document) + "\n")) {

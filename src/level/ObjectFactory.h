@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FieldList.h"
 #include "ecs/ComponentRegistry.h"
 #include "ecs/Entity.h"
 
@@ -62,6 +63,7 @@ public:
         fromMod_.clear();
         unread_.clear();
         reading_.clear();
+        refused_.clear();
     }
     void addFile(const std::string& name) { fileList.push_back(name); }
 
@@ -93,6 +95,9 @@ private:
     std::set<std::string> fromMod_;                           // archetypes a mod had a hand in: never written
     std::map<std::string, std::vector<std::string>> unread_;  // the second pass: files not yet read, by name
     std::vector<std::string> reading_;                        // the archetypes being read, outermost first
+    // Tuning values an archetype's file held that were refused (the default
+    // used instead): written back as they were, so the person's value stays.
+    std::map<std::string, std::vector<fieldcheck::Refusal>> refused_;
 };
 
 // What particular levels record about the entities of particular files

@@ -14,7 +14,8 @@ Entity* spawnIf(const std::string& archetype, const std::string& scene, const st
         // Asked for on every spawn timer: said once, not every few seconds.
         static std::set<std::string> said;
         if (said.insert(archetype).second)
-            console::line("No archetype \"", archetype, "\": nothing made in scene \"", scene, "\"");
+            console::line("No archetype \"", archetype, "\" (", ObjectFactory::kArchetypeDir, archetype,
+                          ".json is missing or was not read): nothing made in scene \"", scene, "\"");
         return nullptr;
     }
     Level* level = Levels::instance().currentLevel;

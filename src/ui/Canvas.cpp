@@ -31,8 +31,9 @@ Entity* makeBeside(Entity& owner, const std::string& archetype) {
         return nullptr;
     }
     if (!factory.archetypes.count(archetype))
-        console::line("Entity ", owner.info().name, " names no archetype \"", archetype,
-                      "\": made with nothing copied");
+        console::line("Entity ", owner.info().name, " names no archetype \"", archetype, "\" (",
+                      ObjectFactory::kArchetypeDir, archetype,
+                      ".json is missing or was not read): made with nothing copied");
     return factory.instantiateOrEmpty(archetype, h.scene->name, prototype);
 }
 

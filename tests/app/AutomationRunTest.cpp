@@ -177,7 +177,7 @@ TEST(AutomationRunTest, BrokenConfigurationStartsWithDefaults) {
     EXPECT_EQ(run.output.find("Failed to parse"), std::string::npos) << run.output;
 }
 
-TEST(AutomationRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn) {
+TEST(AutomationRunTest, WithoutADisplayTheWindowFailureEndsTheRunAndARunWithoutDrawingGoesOn) {
     GameFolder game;
     std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     unsetenv("DISPLAY");
@@ -188,9 +188,11 @@ TEST(AutomationRunTest, WithoutADisplayTheWindowFailureIsReportedAndTheRunGoesOn
     GameRun blind = game.run({"--frames", "3", "--no-draw", "--fixed-dt", "0.02"});
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(headless.exitCode, 0) << headless.output;
+    // Without a window there is nothing to play: the program says so and ends.
+    EXPECT_EQ(headless.exitCode, 1) << headless.output;
+    EXPECT_NE(headless.output.find("window with OpenGL 3.3; the game cannot start"), std::string::npos)
+        << headless.output;
     EXPECT_NE(headless.output.find("Error: Could not initialize the window."), std::string::npos) << headless.output;
-    EXPECT_EQ(headless.stats["frames"].asInt(), 3);
     EXPECT_EQ(blind.exitCode, 0) << blind.output;
     EXPECT_EQ(blind.output.find("Could not initialize"), std::string::npos) << blind.output;
     EXPECT_EQ(blind.stats["frames"].asInt(), 3);

@@ -27,7 +27,7 @@ TEST(EngineLoopTest, KeysEscapeAndQuitThroughTheRealPump) {
     folder.write("Data/Engine/Config.json",
                  R"({"Config": {"defaultLevel_": "LSplashScr", "screenWidth_": 640, "screenHeight_": 360}})");
     // The renderer cannot start without its shader programs.
-    folder.copyIn(fs::path(GAME_DIR) / "Data/ShaderFiles", "Data/ShaderFiles");
+    folder.copyIn(fs::path(COMMITTED_DATA_DIR) / "ShaderFiles", "Data/ShaderFiles");
 
     static Automation automation;
     char arg0[] = "tunnelrush", arg1[] = "--fixed-dt", arg2[] = "0.02";

@@ -20,6 +20,13 @@ namespace {
 
 const fs::path kAssets = fs::path(GAME_DIR) / "Assets";
 
+// The game as built: the committed data beside the baked assets (the
+// built game's own Data/ is rewritten by every game played from it).
+void makeBuiltGame(const ScratchFolder& game) {
+    game.copyIn(fs::path(COMMITTED_DATA_DIR), "Data");
+    fs::create_directory_symlink(kAssets, game.path() / "Assets");
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const auto& line : lines) all += line + "\n";
@@ -29,7 +36,9 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST(DataCheck, EveryNameInTheGamesDataResolves) {
-    const datacheck::Result result = datacheck::checkGameFolder(GAME_DIR);
+    ScratchFolder game;
+    makeBuiltGame(game);
+    const datacheck::Result result = datacheck::checkGameFolder(game.path().string());
     EXPECT_TRUE(result.problems.empty()) << joined(result.problems);
     EXPECT_GE(result.filesChecked, 2);  // it really found the game's data
 }
@@ -107,13 +116,12 @@ TEST(DataCheck, UnresolvedNamesAreReportedWithTheirFile) {
 // rather than passing with nothing checked.
 TEST(DataCheck, TheToolPassesTheBuiltGameAndFailsOnABadName) {
     std::string output;
-    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + GAME_DIR, output), 0) << output;
+    ScratchFolder game;
+    makeBuiltGame(game);
+    EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + game.path().string(), output), 0) << output;
     EXPECT_NE(output.find("resolves"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
-    ScratchFolder game;
-    game.copyIn(fs::path(GAME_DIR) / "Data", "Data");
-    fs::create_directory_symlink(kAssets, game.path() / "Assets");
     game.write("Data/Level/LBad_Sce1.json", R"({"Level": [{"componentlist": [{"archetypename": "Ghost"}]}]})");
     EXPECT_EQ(probe::run(std::string(CHECK_DATA_EXE) + " " + game.path().string(), output), 1) << output;
     EXPECT_NE(output.find("Level/LBad_Sce1.json: unknown archetype \"Ghost\"\n"), std::string::npos) << output;

@@ -139,7 +139,12 @@ TEST(DayClockTest, ABadFileGivesOneLineNamingItAndKeepsTheDefaults) {
         {"a row that is no object", "{\"hoursArr_\": {\"7\": 3}}", "hour \"7\" is not an object", 0.0f, false},
         {"wrong top-level types", "{\"oneHourGameTime_\": \"ten\", \"dayEnd_\": 0, \"hours_\": 99, \"hoursArr_\": {}}",
          "\"oneHourGameTime_\" is not a number", 0.0f, false},
-        {"a negative weight", "{\"hoursArr_\": {\"7\": {\"SGSpawnMod_\": -4}}}", "negative", 0.0f, false},
+        {"a negative weight", "{\"hoursArr_\": {\"7\": {\"SGSpawnMod_\": -4}}}",
+         "hour \"7\": \"SGSpawnMod_\" is not a whole number from 0 to 1000000; its default stands", 0.0f, false},
+        {"a weight past any sum", "{\"hoursArr_\": {\"7\": {\"SGSpawnMod_\": 2147483647}}}",
+         "\"SGSpawnMod_\" is not a whole number from 0 to 1000000", 0.0f, false},
+        {"a rate past any flood", "{\"hoursArr_\": {\"7\": {\"HumanMod_\": 1e9}}}",
+         "hour \"7\": \"HumanMod_\" is not a number from 0 to 100; its default stands", 0.0f, false},
         {"not JSON", "{\"hoursArr_\": ", "day clock not read", 0.0f, false},
         {"deep nesting", std::string(5000, '[') + std::string(5000, ']'), "day clock not read", 0.0f, false},
         {"a document that is no object", "[1, 2, 3]", "holds no object", 0.0f, false},
@@ -171,7 +176,7 @@ TEST(DayClockTest, ABadFileGivesOneLineNamingItAndKeepsTheDefaults) {
 TEST(DayClockTest, TheGamesOwnTableHasMorningAndEveningPeaksAndAQuietNight) {
     DayClock clock;
     testing::internal::CaptureStdout();
-    loadClock(std::string(GAME_DIR) + "/Data/GlobalGC/GlobalGC.json", clock);
+    loadClock(std::string(COMMITTED_DATA_DIR) + "/GlobalGC/GlobalGC.json", clock);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::vector<int> peaks;
     for (int h = 0; h < 24; ++h)

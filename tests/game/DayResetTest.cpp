@@ -175,6 +175,7 @@ TEST_F(StationNight, TheNextDayStartsWithEveryCountThePassengersHeldAtZeroAndKee
     attachChild(*entitiesOf(scene(), "Station").at(0), display, "DisplayComponent");
     station().trainInterval_ = 1e6f;  // no train: the platform fills and passengers strand
     station().resetSpawnTimer(StationBehaviour::Spawn::Train);
+    station().breakdownPending_ = true;  // planned for the train that never comes
     runTo(8, 0);
     runToMidnight();
     ASSERT_TRUE(gc().clock.dayEnd_);
@@ -193,6 +194,7 @@ TEST_F(StationNight, TheNextDayStartsWithEveryCountThePassengersHeldAtZeroAndKee
     shop.get<BoxCollider>().isactive_ = false;  // as the end of the day leaves it
 
     nextDay();
+    EXPECT_FALSE(station().breakdownPending_) << "the morning's first train does not break down";
     EXPECT_EQ(users[shop.info().handle.id], 0);
     EXPECT_EQ(reserved[vehicle.info().handle.id], 0);
     EXPECT_EQ(station().platformCount_, 0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "core/Saturate.h"
 #include "game/business/Economy.h"
 
 namespace {
@@ -67,6 +70,21 @@ TEST(PurseTest, AddRefusesWhatItCannotPayAndLabelsExpensesFirst) {
         EXPECT_EQ(purse.incomeTotal, c.income);
         EXPECT_EQ(purse.expenseTotal, c.expense);
     }
+}
+
+// Takings past what an int holds stop the day's totals at the largest
+// amount; they never wrap round to a negative one.
+TEST(PurseTest, HugeTakingsHoldTheTotalsAtTheLargestAmount) {
+    Purse purse;
+    MoneyLabel label;
+    const int most = std::numeric_limits<int>::max();
+    purse.add(most, 0.0, label);
+    purse.add(most, 0.1, label);
+    EXPECT_EQ(purse.incomeTotal, most);
+    EXPECT_EQ(purse.pendingIncome, most);
+    EXPECT_EQ(addClamped(most, most), most);
+    EXPECT_EQ(clampToInt(int64_t(10000) * 1000000), most);
+    EXPECT_EQ(addClamped(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
 }
 
 TEST(PurseTest, AGameStartsWith120AndEmptyTotals) {

@@ -8,9 +8,11 @@
 #include "game/business/DayConductor.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/Festivals.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/station/Line.h"
+#include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
 #include "support/GameWorld.h"
@@ -301,6 +303,18 @@ TEST_F(GameLevel, ALevelChangeDuringTheEndOfDayFadeLeavesTheCursorClicking) {
     EXPECT_TRUE(ui::mouseCollider()->isactive_);
     EXPECT_FALSE(gc().clock.dayEnd_);
     EXPECT_EQ(gc().daysPlayed, 0);
+}
+
+// The menu's backdrop runs its own trains and cars: a festival of the game
+// left behind must not keep their Christmas pace.
+TEST_F(GameLevel, LeavingTheGameEndsItsFestivalForTheMenusBackdrop) {
+    runTo(10, 30);
+    gc().festivalFree[festivals::kChristmas] = false;
+    ASSERT_TRUE(station::christmas());
+    Levels::instance().changeLevel("LM");
+    frame();
+    EXPECT_FALSE(station::christmas());
+    EXPECT_FALSE(gc().festivalRunning());
 }
 
 TEST_F(GameLevel, TheStationOnViewGetsStatusLinesAndTheCrowdItsVolume) {

@@ -40,11 +40,12 @@ TEST(Walker, PassengersClimbTheStairsQueueBoardAndPay) {
     StationWorld w;
     w.station().trainInterval_ = 15.0f;
     w.station().resetSpawnTimer(StationBehaviour::Spawn::Train);
-    int maxOnPlatform = 0, spawned = 0, feedback = 0;
+    int maxOnPlatform = 0, maxAboard = 0, spawned = 0, feedback = 0;
     bool sawStranded = false;
     for (int i = 0; i < 60 * 60; ++i) {
         w.frame();
         maxOnPlatform = std::max(maxOnPlatform, w.station().platformCount_);
+        maxAboard = std::max(maxAboard, w.station().trainCurr_);
         sawStranded = sawStranded || w.record().strandedCount > 0;
         feedback = std::max(feedback, int(w.all("MoneyFeedback").size()));
         spawned = std::max(spawned, w.record().population);
@@ -53,6 +54,7 @@ TEST(Walker, PassengersClimbTheStairsQueueBoardAndPay) {
     EXPECT_EQ((w.money() - 1000) % 2, 0);
     EXPECT_GT(feedback, 0);
     EXPECT_LE(maxOnPlatform, w.station().trainCapacity_) << "the platform never holds more than its places";
+    EXPECT_EQ(maxAboard, w.station().trainCapacity_) << "a train fills up to its places and no further";
     EXPECT_GE(w.station().platformCount_, 0);
     EXPECT_TRUE(sawStranded) << "a full platform leaves passengers wandering";
     const int riders = (w.money() - 1000) / 2;

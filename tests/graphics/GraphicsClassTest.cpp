@@ -4,6 +4,7 @@
 
 #include "core/JsonRead.h"
 #include "graphics/GraphicsClass.h"
+#include "support/Files.h"
 #include "support/GlWindow.h"
 #include "support/ScratchFolder.h"
 
@@ -82,26 +83,51 @@ TEST(LayersTest, LookupsAndTheRewrittenFile) {
     EXPECT_EQ(ordersOf(again), ordersOf(g));
 }
 
-TEST(LayersTest, BrokenOrMissingLayerFilesGiveNoLayers) {
+TEST(LayersTest, AMissingOrDamagedLayerFileGivesTheShippedOrderAndADamagedOneIsKept) {
     ScratchFolder folder;
+    std::map<std::string, int> shipped;
+    for (const std::string& name : GraphicsClass::shippedLayers()) shipped[name] = int(shipped.size());
+    folder.makeFolder("Data/Layer");
     testing::internal::CaptureStdout();
     {
+        // Missing: nothing to lose, so the shipped order is written at exit.
         GraphicsClass missing;
-        EXPECT_TRUE(missing.layers().empty());
+        EXPECT_EQ(ordersOf(missing), shipped);
+        EXPECT_TRUE(missing.saveLayers());
+        GraphicsClass again;
+        EXPECT_EQ(ordersOf(again), shipped);
     }
-    folder.write("Data/Layer/layer.json", "{\"Layer\": [");
-    {
+    for (const char* damaged : {"{\"Layer\": [", "", "[1, 2]", "{\"Layer\": 5}", "\x01garbage"}) {
+        folder.write("Data/Layer/layer.json", damaged);
         GraphicsClass broken;
-        EXPECT_TRUE(broken.layers().empty());
+        EXPECT_EQ(ordersOf(broken), shipped) << damaged;
+        EXPECT_FALSE(broken.saveLayers()) << damaged;
+        broken.release();
+        EXPECT_EQ(readFileText("Data/Layer/layer.json"), damaged) << "the person's file is kept";
     }
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Data/Layer/layer.json"), std::string::npos);
+    EXPECT_NE(out.find("Layer file Data/Layer/layer.json not found; the shipped layer order is used\n"),
+              std::string::npos)
+        << out;
     // The report names the file, then the place and what is wrong there.
     EXPECT_NE(out.find("Failed to parse configuration\nData/Layer/layer.json:\n* Line 1, Column 12"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Data/Layer/layer.json: not valid JSON; the shipped layer order is used and the file is kept as it is\n"),
+              std::string::npos)
         << out;
     // A file that cannot be written over is reported, and nothing is lost.
     GraphicsClass g;
     EXPECT_FALSE(g.saveLayers("Data/NoSuchFolder/layer.json"));
+}
+
+// The order drawn with when the file is damaged is the order the game ships.
+TEST(LayersTest, TheShippedOrderIsTheCommittedLayerFile) {
+    ScratchFolder folder;
+    folder.copyIn(std::filesystem::path(COMMITTED_DATA_DIR) / "Layer", "Data/Layer");
+    GraphicsClass g;
+    std::map<std::string, int> shipped;
+    for (const std::string& name : GraphicsClass::shippedLayers()) shipped[name] = int(shipped.size());
+    EXPECT_EQ(ordersOf(g), shipped);
 }
 
 TEST(CameraTest, AMoveStepsPerFrameAndStopsOnTheTarget) {

@@ -10,6 +10,8 @@
 #include "core/Assets.h"
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
+#include "game/shop/EconomyComponent.h"
+#include "game/station/StationBehaviour.h"
 #include "level/Hierarchy.h"
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
@@ -178,8 +180,8 @@ TEST(ObjectFactoryTest, OversizedFilesAreBoundedAndNamed) {
     EXPECT_EQ(world.scene("Crowd").entities.size(), ObjectFactory::kMaxLevelFileEntities);
     EXPECT_NE(out.find("Data/Level/LX_Crowd.json: more than 10000 entities; the rest are ignored\n"), std::string::npos)
         << out.substr(0, 2000);
-    EXPECT_NE(out.find("Failed to parse configuration\nData/Archetypes/Huge.json: 4194377 bytes, more than the "
-                       "4194304 a game file may have; not read\n"),
+    EXPECT_NE(out.find("Data/Archetypes/Huge.json: 4194377 bytes, more than the 4194304 such a file may have; "
+                       "skipped\n"),
               std::string::npos)
         << out.substr(0, 2000);
     EXPECT_EQ(world.scene("Alpha").entities.empty(), false) << "the other files still load";
@@ -248,6 +250,50 @@ TEST(ObjectFactoryTest, SavedArchetypesReadBackAndStayInTheirFolder) {
                   readFileText(fs::path(TEST_DATA_DIR) / "levels/Data/Archetypes" / name));
     for (const auto& entry : fs::directory_iterator("Data/Archetypes"))
         EXPECT_EQ(entry.path().extension(), ".json") << "no temporary left: " << entry.path();
+}
+
+// A tuning value of the wrong kind or out of its range is refused with one
+// line naming the file, the archetype and the key; the default stands in
+// the game, and the file written back at exit keeps what the person wrote.
+TEST(ObjectFactoryTest, RefusedTuningValuesKeepTheirDefaultAndStayInTheFile) {
+    ScratchFolder folder("levels");
+    folder.write("Data/Archetypes/Kiosk.json", R"({"Archetype": [
+        {"componentname": "EntityInfo", "archetypename": "Kiosk"},
+        {"componentname": "EconomyComponent", "cost_": "abc", "moneyPerEntry_": 1e9, "capacity_": 4},
+        {"componentname": "StationBehaviour", "trainCapacity_": -1, "moneyPerCus_": 3, "humanInterval_": 0}]})");
+    LevelWorld world("LX");
+    testing::internal::CaptureStdout();
+    world.start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ObjectFactory& factory = ObjectFactory::instance();
+    Entity& kiosk = *factory.archetypes.at("Kiosk").entity;
+    EXPECT_EQ(kiosk.get<EconomyComponent>().cost_, 0.0);
+    EXPECT_EQ(kiosk.get<EconomyComponent>().moneyPerEntry_, 1.0);
+    EXPECT_EQ(kiosk.get<EconomyComponent>().capacity_, 4);
+    EXPECT_EQ(kiosk.get<StationBehaviour>().trainCapacity_, 5);
+    EXPECT_EQ(kiosk.get<StationBehaviour>().moneyPerCus_, 3);
+    for (const char* line : {
+             "Data/Archetypes/Kiosk.json: archetype \"Kiosk\", \"cost_\" is \"abc\", no number from 0 to 1000000; 0 is "
+             "used\n",
+             "Data/Archetypes/Kiosk.json: archetype \"Kiosk\", \"moneyPerEntry_\" is 1000000000.0, no number from 0 to "
+             "10000; ",
+             "Data/Archetypes/Kiosk.json: archetype \"Kiosk\", \"trainCapacity_\" is -1, no number from 0 to 10000; 5 is "
+             "used\n",
+             "Data/Archetypes/Kiosk.json: archetype \"Kiosk\", \"humanInterval_\" is 0, no number from 0.01 to "
+             "1000000; 1 is used\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+    ASSERT_EQ(factory.saveArchetypes(), 0);
+    Json::Value saved;
+    ASSERT_TRUE(json::parseFile("Data/Archetypes/Kiosk.json", saved));
+    std::map<std::string, Json::Value> components;
+    for (const Json::Value& c : saved["Archetype"]) components[c["componentname"].asString()] = c;
+    EXPECT_EQ(components["EconomyComponent"]["cost_"], Json::Value("abc"));
+    EXPECT_EQ(components["EconomyComponent"]["moneyPerEntry_"].asDouble(), 1e9);
+    EXPECT_EQ(components["EconomyComponent"]["capacity_"].asInt(), 4);
+    EXPECT_EQ(components["StationBehaviour"]["trainCapacity_"].asInt(), -1);
+    EXPECT_EQ(components["StationBehaviour"]["humanInterval_"].asDouble(), 0.0);
+    EXPECT_EQ(components["StationBehaviour"]["moneyPerCus_"].asInt(), 3);
 }
 
 // A writer that dies or runs out of room part way leaves the previous file whole.

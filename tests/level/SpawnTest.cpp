@@ -49,7 +49,8 @@ TEST(SpawnTest, AMissingArchetypeOrSceneMakesNothingAndSaysSoOnOneLine) {
     EXPECT_EQ(spawn("Crate", "Nowhere", [&](Entity&) { setUp = true; }), nullptr);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out,
-              "No archetype \"NoSuchSpawnling\": nothing made in scene \"Alpha\"\n"
+              "No archetype \"NoSuchSpawnling\" (Data/Archetypes/NoSuchSpawnling.json is missing or was not read): "
+              "nothing made in scene \"Alpha\"\n"
               "No scene \"Nowhere\" in the running level: no \"Crate\" made\n");
     EXPECT_FALSE(setUp);
     EXPECT_EQ(alpha.entities.size(), before);

@@ -53,7 +53,7 @@ ScratchFolder::ScratchFolder(const std::string& fixture) : ScratchFolder(Empty) 
 
 ScratchFolder::ScratchFolder(Contents contents, Working working) : root_(makeRoot()), path_(root_ / "game") {
     fs::create_directory(path_);
-    if (contents == BuiltData) copyIn(fs::path(GAME_DIR) / "Data", "Data");
+    if (contents == BuiltData) copyIn(fs::path(COMMITTED_DATA_DIR), "Data");
     if (working == Enter) {
         previous_ = fs::current_path();
         fs::current_path(path_);

@@ -17,7 +17,7 @@
 
 class ScratchFolder {
 public:
-    enum Contents { Empty, BuiltData };  // BuiltData: the built game's Data/ copied in
+    enum Contents { Empty, BuiltData };  // BuiltData: the game's committed data/ copied in as Data/
     enum Working { Enter, StayOut };     // Enter: the working directory while it lives
 
     // Empty, or holding a copy of `fixture` (a folder under tests/data).

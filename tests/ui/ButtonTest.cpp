@@ -43,6 +43,13 @@ TEST(ButtonTest, AClickFiresOnceAndAnUnknownActionIsReportedAndInert) {
     w.release();
     button.update();
     EXPECT_EQ(fired, 1);
+    // A disabled button under the cursor takes no click.
+    button.enabled = false;
+    w.press();
+    button.update();
+    w.release();
+    button.update();
+    EXPECT_EQ(fired, 1);
 
     testing::internal::CaptureStdout();
     Button& unknown = w.make("Other", 0, 0, 2, 2).add<Button>();

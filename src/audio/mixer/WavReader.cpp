@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <memory>
 
+#include "core/Files.h"
 #include "core/Mods.h"
 
 namespace mixer {
@@ -199,19 +198,11 @@ bool decodeWav(const uint8_t* bytes, std::size_t size, int outputRate, PcmSound&
 }
 
 bool loadWavFile(const std::string& path, int outputRate, PcmSound& out, std::string& why, bool samples) {
-    std::ifstream file(mods::resolve(path), std::ios::binary);
-    if (!file) return fail(why, "cannot be opened");
-    file.seekg(0, std::ios::end);
-    std::streamoff length = file.tellg();
-    if (length < 0) return fail(why, "cannot be read");
-    if (uint64_t(length) > kMaxWavBytes) return fail(why, "too large");
-    file.seekg(0, std::ios::beg);
-    // Not zeroed first: the read fills every byte, and a track is megabytes
-    // read each time it starts.
-    const auto size = static_cast<std::size_t>(length);
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-    if (size && !file.read(reinterpret_cast<char*>(bytes.get()), length)) return fail(why, "cannot be read");
-    return decodeWav(bytes.get(), size, outputRate, out, why, samples);
+    std::vector<uint8_t> bytes;
+    files::ReadError error;
+    if (!files::readWhole(mods::resolve(path), bytes, &error, kMaxWavBytes))
+        return fail(why, error.missing ? "cannot be opened" : error.reason);
+    return decodeWav(bytes.data(), bytes.size(), outputRate, out, why, samples);
 }
 
 }  // namespace mixer

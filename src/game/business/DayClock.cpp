@@ -11,6 +11,9 @@ void note(std::string& problems, const std::string& what) {
     problems += what;
 }
 
+constexpr float kMaxHourFactor = 100.0f;
+constexpr int32_t kMaxSpawnWeight = 1000000;
+
 // A key that is present but of the wrong kind is a mistake worth naming; an
 // absent one is not (the defaults stand for it).
 template <class Reader>
@@ -24,28 +27,34 @@ void readHour(const Json::Value& row, HourRecord& hour, const std::string& name,
         note(problems, "hour \"" + name + "\" is not an object");
         return;
     }
-    auto wrong = [&](const char* key, const char* kind) {
-        note(problems, "hour \"" + name + "\": \"" + key + "\" is not " + kind);
+    auto wrong = [&](const char* key, const std::string& kind) {
+        note(problems, "hour \"" + name + "\": \"" + key + "\" is not " + kind + "; its default stands");
     };
     if (row.isMember("peak_") && !json::readBool(row, "peak_", hour.peak_)) wrong("peak_", "a boolean");
+    // A rate a hundred times the usual is already a flood; beyond that the
+    // spawn timers would run every frame.
     const std::pair<const char*, float*> mods[] = {
         {"HumanMod_", &hour.HumanMod_}, {"TrainMod_", &hour.TrainMod_}, {"VehicleMod_", &hour.VehicleMod_}};
-    for (auto [key, field] : mods)
-        if (row.isMember(key) && !json::readFloat(row, key, *field)) wrong(key, "a number");
+    for (auto [key, field] : mods) {
+        if (!row.isMember(key)) continue;
+        float v = *field;
+        if (!json::readFloat(row, key, v) || !(v >= 0.0f && v <= kMaxHourFactor))
+            wrong(key, "a number from 0 to " + std::to_string(int(kMaxHourFactor)));
+        else
+            *field = v;
+    }
     const std::pair<const char*, int*> weights[] = {
         {"SBSpawnMod_", &hour.SBSpawnMod_}, {"SGSpawnMod_", &hour.SGSpawnMod_}, {"CJSpawnMod_", &hour.CJSpawnMod_},
         {"GSSpawnMod_", &hour.GSSpawnMod_}, {"BMSpawnMod_", &hour.BMSpawnMod_}, {"LDSpawnMod_", &hour.LDSpawnMod_}};
     for (auto [key, field] : weights) {
         if (!row.isMember(key)) continue;
         int32_t v = *field;
-        if (!json::readInt32(row, key, v)) {
-            wrong(key, "a whole number");
-        } else if (v < 0) {
-            // A negative weight would make the draw of a passenger's kind meaningless.
-            wrong(key, "negative");
-        } else {
+        // A negative weight would make the draw of a passenger's kind
+        // meaningless, and six huge ones would overflow their sum.
+        if (!json::readInt32(row, key, v) || v < 0 || v > kMaxSpawnWeight)
+            wrong(key, "a whole number from 0 to " + std::to_string(kMaxSpawnWeight));
+        else
             *field = v;
-        }
     }
 }
 }  // namespace
@@ -107,9 +116,10 @@ void readClock(const Json::Value& document, DayClock& clock, std::string& proble
 
 void loadClock(const std::string& path, DayClock& clock) {
     Json::Value document;
-    if (!json::parseFile(path, document)) {
-        // parseFile has said what is wrong when the file is there.
-        console::line(path, ": day clock not read; the defaults stand (no passengers at any hour)");
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::ParseOnly, &why)) {
+        console::line(path, ": ", json::notReadReason(why),
+                      "; day clock not read; the defaults stand (no passengers at any hour)");
         return;
     }
     std::string problems;

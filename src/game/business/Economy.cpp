@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/FrameTimer.h"
+#include "core/Saturate.h"
 #include "core/Service.h"
 #include "ecs/Transform.h"
 #include "game/business/GlobalGC.h"
@@ -20,11 +21,11 @@ bool Purse::add(int amount, double now, MoneyLabel& label) {
     if (amount < 1) {
         // -amount of INT_MIN does not exist; no purse holds that much.
         if (amount == std::numeric_limits<int>::min() || money < float(-amount)) return false;
-        expenseTotal += -amount;
-        pendingExpense += -amount;
+        expenseTotal = addClamped(expenseTotal, -int64_t(amount));
+        pendingExpense = addClamped(pendingExpense, -int64_t(amount));
     } else {
-        incomeTotal += amount;
-        pendingIncome += amount;
+        incomeTotal = addClamped(incomeTotal, amount);
+        pendingIncome = addClamped(pendingIncome, amount);
     }
     money += float(amount);
     if (now - lastFeedback > kFeedbackInterval) {

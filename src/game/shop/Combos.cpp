@@ -56,8 +56,9 @@ bool ComboTable::read(const Json::Value& document, std::string& problem) {
 void ComboTable::load(const std::string& path) {
     clear();
     Json::Value document;
-    if (!json::parseFile(path, document, json::ParseReport::Silent)) {
-        console::line(path, ": combo table not read (missing or not JSON); no shops form combos");
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::Silent, &why)) {
+        console::line(path, ": ", json::notReadReason(why), "; combo table not read; no shops form combos");
         return;
     }
     std::string problem;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Saturate.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/Economy.h"
 #include "game/shop/ShopTypes.h"
@@ -32,7 +33,7 @@ int EconomyComponent::saleAmount() const {
 int EconomyComponent::sale() {
     const int amount = saleAmount();
     if (closed || !AddMoney(amount)) return 0;
-    takings += amount;
+    takings = addClamped(takings, amount);
     if (StationRecord* record = stationTable().find(StationTable::keyOf(owner()))) ++record->today.visits;
     const EntityHandle& self = owner().info().handle;
     if (!self.scene) return amount;

@@ -54,12 +54,16 @@ public:
     void init();
     void exit();
 
+    // The ranges of the tuning values a shop's file may give: a price no
+    // visit could pay, a negative cost or a shop wider than any row is refused.
     static constexpr auto kFields =
-        fieldList(field("moneyPerEntry_", &EconomyComponent::moneyPerEntry_),
-                  field("comboModifer_", &EconomyComponent::comboModifer_),
-                  field("eventModifer_", &EconomyComponent::eventModifer_), field("cost_", &EconomyComponent::cost_),
-                  field("size_", &EconomyComponent::size_), field("shopid_", &EconomyComponent::shopid_),
-                  field("capacity_", &EconomyComponent::capacity_));
+        fieldList(field("moneyPerEntry_", &EconomyComponent::moneyPerEntry_).within(0, 10000),
+                  field("comboModifer_", &EconomyComponent::comboModifer_).within(0, 100),
+                  field("eventModifer_", &EconomyComponent::eventModifer_).within(0, 100),
+                  field("cost_", &EconomyComponent::cost_).within(0, 1000000),
+                  field("size_", &EconomyComponent::size_).within(0, 64),
+                  field("shopid_", &EconomyComponent::shopid_).within(0, 1000),
+                  field("capacity_", &EconomyComponent::capacity_).within(0, 1000));
 
 private:
     bool registered_ = false;

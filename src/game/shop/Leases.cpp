@@ -34,8 +34,12 @@ bool LeaseManager::read(const Json::Value& document, std::string& problem) {
             problem = "\"" + c + "\" and \"" + d + "\" must both be whole numbers";
             return false;
         }
-        if (cost[std::size_t(i)] < 0 || days[std::size_t(i)] < 0) {
-            problem = "type " + std::to_string(i) + " has a negative price or duration";
+        // A price no purse holds, or a lease longer than a year of play,
+        // is a slip of the keyboard.
+        if (cost[std::size_t(i)] < 0 || days[std::size_t(i)] < 0 || cost[std::size_t(i)] > kMaxLeaseCost ||
+            days[std::size_t(i)] > kMaxLeaseDays) {
+            problem = "type " + std::to_string(i) + " has a price outside 0 .. " + std::to_string(kMaxLeaseCost) +
+                      " or a duration outside 0 .. " + std::to_string(kMaxLeaseDays) + " days";
             return false;
         }
     }
@@ -57,8 +61,9 @@ void LeaseManager::loadLeases(const std::string& path) {
     setDefaults();
     Json::Value document;
     std::string problem;
-    if (!json::parseFile(path, document, json::ParseReport::Silent))
-        console::line(path, ": lease table not read (missing or not JSON); the default leases stand");
+    files::ReadError why;
+    if (!json::parseFile(path, document, json::ParseReport::Silent, &why))
+        console::line(path, ": ", json::notReadReason(why), "; lease table not read; the default leases stand");
     else if (!read(document, problem)) {
         // A mod's table that does not read gives way to the game's own.
         if (mods::refuse(path, problem)) return loadLeases(path);

@@ -26,6 +26,7 @@ struct Lease {
 class LeaseManager {
 public:
     static constexpr const char* kPath = "Data/GlobalGC/Lease.json";
+    static constexpr int32_t kMaxLeaseCost = 1000000, kMaxLeaseDays = 365;
     static constexpr float kGrowth = 0.05f;  // price increase per standing shop of the type
 
     static LeaseManager& instance();

@@ -6,6 +6,7 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/Random.h"
+#include "core/Saturate.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/station/TrainBehaviour.h"
@@ -167,7 +168,7 @@ void StationBehaviour::spawnPassenger() {
     resetSpawnTimer(Spawn::Passenger);
     const SpawnRates rates = station::currentHour();
     int sum = 0;
-    for (int w : rates.weights) sum += w > 0 ? w : 0;
+    for (int w : rates.weights) sum = addClamped(sum, w > 0 ? w : 0);
     std::array<int, 6> weights = rates.weights;
     for (int& w : weights) w = w > 0 ? w : 0;
     const int kind = passengerKindFor(weights, int(randomBelow(uint32_t(sum) + 1)));

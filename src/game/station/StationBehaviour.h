@@ -56,14 +56,18 @@ public:
     EntityHandle currentTrain_;  // TrainBehaviour
     SpawnTimer timers[3];        // by Spawn
 
+    // The ranges of a station's tuning values: intervals in seconds (a
+    // train interval of 100000 keeps trains away for good), places and
+    // fares in whole riders and dollars.
     static constexpr auto kFields = fieldList(
-        field("humanInterval_", &StationBehaviour::humanInterval_),
-        field("trainInterval_", &StationBehaviour::trainInterval_),
-        field("vehicleInterval_", &StationBehaviour::vehicleInterval_),
-        field("trainCapacity_", &StationBehaviour::trainCapacity_), field("trainCurr_", &StationBehaviour::trainCurr_),
-        field("trainIN_", &StationBehaviour::trainIN_),
-        field("stationMaxTrainCap_", &StationBehaviour::stationMaxTrainCap_),
-        field("moneyPerCus_", &StationBehaviour::moneyPerCus_), field("stationName_", &StationBehaviour::stationName_));
+        field("humanInterval_", &StationBehaviour::humanInterval_).within(0.01, 1000000),
+        field("trainInterval_", &StationBehaviour::trainInterval_).within(0.01, 1000000),
+        field("vehicleInterval_", &StationBehaviour::vehicleInterval_).within(0, 1000000),
+        field("trainCapacity_", &StationBehaviour::trainCapacity_).within(0, 10000),
+        field("trainCurr_", &StationBehaviour::trainCurr_).within(0, 10000), field("trainIN_", &StationBehaviour::trainIN_),
+        field("stationMaxTrainCap_", &StationBehaviour::stationMaxTrainCap_).within(0, 10000),
+        field("moneyPerCus_", &StationBehaviour::moneyPerCus_).within(0, 10000),
+        field("stationName_", &StationBehaviour::stationName_));
 
     // The fare read from a file is also the base fare; "breakdownPending_" is
     // read (a planned breakdown) but not written.

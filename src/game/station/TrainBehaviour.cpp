@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "core/FrameTimer.h"
 #include "core/Random.h"
+#include "core/Saturate.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/business/Economy.h"
@@ -150,7 +151,7 @@ void TrainBehaviour::collect() {
             ++r.today.trains;
             r.today.riders += st->trainCurr_;
         }
-        const int takings = st->moneyPerCus_ * st->trainCurr_;
+        const int takings = clampToInt(int64_t(st->moneyPerCus_) * st->trainCurr_);
         if (takings != 0 && !menu) {
             AddMoney(takings);
             // A fare above the configured one makes riders unhappy, one below pleases them.

@@ -28,7 +28,7 @@ public:
     double blinkStart = 0.0, blinkLength = 0.0;
 
     static constexpr auto kFields = fieldList(
-        field("maxTimer_", &TrainBehaviour::maxTimer_), field("reachedStation_", &TrainBehaviour::reachedStation_),
+        field("maxTimer_", &TrainBehaviour::maxTimer_).within(0, 3600), field("reachedStation_", &TrainBehaviour::reachedStation_),
         field("minusPopulation_", &TrainBehaviour::minusPopulation_), field("peakHr_", &TrainBehaviour::peakHr_));
 
     void update();

@@ -670,11 +670,21 @@ TEST(MixerDeviceTest, AHeldDeviceMixesUpToTheHoldAndSoundsStartExactlyThere) {
     unsetenv("SDL_DISKAUDIODELAY");
     unsetenv("SDL_DISKAUDIOFILE");
     const std::vector<uint8_t> bytes = readFileBytes(recording);
-    ASSERT_GE(bytes.size(), 4 * (soundAt + 300));
     auto left = [&](uint64_t frame) { return int16_t(bytes[4 * frame] | bytes[4 * frame + 1] << 8); };
+    // The device starts paused, and until the mixer lets it run it records
+    // whole buffers of silence of its own, as many as the system's
+    // scheduling allows (more on a loaded machine): the recording holds the
+    // mixer's frame F at F plus that many buffers. So the sound is found in
+    // the recording, and it must lie a whole number of buffers past its
+    // clock, which no start off by a few frames does.
+    uint64_t first = 0;
+    while (4 * first + 1 < bytes.size() && left(first) == 0) ++first;
+    ASSERT_GE(bytes.size(), 4 * (first + 301)) << "the sound is in the recording";
+    ASSERT_GE(first, soundAt);
+    const uint64_t deviceSilence = first - soundAt;
+    EXPECT_EQ(deviceSilence % 1024, 0u) << deviceSilence << " frames before the mixer's first";
     const int16_t heard = 1000;  // at full volume the frames as given
-    EXPECT_EQ(left(soundAt - 1), 0);
-    EXPECT_EQ(left(soundAt), heard);
-    EXPECT_EQ(left(soundAt + 299), heard);
-    EXPECT_EQ(left(soundAt + 300), 0);
+    EXPECT_EQ(left(first), heard);
+    EXPECT_EQ(left(first + 299), heard);
+    EXPECT_EQ(left(first + 300), 0);
 }

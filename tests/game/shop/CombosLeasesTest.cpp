@@ -106,6 +106,13 @@ TEST(Combos, TheLeftNeighbourIsTheNearestPlotAndTheRightOneFollowsTheShopsUnits)
     ASSERT_TRUE(sellShop(*cine));
     EXPECT_EQ(left->get<EconomyComponent>().inCombo, 0);
     EXPECT_EQ(right->get<EconomyComponent>().inCombo, 0);
+    // Built again between partners already standing: its right neighbour is
+    // found past all three of its units.
+    ASSERT_TRUE(finishSale(*cine));
+    cine = w.build("CineOP", 1, 3);
+    ASSERT_NE(cine, nullptr);
+    EXPECT_EQ(cine->get<EconomyComponent>().inCombo, 2);
+    EXPECT_EQ(right->get<EconomyComponent>().inCombo, 1);
 }
 
 TEST(Leases, PricesGrowWithTheShopsOfTheTypeAndRunningLeasesCountDown) {
@@ -189,6 +196,7 @@ TEST(Leases, ABadFileIsOneLineAndTheDefaultsStand) {
                                "{\"Cost_0\": 1}",
                                "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": -5}",
                                "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": \"5\"}",
+                               "{" + full.substr(full.find(',') + 1) + ", \"Cost_0\": 2000000000}",
                                deepNesting()};
     for (const std::string& text : bad) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -222,8 +230,8 @@ TEST(Leases, AModsTableThatDoesNotReadGivesWayToTheGamesOwn) {
     const std::string said = testing::internal::GetCapturedStdout();
     mods::clear();
     EXPECT_EQ(said,
-              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a negative price or duration; the game's own "
-              "file stands\n");
+              "mod \"m\": Data/GlobalGC/Lease.json: type 7 has a price outside 0 .. 1000000 or a duration outside "
+              "0 .. 365 days; the game's own file stands\n");
     EXPECT_EQ(m.baseCost[7], 33) << "the game's own table, not the defaults";
     m.setDefaults();
     m.resetLeases();

@@ -143,7 +143,10 @@ TEST(Tutorial, TheIntroWithoutTheGuidesArchetypeGoesOnWithOneLine) {
     testing::internal::CaptureStdout();
     w.runTo(4.5);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("No archetype \"TutGuy\": nothing made in scene \"UIScene\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("No archetype \"TutGuy\" (Data/Archetypes/TutGuy.json is missing or was not read): nothing "
+                       "made in scene \"UIScene\"\n"),
+              std::string::npos)
+        << out;
     EXPECT_TRUE(entitiesOf(w.scene("UIScene"), "TutGuy").empty());
     EXPECT_FALSE(alive(tutorial().guide));
 }
@@ -344,4 +347,8 @@ TEST(Tutorial, TheEventStepSellsOnlyTheNightMarketAndTheLastStepTakesItsStallsDo
     w.frame();
     EXPECT_TRUE(gc.boughtStalls.empty());
     for (const EntityHandle& h : stalls) EXPECT_FALSE(alive(h));
+    // The bubble of the last step, clicked, steps nowhere: the level is on its way out.
+    ASSERT_TRUE(bubble() && bubble()->has<Button>());
+    tutorialSteps::changeSpeech(bubble()->get<Button>());
+    EXPECT_EQ(tutorialStep(), 31);
 }

@@ -60,7 +60,7 @@ void loadGameArchetypes(bool withPicture) {
     namespace fs = std::filesystem;
     const fs::path dir = "Data/Archetypes";
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
-    const fs::path game = fs::path(GAME_DIR) / "Data/Archetypes";
+    const fs::path game = fs::path(COMMITTED_DATA_DIR) / "Archetypes";
     fs::copy_file(game / "UnlockCutScene.json", dir / "UnlockCutScene.json");
     if (withPicture) fs::copy_file(game / "UnlockPicture.json", dir / "UnlockPicture.json");
     ObjectFactory::instance().loadArchetypes();
