@@ -18,9 +18,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-int shell(const std::string& command, std::string& output) {
+// A command of the packaging tools (cpack, dpkg-deb, the validators). Under
+// the sanitizer suite a runtime is preloaded into every test: it must stay
+// out of these, which are not ours and whose leaks it would report as
+// failures. The packaged game itself runs with it (`game`).
+int run(const std::string& command, std::string& output, bool game) {
     output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    const std::string line = (game ? command : "env -u LD_PRELOAD " + command) + " 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return -1;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
@@ -28,13 +33,15 @@ int shell(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int shell(const std::string& command, std::string& output) { return run(command, output, false); }
+
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 }  // namespace
 
 TEST(PackageTest, TheDebianPackageDeclaresItsLibrariesHoldsTheGameAndItsMenuEntryAndRuns) {
     std::string output;
     for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate", "appstreamcli"})
-        if (shell(std::string("command -v ") + tool, output) != 0)
+        if (run(std::string("command -v ") + tool, output, true) != 0)
             GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
 
     ScratchFolder scratch;
@@ -60,10 +67,10 @@ TEST(PackageTest, TheDebianPackageDeclaresItsLibrariesHoldsTheGameAndItsMenuEntr
 
     // The files, all under /usr.
     ASSERT_EQ(shell("dpkg-deb -c " + quoted(deb), output), 0) << output;
-    for (const char* file : {"./usr/bin/tunnelrush", "./usr/share/applications/tunnelrush.desktop",
-                             "./usr/share/icons/hicolor/scalable/apps/tunnelrush.svg",
-                             "./usr/share/tunnelrush/Data/Engine/Config.json",
-                             "./usr/share/tunnelrush/Assets/Spritesheet.tga"})
+    for (const char* file :
+         {"./usr/bin/tunnelrush", "./usr/share/applications/tunnelrush.desktop",
+          "./usr/share/icons/hicolor/scalable/apps/tunnelrush.svg", "./usr/share/tunnelrush/Data/Engine/Config.json",
+          "./usr/share/tunnelrush/Assets/Spritesheet.tga"})
         EXPECT_NE(output.find(file), std::string::npos) << file;
     EXPECT_FALSE(std::regex_search(output, std::regex(R"( \./(?!usr/)\S)"))) << output;
 
@@ -83,7 +90,8 @@ TEST(PackageTest, TheDebianPackageDeclaresItsLibrariesHoldsTheGameAndItsMenuEntr
     const std::string readme = readFileText(fs::path(SOURCE_DIR) / "README.md"), xml = readFileText(metainfo);
     int screenshots = 0;
     const std::regex image(R"(<image>[^<]*/(docs/screenshots/[^<]+\.png)</image>)");
-    for (auto m = std::sregex_iterator(xml.begin(), xml.end(), image); m != std::sregex_iterator(); ++m, ++screenshots) {
+    for (auto m = std::sregex_iterator(xml.begin(), xml.end(), image); m != std::sregex_iterator();
+         ++m, ++screenshots) {
         EXPECT_TRUE(fs::exists(fs::path(SOURCE_DIR) / (*m)[1].str())) << (*m)[1];
         EXPECT_NE(readme.find((*m)[1].str()), std::string::npos) << (*m)[1] << " is not shown in the README";
     }
@@ -92,12 +100,12 @@ TEST(PackageTest, TheDebianPackageDeclaresItsLibrariesHoldsTheGameAndItsMenuEntr
     // The unpacked game runs from anywhere and writes nothing into its tree.
     const fs::path elsewhere = scratch.path() / "elsewhere";
     fs::create_directories(elsewhere);
-    const int code = shell("cd " + quoted(elsewhere) + " && SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" +
-                               quoted(scratch.path() / "state") + " XDG_CONFIG_HOME=" +
-                               quoted(scratch.path() / "config") + " XDG_DATA_HOME=" + quoted(scratch.path() / "data") +
-                               " " + quoted(root / "usr/bin/tunnelrush") +
-                               " --frames 20 --fixed-dt 0.016 --stats stats.json",
-                           output);
+    const int code =
+        run("cd " + quoted(elsewhere) + " && SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + quoted(scratch.path() / "state") +
+                " XDG_CONFIG_HOME=" + quoted(scratch.path() / "config") +
+                " XDG_DATA_HOME=" + quoted(scratch.path() / "data") + " " + quoted(root / "usr/bin/tunnelrush") +
+                " --frames 20 --fixed-dt 0.016 --stats stats.json",
+            output, true);
     ASSERT_EQ(code, 0) << output;
     Json::Value stats;
     ASSERT_TRUE(json::parseText(readFileText(elsewhere / "stats.json"), stats)) << output;
