@@ -8,13 +8,16 @@
 #include "game/shop/Leases.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
+#include "game/station/WalkerAI.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
 #include "level/LevelNames.h"
 
 void thegame::makeState() {
-    // Without yesterday's decorations, with nothing leased and no panel up.
+    // Without yesterday's decorations, with nothing leased, no panel up and
+    // no mood bubble of the last game counted.
     stationTable().clear();
+    clearEmoteLimits();
     festivals::decorations() = festivals::Decorations();
     LeaseManager::instance().resetLeases();
     openLeasePanel() = EntityHandle();
