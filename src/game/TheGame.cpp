@@ -1,10 +1,10 @@
 #include "game/TheGame.h"
 
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
-#include "game/events/Festivals.h"
+#include "game/controller/GlobalGC.h"
+#include "game/incidents/Festivals.h"
 #include "game/save/SaveFlow.h"
-#include "game/shop/LeasePanel.h"
+#include "game/hud/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/business/Economy.h"
+#include "game/basics/Economy.h"
 
 namespace {
 struct Step {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
-#include "game/business/DayConductor.h"
-#include "game/business/GameActions.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/DayConductor.h"
+#include "game/hud/GameActions.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
-#include "game/station/Line.h"
+#include "game/basics/Line.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
 #include "support/GameWorld.h"

@@ -9,7 +9,7 @@
 
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ecs/EntityInfo.h"
-#include "game/business/Economy.h"
+#include "game/basics/Economy.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"

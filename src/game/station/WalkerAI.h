@@ -18,7 +18,7 @@
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
-#include "game/station/StateMachine.h"
+#include "game/basics/StateMachine.h"
 #include "game/station/StationRecord.h"
 #include "script/ScriptComponent.h"
 

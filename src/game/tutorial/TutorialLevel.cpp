@@ -4,7 +4,7 @@
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Leases.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
-#include "game/eventlog/EventLog.h"
-#include "game/eventlog/NoticeTexts.h"
-#include "game/events/IncidentKind.h"
+#include "game/controller/GlobalGC.h"
+#include "game/news/EventLog.h"
+#include "game/news/NoticeTexts.h"
+#include "game/basics/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Random.h"
-#include "game/events/BoughtEvents.h"
+#include "game/incidents/BoughtEvents.h"
 #include "game/events/EventWorld.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"

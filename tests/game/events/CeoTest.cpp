@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/InputState.h"
-#include "game/events/CeoBehaviour.h"
+#include "game/incidents/CeoBehaviour.h"
 #include "game/events/EventWorld.h"
-#include "game/events/Incidents.h"
+#include "game/incidents/Incidents.h"
 #include "graphics/GraphicsClass.h"
 #include "ui/BoxCollider.h"
 #include "ui/MouseBehaviour.h"

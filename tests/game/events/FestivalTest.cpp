@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/events/EconomyHandlers.h"
+#include "game/incidents/EconomyHandlers.h"
 #include "game/events/EventWorld.h"
-#include "game/events/Festivals.h"
+#include "game/incidents/Festivals.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/events/EventWorld.h"
-#include "game/events/FireManager.h"
-#include "game/events/Incidents.h"
-#include "game/events/RepairTimer.h"
+#include "game/incidents/FireManager.h"
+#include "game/incidents/Incidents.h"
+#include "game/incidents/RepairTimer.h"
 
 namespace {
 // The entries now burning, in row order.

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "core/Random.h"
-#include "game/eventlog/NoticeTexts.h"
+#include "game/news/NoticeTexts.h"
 #include "game/events/EventWorld.h"
-#include "game/events/IncidentTable.h"
-#include "game/events/Incidents.h"
+#include "game/incidents/IncidentTable.h"
+#include "game/incidents/Incidents.h"
 
 namespace {
 bool running(LocalGameController& c, int kind) { return !c.eventFree[std::size_t(kind)]; }

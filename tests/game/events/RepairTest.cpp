@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/events/EventWorld.h"
-#include "game/events/Incidents.h"
-#include "game/events/RepairTimer.h"
+#include "game/incidents/Incidents.h"
+#include "game/incidents/RepairTimer.h"
 #include "game/shop/ShutterBehaviour.h"
 #include "graphics/FontComponent.h"
 

@@ -10,7 +10,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/Leases.h"
 #include "game/station/StationBehaviour.h"
