@@ -1,11 +1,9 @@
-#include "game/basics/Economy.h"
-
-#include <cstdlib>
-#include <limits>
-
+// The purse's one door in the game: the controller's purse, and the floating
+// label in the interface scene.
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/Transform.h"
+#include "game/basics/Economy.h"
 #include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "graphics/FontComponent.h"
@@ -14,38 +12,6 @@
 #include "level/Levels.h"
 #include "level/ObjectFactory.h"
 #include "level/Spawn.h"
-
-bool Purse::add(int amount, double now, MoneyLabel& label) {
-    label = {};
-    if (amount < 1) {
-        // -amount of INT_MIN does not exist; no purse holds that much.
-        if (amount == std::numeric_limits<int>::min() || money < float(-amount)) return false;
-        expenseTotal += -amount;
-        pendingExpense += -amount;
-    } else {
-        incomeTotal += amount;
-        pendingIncome += amount;
-    }
-    money += float(amount);
-    if (now - lastFeedback > kFeedbackInterval) {
-        label.due = true;
-        if (pendingExpense != 0) {
-            label.expense = true;
-            label.amount = std::abs(pendingExpense);
-            pendingExpense = 0;
-        } else {
-            label.amount = pendingIncome;
-            pendingIncome = 0;
-        }
-        lastFeedback = now;
-    }
-    return true;
-}
-
-void Purse::startGame() {
-    money = kGameStartMoney;
-    incomeTotal = expenseTotal = 0;
-}
 
 namespace {
 void showLabel(const MoneyLabel& label) {

@@ -1,0 +1,36 @@
+#include "game/basics/Economy.h"
+
+#include <cstdlib>
+#include <limits>
+
+bool Purse::add(int amount, double now, MoneyLabel& label) {
+    label = {};
+    if (amount < 1) {
+        // -amount of INT_MIN does not exist; no purse holds that much.
+        if (amount == std::numeric_limits<int>::min() || money < float(-amount)) return false;
+        expenseTotal += -amount;
+        pendingExpense += -amount;
+    } else {
+        incomeTotal += amount;
+        pendingIncome += amount;
+    }
+    money += float(amount);
+    if (now - lastFeedback > kFeedbackInterval) {
+        label.due = true;
+        if (pendingExpense != 0) {
+            label.expense = true;
+            label.amount = std::abs(pendingExpense);
+            pendingExpense = 0;
+        } else {
+            label.amount = pendingIncome;
+            pendingIncome = 0;
+        }
+        lastFeedback = now;
+    }
+    return true;
+}
+
+void Purse::startGame() {
+    money = kGameStartMoney;
+    incomeTotal = expenseTotal = 0;
+}
