@@ -32,10 +32,19 @@ public:
     DayStage stage() const { return DayStage(machine_.id()); }
     // A new or continued game: the stage is taken from the clock at the next request.
     void reset() { machine_ = StateMachine<DayConductor>(); }
+    // A continued game's first morning, once its save is back: the day it
+    // was saved on begins, with every signboard of the days played, and
+    // nothing is settled first.
+    void beginContinued();
 
     DayAsk asked = DayAsk::None;  // the request being answered
 
 private:
+    using Table = StateTable<DayConductor>;
+    static const Table& table();
+    static void enterMidnight(DayConductor&, int);
+    static void enterLeasePanel(DayConductor&, int);
+    static void enterMorning(DayConductor&, int);
     void followTheClock();
     StateMachine<DayConductor> machine_;
 };

@@ -133,19 +133,6 @@ public:
     void StartDay();
     void NextWeekday(bool advance);
     void TickClock();
-    // The day's end and the next morning, in the order the day's conductor
-    // (DayConductor) calls them and only from there: the day closes (the
-    // overlay, the festivals, the incidents end), joins the history and is
-    // counted; in the morning the stations empty and the day's totals go,
-    // the save is made (daySettled), and the next day begins.
-    void closeDay();
-    void recordDay();
-    void endDay();
-    void settleDay();
-    // The morning after a settled day: the scenes' agents, the festival of
-    // the day, the scenery, the clock at 05:59 and the signboards. A
-    // continued game starts here, with every signboard of the days played.
-    void beginDay(bool continued);
     // Called once each ended day is settled, just before the next begins
     // (the game's save).
     std::function<void()> daySettled;
@@ -158,7 +145,21 @@ public:
     bool eventRuns(int kind, const std::string& scene);
 
 private:
+    friend class DayConductor;
     GlobalGC() = default;
+    // The day's end and the next morning, in the order the day's conductor
+    // (DayConductor) calls them and only from there (the compiler holds to it): the day closes (the
+    // overlay, the festivals, the incidents end), joins the history and is
+    // counted; in the morning the stations empty and the day's totals go,
+    // the save is made (daySettled), and the next day begins.
+    void closeDay();
+    void recordDay();
+    void endDay();
+    void settleDay();
+    // The morning after a settled day: the scenes' agents, the festival of
+    // the day, the scenery, the clock at 05:59 and the signboards. A
+    // continued game starts here, with every signboard of the days played.
+    void beginDay(bool continued);
     void hourlyStep();
     // The signboards between the stations on the days they open.
     void unlockStations(bool upToToday);

@@ -4,25 +4,25 @@
 #include "game/shop/Leases.h"
 
 namespace {
-using Table = StateTable<DayConductor>;
-
 void nothing(DayConductor&) {}
 void noEnter(DayConductor&, int) {}
 void noExit(DayConductor&, int) {}
 bool always(DayConductor&) { return true; }
 template <DayAsk A>
-bool asked(DayConductor& c) {
+bool askedFor(DayConductor& c) {
     return c.asked == A;
 }
 
-void enterMidnight(DayConductor&, int) {
+}  // namespace
+
+void DayConductor::enterMidnight(DayConductor&, int) {
     GlobalGC& gc = GlobalGC::instance();
     gc.closeDay();
     gc.recordDay();
     gc.endDay();
 }
-void enterLeasePanel(DayConductor&, int) { LeaseManager::instance().newDay(); }
-void enterMorning(DayConductor&, int) {
+void DayConductor::enterLeasePanel(DayConductor&, int) { LeaseManager::instance().newDay(); }
+void DayConductor::enterMorning(DayConductor&, int) {
     GlobalGC& gc = GlobalGC::instance();
     gc.settleDay();
     // Everything that lasts from one day to the next is settled: the leases
@@ -32,8 +32,8 @@ void enterMorning(DayConductor&, int) {
     gc.beginDay(false);
 }
 
-const Table& dayTable() {
-    static const Table table = [] {
+const DayConductor::Table& DayConductor::table() {
+    static const Table built = [] {
         Table t;
         auto state = [&](DayStage s, Table::Enter enter) { t.addState(int(s), enter, nothing, noExit); };
         auto way = [&](DayStage from, DayStage to, Table::Condition when, int priority) {
@@ -45,21 +45,25 @@ const Table& dayTable() {
         state(DayStage::LeasePanel, enterLeasePanel);
         state(DayStage::UnlockCutScene, noEnter);
         state(DayStage::Morning, enterMorning);
-        way(DayStage::Running, DayStage::Midnight, asked<DayAsk::Midnight>, 0);
+        way(DayStage::Running, DayStage::Midnight, askedFor<DayAsk::Midnight>, 0);
         way(DayStage::Midnight, DayStage::ResultCard, always, 0);
-        way(DayStage::ResultCard, DayStage::LeasePanel, asked<DayAsk::LeasePanel>, 0);
-        way(DayStage::ResultCard, DayStage::Morning, asked<DayAsk::Morning>, 1);
-        way(DayStage::LeasePanel, DayStage::UnlockCutScene, asked<DayAsk::UnlockCutScene>, 0);
-        way(DayStage::LeasePanel, DayStage::Morning, asked<DayAsk::Morning>, 1);
-        way(DayStage::UnlockCutScene, DayStage::Morning, asked<DayAsk::Morning>, 0);
+        way(DayStage::ResultCard, DayStage::LeasePanel, askedFor<DayAsk::LeasePanel>, 0);
+        way(DayStage::ResultCard, DayStage::Morning, askedFor<DayAsk::Morning>, 1);
+        way(DayStage::LeasePanel, DayStage::UnlockCutScene, askedFor<DayAsk::UnlockCutScene>, 0);
+        way(DayStage::LeasePanel, DayStage::Morning, askedFor<DayAsk::Morning>, 1);
+        way(DayStage::UnlockCutScene, DayStage::Morning, askedFor<DayAsk::Morning>, 0);
         way(DayStage::Morning, DayStage::Running, always, 0);
         return t;
     }();
-    return table;
+    return built;
 }
-}  // namespace
 
-DayConductor::DayConductor() { (void)dayTable(); }
+DayConductor::DayConductor() { (void)table(); }
+
+void DayConductor::beginContinued() {
+    reset();
+    GlobalGC::instance().beginDay(true);
+}
 
 DayConductor& dayConductor() { return GlobalGC::instance().day; }
 
@@ -67,7 +71,7 @@ void DayConductor::followTheClock() {
     const bool ended = GlobalGC::instance().clock.dayEnd_;
     const bool evening = machine_.started() && stage() != DayStage::Running;
     if (!machine_.started() || ended != evening)
-        machine_.setState(dayTable(), int(ended ? DayStage::ResultCard : DayStage::Running));
+        machine_.setState(table(), int(ended ? DayStage::ResultCard : DayStage::Running));
 }
 
 bool DayConductor::ask(DayAsk what) {
@@ -78,7 +82,7 @@ bool DayConductor::ask(DayAsk what) {
     // circle of unconditional ways ends within its six stages.
     for (int i = 0; i < 6; ++i) {
         const int before = machine_.id();
-        machine_.step(dayTable(), *this);
+        machine_.step(table(), *this);
         if (machine_.id() == before) break;
     }
     asked = DayAsk::None;

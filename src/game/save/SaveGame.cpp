@@ -402,7 +402,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
 
     std::istringstream random(saved.random);
     random >> randomGenerator();
-    gc.beginDay(true);
+    gc.day.beginContinued();
     return true;
 }
 
