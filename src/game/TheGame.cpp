@@ -9,6 +9,7 @@
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
 #include "game/station/WalkerAI.h"
+#include "game/tutorial/TutorialLevel.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
 #include "level/LevelNames.h"
@@ -53,4 +54,20 @@ void thegame::enterGameLevelHooks() {
         stationHooks().controllerKeepsRecords = false;
     };
     levelHookTable().enter(levelnames::kGame, game);
+
+    // The tutorial is a game of its own: its state is made before its scene
+    // files load, since its station enters the station table while they do.
+    LevelHooks tutorial;
+    tutorial.hasLoad = tutorial.hasInit = tutorial.hasUpdate = tutorial.hasUnload = true;
+    tutorial.onLoad = [](Level& l) {
+        makeState();
+        tutorialLevel::onLoad(l);
+    };
+    tutorial.onInit = tutorialLevel::onInit;
+    tutorial.onUpdate = tutorialLevel::onUpdate;
+    tutorial.onUnload = [](Level& l) {
+        tutorialLevel::onUnload(l);
+        dropState();
+    };
+    levelHookTable().enter(levelnames::kTutorial, tutorial);
 }

@@ -233,14 +233,6 @@ void onUnload(Level& level) {
 }  // namespace tutorialLevel
 
 void enterTutorialTables() {
-    LevelHooks hooks;
-    hooks.hasLoad = hooks.hasInit = hooks.hasUpdate = hooks.hasUnload = true;
-    hooks.onLoad = tutorialLevel::onLoad;
-    hooks.onInit = tutorialLevel::onInit;
-    hooks.onUpdate = tutorialLevel::onUpdate;
-    hooks.onUnload = tutorialLevel::onUnload;
-    levelHookTable().enter(levelnames::kTutorial, hooks);
-
     enterLevelFileRecord(levelnames::kTutorial, levelnames::kTutorialStation, [](Entity& e) {
         TutorialState& t = tutorial();
         appendWithDescendants(e, t.entities);
