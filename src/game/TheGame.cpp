@@ -15,8 +15,10 @@
 #include "level/LevelNames.h"
 
 void thegame::makeState() {
-    // Without yesterday's decorations, with nothing leased, no panel up and
-    // no mood bubble of the last game counted.
+    // The controller's purse, flags and news as a game starts; without
+    // yesterday's decorations, with nothing leased, no panel up and no mood
+    // bubble of the last game counted.
+    GlobalGC::instance().newGame();
     stationTable().clear();
     clearEmoteLimits();
     festivals::decorations() = festivals::Decorations();

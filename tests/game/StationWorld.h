@@ -24,7 +24,6 @@ public:
         thegame::makeState();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
-        GlobalGC::instance().purse = Purse();
         setMoney(1000);
         world_.start();
     }
@@ -32,7 +31,6 @@ public:
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         vehicleHooks() = savedVehicleHooks_;
-        GlobalGC::instance().purse = Purse();
         thegame::dropState();
     }
 

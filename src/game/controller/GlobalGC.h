@@ -116,6 +116,11 @@ public:
 
     StationDayHooks stationHooks;
 
+    // What every game (new, continued or the tutorial) starts from, before
+    // its level's entities are found: a fresh purse, every festival and
+    // bought event free, no festival's happiness, the day not ended and
+    // nothing in the news.
+    void newGame();
     // The game level's hooks.
     void StartGame(Level& level);
     void UpdateController(Level& level);

@@ -59,6 +59,15 @@ Level* GlobalGC::gameLevel() { return Levels::instance().currentLevel; }
 
 // ---------------------------------------------------------------- game start
 
+void GlobalGC::newGame() {
+    purse = Purse();
+    festivalFree.fill(true);
+    boughtEventFree.fill(true);
+    globalHappinessRate = 0.0f;
+    clock.dayEnd_ = false;
+    eventLog.reset();
+}
+
 void GlobalGC::StartGame(Level& level) {
     festivalFree.fill(true);
     boughtEventFree.fill(true);

@@ -42,12 +42,7 @@ public:
         thegame::makeState();
         GlobalGC& gc = GlobalGC::instance();
         gc.purse.money = 1000.0f;
-        gc.clock.dayEnd_ = false;
         gc.clock.dayCounter_ = 0;
-        gc.boughtEventFree.fill(true);
-        gc.festivalFree.fill(true);
-        gc.globalHappinessRate = 0.0f;
-        gc.eventLog = EventLog();
         world_.start();
         for (SpawnTimer& t : station().timers) t.length = 1e9;
     }
@@ -57,7 +52,6 @@ public:
         plotHooks() = PlotHooks();
         joinShopsAndPassengers();
         joinEventHooks();
-        GlobalGC::instance().clock.dayEnd_ = false;
         LeaseManager::instance().setDefaults();
         thegame::dropState();
     }

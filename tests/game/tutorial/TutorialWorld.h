@@ -29,7 +29,6 @@ class TutorialWorld {
 public:
     TutorialWorld() : folder_(ScratchFolder::BuiltData), world_("LT") {
         LeaseManager::instance().loadLeases();
-        thegame::makeState();
         testing::internal::CaptureStdout();  // the pictures are not loaded here: their lines are expected
         world_.start();
         testing::internal::GetCapturedStdout();
