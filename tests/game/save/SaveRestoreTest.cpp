@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/incidents/BoughtEvents.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/save/SaveGame.h"
 #include "level/Levels.h"
 

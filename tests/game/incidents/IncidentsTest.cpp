@@ -7,7 +7,7 @@
 
 #include "core/Random.h"
 #include "game/news/NoticeTexts.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/incidents/IncidentTable.h"
 #include "game/incidents/Incidents.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Random.h"
 #include "game/incidents/BoughtEvents.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "graphics/FontComponent.h"

@@ -6,7 +6,7 @@
 
 #include "core/InputState.h"
 #include "game/incidents/CeoBehaviour.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/incidents/Incidents.h"
 #include "graphics/GraphicsClass.h"
 #include "ui/BoxCollider.h"

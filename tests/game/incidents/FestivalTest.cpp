@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/incidents/EconomyHandlers.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/incidents/Festivals.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/events/EventWorld.h"
+#include "game/incidents/EventWorld.h"
 #include "game/incidents/FireManager.h"
 #include "game/incidents/Incidents.h"
 #include "game/incidents/RepairTimer.h"
