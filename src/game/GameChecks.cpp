@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "ecs/Entity.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationRecord.h"

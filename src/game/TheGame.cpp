@@ -1,20 +1,26 @@
 #include "game/TheGame.h"
 
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
-#include "game/events/Festivals.h"
+#include "game/controller/GlobalGC.h"
+#include "game/incidents/Festivals.h"
 #include "game/save/SaveFlow.h"
-#include "game/shop/LeasePanel.h"
+#include "game/hud/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
+#include "game/station/WalkerAI.h"
+#include "game/tutorial/TutorialLevel.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "level/Level.h"
 #include "level/LevelNames.h"
 
 void thegame::makeState() {
-    // Without yesterday's decorations, with nothing leased and no panel up.
+    // The controller's purse, flags and news as a game starts; without
+    // yesterday's decorations, with nothing leased, no panel up and no mood
+    // bubble of the last game counted.
+    GlobalGC::instance().newGame();
     stationTable().clear();
+    clearEmoteLimits();
     festivals::decorations() = festivals::Decorations();
     LeaseManager::instance().resetLeases();
     openLeasePanel() = EntityHandle();
@@ -50,4 +56,20 @@ void thegame::enterGameLevelHooks() {
         stationHooks().controllerKeepsRecords = false;
     };
     levelHookTable().enter(levelnames::kGame, game);
+
+    // The tutorial is a game of its own: its state is made before its scene
+    // files load, since its station enters the station table while they do.
+    LevelHooks tutorial;
+    tutorial.hasLoad = tutorial.hasInit = tutorial.hasUpdate = tutorial.hasUnload = true;
+    tutorial.onLoad = [](Level& l) {
+        makeState();
+        tutorialLevel::onLoad(l);
+    };
+    tutorial.onInit = tutorialLevel::onInit;
+    tutorial.onUpdate = tutorialLevel::onUpdate;
+    tutorial.onUnload = [](Level& l) {
+        tutorialLevel::onUnload(l);
+        dropState();
+    };
+    levelHookTable().enter(levelnames::kTutorial, tutorial);
 }

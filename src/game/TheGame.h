@@ -3,10 +3,10 @@
 // outside the level's entities (the controller's purse, clock and history,
 // the station table, the leases and the lease panel, the festival
 // decorations, the event flags, the unlock cut scene, the day's stage) is
-// made fresh by makeState() when a game starts, new or continued, and let go
-// by dropState() when it ends. The game level's hooks are entered once, by
-// enterGameLevelHooks(), in the order they run. Test worlds make and drop a
-// game the same way.
+// made fresh by makeState() when a game starts (new, continued or the
+// tutorial) and let go by dropState() when it ends. The hooks of the game
+// level and of the tutorial are entered once, by enterGameLevelHooks(), in
+// the order they run. Test worlds make and drop a game the same way.
 
 class Level;
 
@@ -17,6 +17,6 @@ void makeState();
 // What a game that ended leaves behind goes: the handles into its level and
 // the leases it chose.
 void dropState();
-// The game level's hooks: start, frame, free and unload.
+// The hooks of the game level and of the tutorial's: start, frame, free and unload.
 void enterGameLevelHooks();
 }  // namespace thegame

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/JsonRead.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/save/SaveGame.h"
 #include "support/GameRun.h"
 

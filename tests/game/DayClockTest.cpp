@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/JsonRead.h"
-#include "game/business/DayClock.h"
+#include "game/basics/DayClock.h"
 #include "support/ScratchFolder.h"
 #include "support/Files.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/Random.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/Saturate.h"
-#include "game/business/Economy.h"
+#include "game/basics/Economy.h"
 
 namespace {
 struct Step {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "game/GameChecks.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/station/StationRecord.h"
 
 TEST(GameChecks, EachBrokenRuleIsNamedWithItsStation) {

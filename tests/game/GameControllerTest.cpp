@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
-#include "game/business/DayConductor.h"
-#include "game/business/GameActions.h"
-#include "game/business/GlobalGC.h"
-#include "game/events/Festivals.h"
+#include "game/basics/Line.h"
+#include "game/controller/DayConductor.h"
+#include "game/controller/GlobalGC.h"
+#include "game/hud/GameActions.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
-#include "game/station/Line.h"
+#include "game/incidents/Festivals.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "level/Hierarchy.h"

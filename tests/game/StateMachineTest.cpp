@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/station/StateMachine.h"
+#include "game/basics/StateMachine.h"
 
 namespace {
 // An owner that records every callback and offers switchable conditions.

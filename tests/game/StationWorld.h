@@ -9,7 +9,7 @@
 
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
 #include "game/station/TrainBehaviour.h"
@@ -24,7 +24,6 @@ public:
         thegame::makeState();
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
-        GlobalGC::instance().purse = Purse();
         setMoney(1000);
         world_.start();
     }
@@ -32,7 +31,6 @@ public:
         stationHooks() = StationHooks();
         shopHooks() = ShopHooks();
         vehicleHooks() = savedVehicleHooks_;
-        GlobalGC::instance().purse = Purse();
         thegame::dropState();
     }
 

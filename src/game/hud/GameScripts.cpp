@@ -2,7 +2,7 @@
 
 #include "core/JsonRead.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"

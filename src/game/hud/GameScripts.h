@@ -7,7 +7,7 @@
 
 #include "core/Vec4.h"
 #include "ecs/Entity.h"
-#include "game/events/LocalGameController.h"
+#include "game/incidents/LocalGameController.h"
 #include "script/ScriptBase.h"
 #include "script/ScriptComponent.h"
 

@@ -10,7 +10,7 @@
 #include "core/Random.h"
 #include "core/Reports.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/save/SaveGame.h"
 #include "graphics/FontComponent.h"
 #include "level/Hierarchy.h"

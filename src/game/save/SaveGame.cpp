@@ -15,16 +15,16 @@
 #include "core/Service.h"
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
-#include "game/events/BoughtEvents.h"
-#include "game/events/LocalGameController.h"
+#include "game/controller/GlobalGC.h"
+#include "game/incidents/BoughtEvents.h"
+#include "game/incidents/LocalGameController.h"
 #include "game/save/SavedRecords.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"
-#include "game/station/Line.h"
+#include "game/basics/Line.h"
 #include "game/station/StationBehaviour.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -402,7 +402,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
 
     std::istringstream random(saved.random);
     random >> randomGenerator();
-    gc.beginDay(true);
+    gc.day.beginContinued();
     return true;
 }
 

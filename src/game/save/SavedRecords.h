@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/JsonRead.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationRecord.h"

@@ -3,7 +3,7 @@
 #include "core/Console.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"

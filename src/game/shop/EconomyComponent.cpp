@@ -4,7 +4,7 @@
 
 #include "core/Saturate.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/Economy.h"
+#include "game/basics/Economy.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"

@@ -6,7 +6,7 @@
 #include "core/Console.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/Economy.h"
+#include "game/basics/Economy.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Combos.h"
 #include "game/shop/EconomyComponent.h"

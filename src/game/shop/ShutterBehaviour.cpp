@@ -1,6 +1,6 @@
 #include "game/shop/ShutterBehaviour.h"
 
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/ShopBuilding.h"
 #include "game/shop/ShopTypes.h"

@@ -482,10 +482,17 @@ bool findPlatform(WalkerAI& w) {
     return true;
 }
 
-EmoteLimits& emoteLimits(const StationKey& scene) {
+namespace {
+// Per game: a game that ended leaves no bubbles counted against the next.
+std::map<StationKey, EmoteLimits>& allEmoteLimits() {
     static std::map<StationKey, EmoteLimits> limits;
-    return limits[scene];
+    return limits;
 }
+}  // namespace
+
+EmoteLimits& emoteLimits(const StationKey& scene) { return allEmoteLimits()[scene]; }
+
+void clearEmoteLimits() { allEmoteLimits().clear(); }
 
 bool showEmote(int index, WalkerAI& w) {
     if (index < 0 || index > 3) return false;

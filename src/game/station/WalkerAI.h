@@ -18,7 +18,7 @@
 #include "core/Vec4.h"
 #include "ecs/Component.h"
 #include "ecs/Transform.h"
-#include "game/station/StateMachine.h"
+#include "game/basics/StateMachine.h"
 #include "game/station/StationRecord.h"
 #include "script/ScriptComponent.h"
 
@@ -107,6 +107,8 @@ struct EmoteLimits {
     int maximum[4] = {25, 15, 10, 5};
 };
 EmoteLimits& emoteLimits(const StationKey& scene);
+// Every scene's counts back to none, as a new game starts.
+void clearEmoteLimits();
 
 // A mood bubble over a passenger, following it until its time is up.
 class EmoteBehaviour : public ScriptBase {

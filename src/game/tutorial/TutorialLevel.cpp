@@ -4,7 +4,7 @@
 #include "core/FrameTimer.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Leases.h"
@@ -233,14 +233,6 @@ void onUnload(Level& level) {
 }  // namespace tutorialLevel
 
 void enterTutorialTables() {
-    LevelHooks hooks;
-    hooks.hasLoad = hooks.hasInit = hooks.hasUpdate = hooks.hasUnload = true;
-    hooks.onLoad = tutorialLevel::onLoad;
-    hooks.onInit = tutorialLevel::onInit;
-    hooks.onUpdate = tutorialLevel::onUpdate;
-    hooks.onUnload = tutorialLevel::onUnload;
-    levelHookTable().enter(levelnames::kTutorial, hooks);
-
     enterLevelFileRecord(levelnames::kTutorial, levelnames::kTutorialStation, [](Entity& e) {
         TutorialState& t = tutorial();
         appendWithDescendants(e, t.entities);

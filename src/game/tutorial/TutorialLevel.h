@@ -1,5 +1,6 @@
 #pragma once
-// The tutorial level "LT": its hooks (the music at load, the set-up, the
+// The tutorial level "LT": its hooks, entered with the game's (TheGame.h)
+// (the music at load, the set-up, the
 // intro, the clock, the camera's visit after the first train and the step
 // gates each frame, the clean-up), and what its scene files register.
 
@@ -20,5 +21,5 @@ void stepFirstTrain(double now);
 void stepGates();
 }  // namespace tutorialLevel
 
-// The hooks of "LT" and its level-file records, entered once.
+// The level-file records of "LT", entered once.
 void enterTutorialTables();

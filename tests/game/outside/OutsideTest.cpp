@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/StationWorld.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/outside/Outside.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"

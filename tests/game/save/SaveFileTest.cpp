@@ -5,7 +5,7 @@
 
 #include "core/JsonRead.h"
 #include "core/PlayerNotices.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/save/SaveGame.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"

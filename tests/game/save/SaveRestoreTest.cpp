@@ -2,8 +2,8 @@
 // station fixture.
 #include <gtest/gtest.h>
 
-#include "game/events/BoughtEvents.h"
-#include "game/events/EventWorld.h"
+#include "game/incidents/BoughtEvents.h"
+#include "game/incidents/EventWorld.h"
 #include "game/save/SaveGame.h"
 #include "level/Levels.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shop/ComboInfo.h"
-#include "game/shop/LeasePanel.h"
+#include "game/hud/LeasePanel.h"
 #include "game/shop/ShopWorld.h"
 #include "graphics/FontComponent.h"
 #include "level/Hierarchy.h"

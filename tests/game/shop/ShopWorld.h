@@ -15,7 +15,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/Combos.h"
 #include "game/shop/EconomyComponent.h"

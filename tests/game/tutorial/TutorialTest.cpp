@@ -71,6 +71,20 @@ TEST(Tutorial, TheHighlightOperationsFindTheirElementOrLeaveTheHighlightAsItIs) 
     EXPECT_EQ(tutorial().highlighted.entity, build.get<BlockBehaviour>().plot(1));
 }
 
+TEST(Tutorial, StartsAGameOfItsOwnWithNothingOfAnEarlierOne) {
+    // What a game played before leaves in the controller and the tables.
+    GlobalGC& gc = GlobalGC::instance();
+    gc.purse.incomeTotal = 500;
+    gc.purse.expenseTotal = 70;
+    gc.festivalFree.fill(false);
+    stationTable().lookup({"L1", "Sce1"});
+    TutorialWorld w;
+    EXPECT_EQ(gc.purse.incomeTotal, 0);
+    EXPECT_EQ(gc.purse.expenseTotal, 0);
+    EXPECT_TRUE(gc.festivalFree[0]);
+    EXPECT_EQ(stationTable().find({"L1", "Sce1"}), nullptr);
+}
+
 TEST(Tutorial, TheClockStartsAtTenAtNightRunsAMinuteInAThirdOfASecondAndWrapsWithoutADayEnd) {
     TutorialWorld w;
     TutorialClock& c = tutorial().clock;

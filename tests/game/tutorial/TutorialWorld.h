@@ -10,7 +10,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
 #include "game/shop/Leases.h"
 #include "game/station/StationBehaviour.h"
@@ -29,7 +29,6 @@ class TutorialWorld {
 public:
     TutorialWorld() : folder_(ScratchFolder::BuiltData), world_("LT") {
         LeaseManager::instance().loadLeases();
-        thegame::makeState();
         testing::internal::CaptureStdout();  // the pictures are not loaded here: their lines are expected
         world_.start();
         testing::internal::GetCapturedStdout();

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "bake/Names.h"
-#include "game/business/GlobalGC.h"
-#include "game/shop/LeasePanel.h"
+#include "game/controller/GlobalGC.h"
+#include "game/hud/LeasePanel.h"
 #include "game/shop/ShopWorld.h"
-#include "game/station/Line.h"
+#include "game/basics/Line.h"
 #include "game/unlock/UnlockCutScene.h"
 #include "graphics/FontComponent.h"
 #include "script/ScriptComponent.h"
