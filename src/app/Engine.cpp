@@ -128,6 +128,8 @@ bool Engine::initialise() {
     sound->setMusicVolume(kept.musicVolume);
     sound->setEffectVolume(kept.effectVolume);
     fullScreen = kept.fullScreen;
+    // An automated run asked for a window of a given size gets one.
+    if (automation && automation->windowWidth > 0) fullScreen = false;
     tutorial = tutorial && !kept.tutorialDone;
     hotkeys::keyMap() = hotkeys::loadKeyMap(configFolder.empty() ? std::string() : configFolder + "/keys.json");
 

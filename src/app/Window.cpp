@@ -112,6 +112,11 @@ int64_t Window::handleMessage(const platform::Message& message) {
             return 0;
         case MessageKind::DropFiles:
             return 0;  // dropped files are ignored
+        case MessageKind::Resized:
+            // The scene keeps its shape in any window: the largest 16:9
+            // picture that fits, the rest bars of the frame's colour.
+            if (context_) context_->fitViewport(int(message.wParam), int(message.lParam));
+            return 0;
         default:
             return 0;
     }
@@ -144,7 +149,8 @@ void Window::toggleFullScreen() {
     if (engine.fullScreen) {
         console::line("test fullscreen");
         native_.moveResize(0, 0, screen_.width, screen_.height);
-        if (context_) context_->setViewport(0, 0, screen_.width, screen_.height);
+        // A screen of another shape than 16:9 gets bars, not a stretched scene.
+        if (context_) context_->fitViewport(screen_.width, screen_.height);
     } else {
         // A game started in full screen holds the desktop full-screen state,
         // which would keep the window from taking its windowed size.
