@@ -433,7 +433,7 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 float nx = (e.x - home.x) / GraphicsClass::kHalfWidth,
                       ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
-                lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                lastPixelY_ = int(std::lround(v.top + (ny + 1.0f) * float(v.height) / 2.0f));
                 moved_ = true;
                 lastGameX_ = e.x;
                 lastGameY_ = e.y;

@@ -266,5 +266,5 @@ Vec3 Engine::pixelToGame(int pixelX, int pixelY) const {
     GlContext::Viewport v = GlContext::fitFor(screenWidth, screenHeight);
     if (window && window->context()) v = window->context()->viewport();
     const Vec3 home = graphics ? graphics->homePosition() : Vec3{0, 0, -100};
-    return GraphicsClass::viewportToWorld(v.x, v.y, v.width, v.height, home, pixelX, pixelY);
+    return GraphicsClass::viewportToWorld(v.x, v.top, v.width, v.height, home, pixelX, pixelY);
 }
