@@ -53,5 +53,8 @@ private:
     GlContext* context_ = nullptr;  // owned
     InputState* input_ = nullptr;   // the engine's, not owned
     int cursorX_ = 0, cursorY_ = 0;
+    // The size the player last gave the window out of full screen: leaving
+    // full screen goes back to it.
+    platform::Size windowed_;
     Gamepad gamepad_;
 };

@@ -65,6 +65,16 @@ TEST(AutomationRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(twice.stats["window"]["height"].asInt(), 720);
     EXPECT_EQ(twice.stats["viewport"]["width"].asInt(), 1280);
     EXPECT_EQ(twice.stats["viewport"]["height"].asInt(), 720);
+
+    // A window the player resized comes back at that size, not the
+    // configuration's.
+    GameRun resized = game.run({"--frames", "14", "--window", "640", "360"},
+                               "2 resize 800 450\n5 syskey 0x0D\n9 syskey 0x0D\n");
+    ASSERT_EQ(resized.exitCode, 0) << resized.output;
+    EXPECT_FALSE(resized.stats["fullScreen"].asBool());
+    EXPECT_EQ(resized.stats["window"]["width"].asInt(), 800);
+    EXPECT_EQ(resized.stats["window"]["height"].asInt(), 450);
+    EXPECT_EQ(resized.stats["viewport"]["width"].asInt(), 800);
 }
 
 TEST(AutomationRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
