@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/GameRun.h"
+#include "support/PngRead.h"
 
 namespace {
 // The main menu's tiles, where they stand in game units, and the action each
@@ -88,4 +89,26 @@ TEST(WindowRunTest, AClickAtAWindowPixelLandsOnTheMenuTileDrawnThere) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.stats["actionsRun"].size(), 0u) << run.stats["actionsRun"];
     }
+}
+
+// A tall window's bars above and below the picture wear the style's dark
+// outline colour, not black, and the picture between them is the scene's.
+TEST(WindowRunTest, ATallWindowShowsTheSceneBetweenBarsOfTheStylesColour) {
+    GameFolder game;
+    GameRun run = game.run({"--level", "LM", "--fixed-dt", "0.05", "--frames", "6", "--window", "540", "900",
+                            "--screenshot", "4", "tall.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image shot;
+    ASSERT_TRUE(readPng(game.path() + "/tall.png", shot));
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 900);
+    // The picture: 540 x 304 from row 298 to row 601.
+    for (int y : {0, 297, 602, 899}) {
+        const Image::Pixel bar = shot.at(270, y);
+        EXPECT_EQ(bar.r, 0x23) << "row " << y;
+        EXPECT_EQ(bar.g, 0x26) << "row " << y;
+        EXPECT_EQ(bar.b, 0x2F) << "row " << y;
+    }
+    const Image::Pixel sky = shot.at(270, 310);
+    EXPECT_FALSE(sky.r == 0x23 && sky.g == 0x26 && sky.b == 0x2F) << "the scene's own top row";
 }
