@@ -107,6 +107,15 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
             e.kind = ScriptedEvent::Kind::Move;
             e.x = float(x);
             e.y = float(y);
+        } else if (kind == "pixel" || kind == "resize") {
+            int64_t x, y;
+            const bool pixel = kind == "pixel";
+            if (w.size() != 4 || !parseInt(w[2], x) || !parseInt(w[3], y) || x < (pixel ? 0 : 1) ||
+                y < (pixel ? 0 : 1) || x > 16384 || y > 16384)
+                return fail(pixel ? "pixel takes X Y, window pixels 0-16384" : "resize takes W H, 1-16384");
+            e.kind = pixel ? ScriptedEvent::Kind::PixelMove : ScriptedEvent::Kind::Resize;
+            e.x = float(x);
+            e.y = float(y);
         } else if (kind == "ldown" || kind == "lup" || kind == "rdown" || kind == "close" || kind == "quit") {
             if (w.size() != 2) return fail("unexpected words after the event");
             e.kind = kind == "ldown"   ? ScriptedEvent::Kind::LeftDown
@@ -175,7 +184,15 @@ bool Automation::parse(int argc, char** argv, std::string& error) {
         std::string flag = argv[i];
         int64_t n;
         double d;
-        if (flag == "--frames") {
+        if (flag == "--window") {
+            if (!need(i, 2)) return false;
+            int64_t h;
+            if (!parseInt(argv[i + 1], n) || !parseInt(argv[i + 2], h) || n < 1 || h < 1 || n > 16384 || h > 16384)
+                return error = "--window takes W H, 1-16384 pixels", false;
+            windowWidth = int(n);
+            windowHeight = int(h);
+            i += 2;
+        } else if (flag == "--frames") {
             if (!need(i, 1)) return false;
             if (!parseInt(argv[++i], n) || n < 0) return error = "--frames takes a whole number", false;
             frames = n;
@@ -346,6 +363,10 @@ void Automation::finish() {
 
 void Automation::applyConfigOverrides(Engine& engine) const {
     if (!level.empty()) engine.defaultLevelName = level;
+    if (windowWidth > 0) {
+        engine.screenWidth = windowWidth;
+        engine.screenHeight = windowHeight;
+    }
     incidents::setRandomIncidents(!noRandomIncidents);
 }
 
@@ -413,12 +434,29 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
                 float nx = (e.x - home.x) / GraphicsClass::kHalfWidth,
                       ny = -(e.y - home.y) / GraphicsClass::kHalfHeight;
                 lastPixelX_ = int(std::lround(v.x + (nx + 1.0f) * float(v.width) / 2.0f));
-                lastPixelY_ = int(std::lround(v.y + (ny + 1.0f) * float(v.height) / 2.0f));
+                lastPixelY_ = int(std::lround(v.top + (ny + 1.0f) * float(v.height) / 2.0f));
                 moved_ = true;
                 lastGameX_ = e.x;
                 lastGameY_ = e.y;
                 m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
                 break;
+            }
+            case ScriptedEvent::Kind::PixelMove:
+                // No game position to fall back on: the window's own mapping
+                // places it, as it places a real mouse.
+                lastPixelX_ = int(e.x);
+                lastPixelY_ = int(e.y);
+                moved_ = false;
+                m = {MessageKind::MouseMove, 0, platform::packPoint(lastPixelX_, lastPixelY_)};
+                break;
+            case ScriptedEvent::Kind::Resize: {
+                // The real window takes the size; its new size comes back
+                // as the platform's message, as a drag of its edge does.
+                if (!engine.window) continue;
+                platform::NativeWindow& native = engine.window->native();
+                const platform::Rect at = native.windowRect();
+                native.moveResize(at.left, at.top, int(e.x), int(e.y));
+                continue;
             }
             case ScriptedEvent::Kind::LeftDown:
                 m = {MessageKind::LButtonDown, 0, platform::packPoint(lastPixelX_, lastPixelY_)};

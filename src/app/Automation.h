@@ -63,9 +63,13 @@ struct ScriptedEvent {
         PadStick,
         PadPlug,
         PadUnplug,
-        Click
+        Click,
+        PixelMove,  // the pointer to a window pixel, mapped to the game as a real mouse's is
+        Resize      // the window to a new client size, as the player drags its edge
     } kind = Kind::Move;
-    float x = 0, y = 0;  // game coordinates, for Move; the left stick, -1 .. 1, for PadStick
+    // Game coordinates, for Move; the left stick, -1 .. 1, for PadStick;
+    // window pixels for PixelMove; the client size for Resize.
+    float x = 0, y = 0;
     uint32_t key = 0;    // virtual-key code, for Key and SysKey
     bool down = true;    // for Key and PadButton
     platform::PadButton button = platform::PadButton::A;  // for PadButton
@@ -137,6 +141,9 @@ public:
     std::string statsPath;
     int64_t hashEvery = -1;
     bool noDraw = false;
+    // --window W H: a window of that client size, whatever the configuration
+    // and the player's full-screen setting say; 0 when not given.
+    int windowWidth = 0, windowHeight = 0;
     // --frame-times: each frame's wall time, start of the frame to the end of
     // its swap, in milliseconds, written with the stats.
     bool frameTimes = false;

@@ -159,6 +159,8 @@ bool Engine::initialise() {
     sound->setMusicVolume(kept.musicVolume);
     sound->setEffectVolume(kept.effectVolume);
     fullScreen = kept.fullScreen;
+    // An automated run asked for a window of a given size gets one.
+    if (automation && automation->windowWidth > 0) fullScreen = false;
     tutorial = tutorial && !kept.tutorialDone;
     hotkeys::keyMap() = hotkeys::loadKeyMap(configFolder.empty() ? std::string() : configFolder + "/keys.json");
 
@@ -304,5 +306,5 @@ Vec3 Engine::pixelToGame(int pixelX, int pixelY) const {
     GlContext::Viewport v = GlContext::fitFor(screenWidth, screenHeight);
     if (window && window->context()) v = window->context()->viewport();
     const Vec3 home = graphics ? graphics->homePosition() : Vec3{0, 0, -100};
-    return GraphicsClass::viewportToWorld(v.x, v.y, v.width, v.height, home, pixelX, pixelY);
+    return GraphicsClass::viewportToWorld(v.x, v.top, v.width, v.height, home, pixelX, pixelY);
 }

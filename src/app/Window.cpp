@@ -41,6 +41,7 @@ bool Window::create(int& width, int& height) {
         x = (screen_.width - width) / 2;
         y = (screen_.height - height) / 2;
     }
+    windowed_ = {engine.screenWidth, engine.screenHeight};
     if (!native_.create(className_, x, y, width, height, true)) return false;
     if (engine.fullScreen) native_.setFullScreenDisplayMode(true);
 
@@ -112,6 +113,12 @@ int64_t Window::handleMessage(const platform::Message& message) {
             return 0;
         case MessageKind::DropFiles:
             return 0;  // dropped files are ignored
+        case MessageKind::Resized:
+            // The scene keeps its shape in any window: the largest 16:9
+            // picture that fits, the rest bars of the frame's colour.
+            if (context_) context_->fitViewport(int(message.wParam), int(message.lParam));
+            if (!engine.fullScreen) windowed_ = {int(message.wParam), int(message.lParam)};
+            return 0;
         default:
             return 0;
     }
@@ -144,14 +151,15 @@ void Window::toggleFullScreen() {
     if (engine.fullScreen) {
         console::line("test fullscreen");
         native_.moveResize(0, 0, screen_.width, screen_.height);
-        if (context_) context_->setViewport(0, 0, screen_.width, screen_.height);
+        // A screen of another shape than 16:9 gets bars, not a stretched scene.
+        if (context_) context_->fitViewport(screen_.width, screen_.height);
     } else {
         // A game started in full screen holds the desktop full-screen state,
         // which would keep the window from taking its windowed size.
         native_.setFullScreenDisplayMode(false);
-        native_.moveResize((screen_.width - engine.screenWidth) / 2, (screen_.height - engine.screenHeight) / 2,
-                           engine.screenWidth, engine.screenHeight);
-        if (context_) context_->fitViewport(engine.screenWidth, engine.screenHeight);
+        native_.moveResize((screen_.width - windowed_.width) / 2, (screen_.height - windowed_.height) / 2,
+                           windowed_.width, windowed_.height);
+        if (context_) context_->fitViewport(windowed_.width, windowed_.height);
     }
     clientRect_ = native_.clientRect();
     windowRect_ = native_.windowRect();

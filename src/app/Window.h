@@ -1,7 +1,8 @@
 #pragma once
 // The game's one borderless window and the handling of its messages: keys
 // into the input record, the mouse to the cursor, Escape (pause, resume,
-// quit), Alt+Enter (full screen on and off) and the close request.
+// quit), Alt+Enter (full screen on and off), a new size (the picture fitted
+// to it) and the close request.
 
 #include <cstdint>
 #include <string>
@@ -52,5 +53,8 @@ private:
     GlContext* context_ = nullptr;  // owned
     InputState* input_ = nullptr;   // the engine's, not owned
     int cursorX_ = 0, cursorY_ = 0;
+    // The size the player last gave the window out of full screen: leaving
+    // full screen goes back to it.
+    platform::Size windowed_;
     Gamepad gamepad_;
 };

@@ -73,17 +73,13 @@ GlContext::Viewport GlContext::fitFor(int width, int height) {
     }
     v.x = width / 2 - v.width / 2;
     v.y = height / 2 - v.height / 2;
+    v.top = height - v.y - v.height;
     return v;
 }
 
 void GlContext::fitViewport(int width, int height) {
-    Viewport v = fitFor(width, height);
-    setViewport(v.x, v.y, v.width, v.height);
-}
-
-void GlContext::setViewport(int x, int y, int width, int height) {
-    viewport_ = {x, y, width, height};
-    if (window_) glViewport(x, y, width, height);
+    viewport_ = fitFor(width, height);
+    if (window_) glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
 void GlContext::buildProjection() {

@@ -14,8 +14,12 @@ public:
     static constexpr float kAspect = 1.7777778f;
     static constexpr float kFieldOfView = 0.7853982f;  // vertical, radians
 
+    // x and y as OpenGL counts them, y from the window's bottom; top is the
+    // picture's first row counted from the window's top, as the mouse counts
+    // (the two bars of an odd remainder differ by a pixel).
     struct Viewport {
         int x = 0, y = 0, width = 0, height = 0;
+        int top = 0;
     };
 
     // Where an entry point's address comes from: the platform's lookup
@@ -35,7 +39,6 @@ public:
     // The largest 16:9 viewport centred in a client area of that size.
     static Viewport fitFor(int width, int height);
     void fitViewport(int width, int height);
-    void setViewport(int x, int y, int width, int height);
     const Viewport& viewport() const { return viewport_; }
 
     // Left-handed perspective, depth to 0..1, row vectors (position x matrix).

@@ -680,7 +680,7 @@ void GraphicsClass::resetCamera() {
 
 Vec3 GraphicsClass::screenToWorld(int x, int y) const {
     GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
-    return viewportToWorld(v.x, v.y, v.width, v.height, home_, x, y);
+    return viewportToWorld(v.x, v.top, v.width, v.height, home_, x, y);
 }
 
 Vec3 GraphicsClass::viewportToWorld(int x0, int y0, int width, int height, Vec3 home, int x, int y) {

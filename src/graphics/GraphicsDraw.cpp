@@ -18,6 +18,7 @@
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
+#include "platform/Platform.h"
 
 // ---------------------------------------------------------------- [meshes]
 
@@ -144,8 +145,22 @@ void GraphicsClass::sortBucket(PlacedList<Sprite>& sprites) {
 }
 
 void GraphicsClass::clearScreen() {
+    // A window of another shape than the scene's 16:9 shows bars beside or
+    // above it: they take the style's dark outline colour (#23262F), the one
+    // the interface's header bars wear, so the picture sits in a frame of the
+    // game's own rather than on black.
+    const platform::Rect client = window_ ? window_->clientRect() : platform::Rect{};
+    const GlContext::Viewport v = context_ ? context_->viewport() : GlContext::Viewport{};
+    const bool bars = v.width > 0 && v.height > 0 && (v.width < client.width() || v.height < client.height());
+    if (bars) {
+        glClearColor(0x23 / 255.0f, 0x26 / 255.0f, 0x2F / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.width, v.height);
+    }
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (bars) glDisable(GL_SCISSOR_TEST);
 }
 
 void GraphicsClass::stepView() {

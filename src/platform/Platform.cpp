@@ -203,6 +203,10 @@ bool translate(const SDL_Event& e, Message& m) {
                 m = {MessageKind::Close, 0, 0};
                 return true;
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                m = {MessageKind::Resized, uint32_t(std::max(e.window.data1, 0)), std::max(e.window.data2, 0)};
+                return true;
+            }
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -318,7 +322,7 @@ NativeWindow::~NativeWindow() { destroy(); }
 
 bool NativeWindow::create(const std::string& title, int x, int y, int width, int height, bool hidden) {
     if (!gVideo) return false;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window_) console::line("SDL window: ", SDL_GetError());
     return window_ != nullptr;

@@ -32,6 +32,10 @@ enum class MessageKind {
     PadAxis,
     PadAdded,
     PadRemoved,
+    // The window's client area took a new size (the player dragged its
+    // edge, maximised it or the full screen changed): wParam the width,
+    // lParam the height in pixels.
+    Resized,
     Other,
 };
 
@@ -97,7 +101,8 @@ void showMessageBox(const std::string& caption, const std::string& text);
 // The primary display's size in pixels (1024 x 768 when there is no display).
 Size screenSize();
 
-// A borderless window with an OpenGL surface. All members are safe on a
+// A borderless window with an OpenGL surface that the player may resize
+// and maximise. All members are safe on a
 // window that failed to be created.
 class NativeWindow {
 public:

@@ -65,6 +65,16 @@ TEST(AutomationRunTest, AltEnterTogglesFullScreenAndBack) {
     EXPECT_EQ(twice.stats["window"]["height"].asInt(), 720);
     EXPECT_EQ(twice.stats["viewport"]["width"].asInt(), 1280);
     EXPECT_EQ(twice.stats["viewport"]["height"].asInt(), 720);
+
+    // A window the player resized comes back at that size, not the
+    // configuration's.
+    GameRun resized = game.run({"--frames", "14", "--window", "640", "360"},
+                               "2 resize 800 450\n5 syskey 0x0D\n9 syskey 0x0D\n");
+    ASSERT_EQ(resized.exitCode, 0) << resized.output;
+    EXPECT_FALSE(resized.stats["fullScreen"].asBool());
+    EXPECT_EQ(resized.stats["window"]["width"].asInt(), 800);
+    EXPECT_EQ(resized.stats["window"]["height"].asInt(), 450);
+    EXPECT_EQ(resized.stats["viewport"]["width"].asInt(), 800);
 }
 
 TEST(AutomationRunTest, StartingInFullScreenCoversTheScreenAndAltEnterLeavesIt) {
@@ -122,6 +132,11 @@ TEST(AutomationRunTest, BadCommandLinesAndScriptsAreRefusedWithTheReason) {
         {{"--frames", "5"},
          "3 click action ChangeScene Sce1 now\n",
          "line 1: unexpected words after the click's target"},
+        {{"--frames", "5"}, "3 pixel -1 4\n", "line 1: pixel takes X Y, window pixels 0-16384"},
+        {{"--frames", "5"}, "3 resize 640\n", "line 1: resize takes W H, 1-16384"},
+        {{"--frames", "5"}, "3 resize 0 360\n", "line 1: resize takes W H, 1-16384"},
+        {{"--window", "640", "0"}, "", "--window takes W H, 1-16384 pixels"},
+        {{"--window", "wide", "360"}, "", "--window takes W H, 1-16384 pixels"},
         {{"--incident", "7"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "2@soon"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},
         {{"--incident", "@5"}, "", "--incident takes KIND (0..6) or KIND@SECONDS"},

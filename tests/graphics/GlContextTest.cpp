@@ -12,9 +12,12 @@ TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
         GlContext::Viewport expected;
     };
     const Case cases[] = {
-        {1920, 1080, {0, 0, 1920, 1080}},   {1280, 1024, {0, 152, 1280, 720}},  // bars top and bottom
-        {2560, 1080, {320, 0, 1920, 1080}},                                     // too wide: bars left and right
-        {1280, 720, {0, 0, 1280, 720}},     {1024, 768, {0, 96, 1024, 576}},
+        {1920, 1080, {0, 0, 1920, 1080}},   {1280, 1024, {0, 152, 1280, 720, 152}},  // bars top and bottom
+        {2560, 1080, {320, 0, 1920, 1080}},                                          // too wide: bars left and right
+        {1280, 720, {0, 0, 1280, 720}},     {1024, 768, {0, 96, 1024, 576, 96}},
+        // An odd remainder: the two bars differ by a row, and the mouse,
+        // counting from the top, finds the picture where OpenGL put it.
+        {1280, 721, {0, 0, 1280, 720, 1}},  {1001, 1100, {0, 269, 1001, 563, 268}},
     };
     for (const Case& c : cases) {
         GlContext::Viewport v = GlContext::fitFor(c.w, c.h);
@@ -22,6 +25,7 @@ TEST(GlContextTest, ViewportKeepsSixteenByNineCentred) {
         EXPECT_EQ(v.y, c.expected.y) << c.w << "x" << c.h;
         EXPECT_EQ(v.width, c.expected.width) << c.w << "x" << c.h;
         EXPECT_EQ(v.height, c.expected.height) << c.w << "x" << c.h;
+        EXPECT_EQ(v.top, c.expected.top) << c.w << "x" << c.h;
     }
 }
 
