@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "core/FieldList.h"
+#include "core/JsonRead.h"
 #include "core/NameTable.h"
 
 // Fills its own members of the summary object at exit.
@@ -19,3 +21,24 @@ NameTable<StatsSection>& statsSections();
 // levels, in name order. Equal states must give equal texts on any machine.
 using DigestPart = std::function<std::string()>;
 NameTable<DigestPart>& digestParts();
+
+// The views of a record's one field list (core/FieldList.h): a field is in
+// the save, in the --stats summary and in the state digest by these bits,
+// so that the three write the same member under the same key.
+inline constexpr unsigned kInSave = kFirstView;
+inline constexpr unsigned kInStats = kFirstView << 1;
+inline constexpr unsigned kInDigest = kFirstView << 2;
+inline constexpr unsigned kInReports = kInStats | kInDigest;
+inline constexpr unsigned kEverywhere = kInSave | kInReports;
+
+// The record's digest fields as one line of text.
+template <class T, class Fields>
+std::string digestText(const T& record, const Fields& fields) {
+    Json::Value object(Json::objectValue);
+    writeFieldsIn(record, object, fields, kInDigest);
+    return json::write(object);
+}
+template <class T>
+std::string digestText(const T& record) {
+    return digestText(record, T::kFields);
+}

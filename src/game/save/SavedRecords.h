@@ -1,8 +1,8 @@
 #pragma once
-// What a saved game holds, record by record, each with one table of its
-// fields: the key, the member, and what the reader accepts (the kind, and
-// for a number its range). The save is written from these tables and
-// checked by them, so a field cannot be written without being checked, nor
+// What a saved game holds, record by record, each with one list of its
+// fields (core/FieldList.h): the key, the member, and what the reader
+// accepts (the kind, and for a number its range). The save is written from
+// these lists and checked by them, so a field cannot be written without being checked, nor
 // checked by another name or range than the one it is written under.
 //
 // Reading is strict, unlike the lenient reading of the game's own data
@@ -20,7 +20,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/FieldList.h"
 #include "core/JsonRead.h"
+#include "core/Reports.h"
 #include "game/business/GlobalGC.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
@@ -56,29 +58,14 @@ private:
     const Json::Value empty_{Json::arrayValue};
 };
 
-// How the table uses a field: checked and written (the rule), absent in
-// saves written before the field was kept (then its member keeps its
-// value), or written for whoever reads the file but never read back.
-enum SavedUse : unsigned { kSaved = 0, kOptional = 1, kWriteOnly = 2 };
-
-template <class R, class M>
-struct SavedField {
-    const char* key;
-    M R::*member;
-    double low, high;  // whole numbers: from low to high; other numbers: strictly between
-    unsigned use;
-};
-
-inline constexpr double kAnyNumber = std::numeric_limits<double>::infinity();
-
-template <class R, class M>
-constexpr SavedField<R, M> savedField(const char* key, M R::*member, double low = -kAnyNumber, double high = kAnyNumber,
-                                      unsigned use = kSaved) {
-    static_assert(std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, unsigned> ||
-                      std::is_same_v<M, float> || std::is_same_v<M, double> || std::is_same_v<M, std::string>,
-                  "savedField: a kind the save does not keep");
-    return {key, member, low, high, use};
-}
+// How the save uses a field of a record's list (core/FieldList.h): checked
+// and written (kSaved), absent in saves written before the field was kept
+// (kSavedOptional: then its member keeps its value), or written for whoever
+// reads the file but never read back (kSavedWriteOnly). Those without
+// kInSave are the reports' alone.
+inline constexpr unsigned kSaved = kRead | kInSave;
+inline constexpr unsigned kSavedOptional = kSaved | kOptional;
+inline constexpr unsigned kSavedWriteOnly = kInSave;
 
 // The purse as a whole number of dollars is what the panels show: a sum
 // beyond a 32-bit whole number would show as its opposite.
@@ -93,8 +80,8 @@ struct SavedTimer {
     double offset = 0.0, length = 0.0;
     bool idle = false;
     static constexpr auto kFields =
-        std::make_tuple(savedField("offset", &SavedTimer::offset), savedField("length", &SavedTimer::length),
-                        savedField("idle", &SavedTimer::idle));
+        fieldList(field("offset", &SavedTimer::offset, kSaved), field("length", &SavedTimer::length, kSaved),
+                        field("idle", &SavedTimer::idle, kSaved));
 };
 inline constexpr const char* kTimerNames[] = {"passenger", "train", "vehicle"};
 
@@ -104,14 +91,14 @@ struct SavedStation {
     int fare = 0, trainCapacity = 0;
     std::array<SavedTimer, 3> timers{};
     static constexpr auto kFields =
-        std::make_tuple(savedField("fare", &SavedStation::fare, 1, kMaxCount),
-                        savedField("trainCapacity", &SavedStation::trainCapacity, 0, kMaxCount));
+        fieldList(fieldIn("fare", &SavedStation::fare, 1, kMaxCount, kSaved),
+                        fieldIn("trainCapacity", &SavedStation::trainCapacity, 0, kMaxCount, kSaved));
 };
 
 // A happiness effect still owed to a station.
 inline constexpr auto kEffectFields =
-    std::make_tuple(savedField("value", &HappinessEffect::value), savedField("permanent", &HappinessEffect::permanent),
-                    savedField("eventTag", &HappinessEffect::eventTag, 0, INT32_MAX));
+    fieldList(field("value", &HappinessEffect::value, kSaved), field("permanent", &HappinessEffect::permanent, kSaved),
+                    fieldIn("eventTag", &HappinessEffect::eventTag, 0, INT32_MAX, kSaved));
 
 // A station scene's record and its incidents' controller; its station
 // entities under "stations" and its effects under "effects".
@@ -125,12 +112,12 @@ struct SavedRecord {
     unsigned stageTag = 0;  // the tag of its effect among `effects`
     std::vector<SavedStation> stations;
     std::vector<HappinessEffect> effects;
-    static constexpr auto kFields = std::make_tuple(
-        savedField("scene", &SavedRecord::scene), savedField("unlocked", &SavedRecord::unlocked, 0, 0, kWriteOnly),
-        savedField("inPlay", &SavedRecord::inPlay), savedField("happiness", &SavedRecord::happiness),
-        savedField("upgradeDay", &SavedRecord::upgradeDay, -1, 6), savedField("getaiDay", &SavedRecord::getaiDay, 0, 6),
-        savedField("stage", &SavedRecord::stage, 0, 0, kOptional),
-        savedField("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kOptional));
+    static constexpr auto kFields = fieldList(
+        field("scene", &SavedRecord::scene, kSaved), field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly),
+        field("inPlay", &SavedRecord::inPlay, kSaved), field("happiness", &SavedRecord::happiness, kSaved),
+        fieldIn("upgradeDay", &SavedRecord::upgradeDay, -1, 6, kSaved), fieldIn("getaiDay", &SavedRecord::getaiDay, 0, 6, kSaved),
+        field("stage", &SavedRecord::stage, kSavedOptional),
+        fieldIn("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kSavedOptional));
 };
 
 // A shop on its plots: the scene's row (its place among the scene's rows),
@@ -140,27 +127,27 @@ struct SavedShop {
     int row = 0, slot = 0, size = 1, type = 0;
     bool closed = false, leased = false;
     int combos = 0, takings = 0;
-    static constexpr auto kFields = std::make_tuple(
-        savedField("scene", &SavedShop::scene), savedField("row", &SavedShop::row, 0, 63),
-        savedField("slot", &SavedShop::slot, 0, 63), savedField("size", &SavedShop::size, 1, kMaxShopSize),
-        savedField("archetype", &SavedShop::archetype), savedField("type", &SavedShop::type, 0, 0, kWriteOnly),
-        savedField("closed", &SavedShop::closed), savedField("leased", &SavedShop::leased),
-        savedField("combos", &SavedShop::combos, 0, 255), savedField("takings", &SavedShop::takings, 0, INT32_MAX));
+    static constexpr auto kFields = fieldList(
+        field("scene", &SavedShop::scene, kSaved), fieldIn("row", &SavedShop::row, 0, 63, kSaved),
+        fieldIn("slot", &SavedShop::slot, 0, 63, kSaved), fieldIn("size", &SavedShop::size, 1, kMaxShopSize, kSaved),
+        field("archetype", &SavedShop::archetype, kSaved), field("type", &SavedShop::type, kSavedWriteOnly),
+        field("closed", &SavedShop::closed, kSaved), field("leased", &SavedShop::leased, kSaved),
+        fieldIn("combos", &SavedShop::combos, 0, 255, kSaved), fieldIn("takings", &SavedShop::takings, 0, INT32_MAX, kSaved));
 };
 
 // A shop type's lease, by the type's place in the list.
 inline constexpr auto kLeaseFields =
-    std::make_tuple(savedField("daysLeft", &Lease::daysLeft, 0, kMaxCount),
-                    savedField("cost", &Lease::cost, 0, INT32_MAX), savedField("selected", &Lease::selected));
+    fieldList(fieldIn("daysLeft", &Lease::daysLeft, 0, kMaxCount, kSaved),
+                    fieldIn("cost", &Lease::cost, 0, INT32_MAX, kSaved), field("selected", &Lease::selected, kSaved));
 
 // The random incidents' timing, under "randomEvents".
 struct SavedRandomEvents {
     double sinceLast = 0.0, nextDelay = 0.0, sinceStatus = 0.0;
     bool statusShown = false;
-    static constexpr auto kFields = std::make_tuple(savedField("sinceLast", &SavedRandomEvents::sinceLast),
-                                                    savedField("nextDelay", &SavedRandomEvents::nextDelay),
-                                                    savedField("sinceStatus", &SavedRandomEvents::sinceStatus),
-                                                    savedField("statusShown", &SavedRandomEvents::statusShown));
+    static constexpr auto kFields = fieldList(field("sinceLast", &SavedRandomEvents::sinceLast, kSaved),
+                                                    field("nextDelay", &SavedRandomEvents::nextDelay, kSaved),
+                                                    field("sinceStatus", &SavedRandomEvents::sinceStatus, kSaved),
+                                                    field("statusShown", &SavedRandomEvents::statusShown, kSaved));
 };
 
 // The whole save; its version under kVersionKey, its lists and the
@@ -177,45 +164,37 @@ struct Saved {
     SavedRandomEvents randomEvents;
     std::string random;
     static constexpr auto kFields =
-        std::make_tuple(savedField("money", &Saved::money, -kPurseLimit, kPurseLimit),
-                        savedField("daysPlayed", &Saved::daysPlayed, 0, kMaxDays),
-                        savedField("weekday", &Saved::weekday, 0, 6), savedField("random", &Saved::random));
+        fieldList(fieldIn("money", &Saved::money, -kPurseLimit, kPurseLimit, kSaved),
+                        fieldIn("daysPlayed", &Saved::daysPlayed, 0, kMaxDays, kSaved),
+                        fieldIn("weekday", &Saved::weekday, 0, 6, kSaved), field("random", &Saved::random, kSaved));
 };
 
 // ---------------------------------------------------------------- reading and writing by the tables
 
 namespace saved_detail {
-template <class R, class M>
-void read(Reader& r, R& record, const SavedField<R, M>& f) {
-    if ((f.use & kWriteOnly) || ((f.use & kOptional) && !r.has(f.key))) return;
+template <class R, class T, class M, class S>
+void read(Reader& r, R& record, const Field<T, M, S>& f) {
+    if (!(f.use & kInSave) || !(f.use & kRead) || ((f.use & kOptional) && !r.has(f.key))) return;
+    static_assert(std::is_same_v<S, bool> || std::is_same_v<S, int32_t> || std::is_same_v<S, uint32_t> ||
+                      std::is_same_v<S, float> || std::is_same_v<S, double> || std::is_same_v<S, std::string>,
+                  "a saved field of a kind the save does not keep");
     M& m = record.*f.member;
-    if constexpr (std::is_same_v<M, bool>)
-        m = r.boolean(f.key);
-    else if constexpr (std::is_same_v<M, int>)
-        m = r.integer(f.key, int(f.low), int(f.high));
-    else if constexpr (std::is_same_v<M, unsigned>)
-        m = unsigned(r.integer(f.key, int(f.low), int(f.high)));
-    else if constexpr (std::is_same_v<M, std::string>)
+    if constexpr (std::is_same_v<S, bool>)
+        m = M(r.boolean(f.key));
+    else if constexpr (std::is_same_v<S, int32_t>)
+        m = M(r.integer(f.key, int(f.low), int(f.high)));
+    else if constexpr (std::is_same_v<S, uint32_t>)
+        m = M(unsigned(r.integer(f.key, int(f.low), int(f.high))));
+    else if constexpr (std::is_same_v<S, std::string>)
         m = r.text(f.key);
     else if (f.low == -kAnyNumber && f.high == kAnyNumber)
         m = M(r.number(f.key));
     else
         m = M(r.numberBetween(f.key, f.low, f.high));
 }
-
-template <class R, class M>
-void write(const R& record, Json::Value& object, const SavedField<R, M>& f) {
-    const M& m = record.*f.member;
-    if constexpr (std::is_same_v<M, float>)
-        object[f.key] = json::floatValue(m);
-    else if constexpr (std::is_same_v<M, unsigned>)
-        object[f.key] = Json::UInt(m);
-    else
-        object[f.key] = m;
-}
 }  // namespace saved_detail
 
-// Every field of `fields` from the object `r` reads; false once `r` has failed.
+// Every saved field of `fields` from the object `r` reads; false once `r` has failed.
 template <class R, class Fields>
 bool readFields(Reader& r, R& record, const Fields& fields) {
     std::apply([&](const auto&... f) { ((r.ok() ? saved_detail::read(r, record, f) : void()), ...); }, fields);
@@ -226,10 +205,10 @@ bool readFields(Reader& r, R& record) {
     return readFields(r, record, R::kFields);
 }
 
-// Every field of `fields` into the object `object`.
+// Every saved field of `fields` into the object `object`.
 template <class R, class Fields>
 void writeFields(const R& record, Json::Value& object, const Fields& fields) {
-    std::apply([&](const auto&... f) { (saved_detail::write(record, object, f), ...); }, fields);
+    writeFieldsIn(record, object, fields, kInSave);
 }
 template <class R>
 void writeFields(const R& record, Json::Value& object) {
