@@ -31,6 +31,16 @@ inline constexpr unsigned kInDigest = kFirstView << 2;
 inline constexpr unsigned kInReports = kInStats | kInDigest;
 inline constexpr unsigned kEverywhere = kInSave | kInReports;
 
+// How the save uses a field: checked and written (kSaved), absent in saves
+// written before the field was kept (kSavedOptional: then its member keeps
+// its value), or written for whoever reads the file but never read back
+// (kSavedWriteOnly). A field without kInSave is the reports' alone.
+inline constexpr unsigned kSaved = kRead | kInSave;
+inline constexpr unsigned kSavedOptional = kSaved | kOptional;
+inline constexpr unsigned kSavedWriteOnly = kInSave;
+// The most a saved count may be: a fare, a capacity, a lease's days.
+inline constexpr int kMaxCount = 1 << 20;
+
 // The record's digest fields as one line of text.
 template <class T, class Fields>
 std::string digestText(const T& record, const Fields& fields) {

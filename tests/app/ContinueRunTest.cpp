@@ -191,7 +191,7 @@ TEST(ContinueRunTest, TheSavedShopsStandWhereTheyStoodBesideThoseOfTheLevelFile)
         if (s["scene"] == "Sce1") eastmere = &s["shops"];
     ASSERT_NE(eastmere, nullptr) << continued.stats["shops"];
     std::map<std::string, std::pair<int, int>> found;  // archetype -> plot, takings
-    for (const Json::Value& s : *eastmere) found[s["archetype"].asString()] = {s["plot"].asInt(), s["takings"].asInt()};
+    for (const Json::Value& s : *eastmere) found[s["archetype"].asString()] = {s["slot"].asInt(), s["takings"].asInt()};
     const std::map<std::string, std::pair<int, int>> expected = {{"FastFoodOP", {7, 99}}, {"VendingMachineOP", {5, 0}}};
     EXPECT_EQ(found, expected) << *eastmere;
 }

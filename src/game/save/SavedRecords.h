@@ -25,6 +25,7 @@
 #include "core/Reports.h"
 #include "game/business/GlobalGC.h"
 #include "game/shop/Leases.h"
+#include "game/shop/ShopState.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationRecord.h"
 
@@ -58,20 +59,10 @@ private:
     const Json::Value empty_{Json::arrayValue};
 };
 
-// How the save uses a field of a record's list (core/FieldList.h): checked
-// and written (kSaved), absent in saves written before the field was kept
-// (kSavedOptional: then its member keeps its value), or written for whoever
-// reads the file but never read back (kSavedWriteOnly). Those without
-// kInSave are the reports' alone.
-inline constexpr unsigned kSaved = kRead | kInSave;
-inline constexpr unsigned kSavedOptional = kSaved | kOptional;
-inline constexpr unsigned kSavedWriteOnly = kInSave;
-
 // The purse as a whole number of dollars is what the panels show: a sum
 // beyond a 32-bit whole number would show as its opposite.
 inline constexpr double kPurseLimit = 2147483648.0;
 inline constexpr int kMaxDays = 1 << 20;
-inline constexpr int kMaxCount = 1 << 20;  // a fare, a capacity, a lease's days
 
 // ---------------------------------------------------------------- the records
 
@@ -120,26 +111,6 @@ struct SavedRecord {
         fieldIn("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kSavedOptional));
 };
 
-// A shop on its plots: the scene's row (its place among the scene's rows),
-// its first plot and its width.
-struct SavedShop {
-    std::string scene, archetype;
-    int row = 0, slot = 0, size = 1, type = 0;
-    bool closed = false, leased = false;
-    int combos = 0, takings = 0;
-    static constexpr auto kFields = fieldList(
-        field("scene", &SavedShop::scene, kSaved), fieldIn("row", &SavedShop::row, 0, 63, kSaved),
-        fieldIn("slot", &SavedShop::slot, 0, 63, kSaved), fieldIn("size", &SavedShop::size, 1, kMaxShopSize, kSaved),
-        field("archetype", &SavedShop::archetype, kSaved), field("type", &SavedShop::type, kSavedWriteOnly),
-        field("closed", &SavedShop::closed, kSaved), field("leased", &SavedShop::leased, kSaved),
-        fieldIn("combos", &SavedShop::combos, 0, 255, kSaved), fieldIn("takings", &SavedShop::takings, 0, INT32_MAX, kSaved));
-};
-
-// A shop type's lease, by the type's place in the list.
-inline constexpr auto kLeaseFields =
-    fieldList(fieldIn("daysLeft", &Lease::daysLeft, 0, kMaxCount, kSaved),
-                    fieldIn("cost", &Lease::cost, 0, INT32_MAX, kSaved), field("selected", &Lease::selected, kSaved));
-
 // The random incidents' timing, under "randomEvents".
 struct SavedRandomEvents {
     double sinceLast = 0.0, nextDelay = 0.0, sinceStatus = 0.0;
@@ -157,7 +128,7 @@ struct Saved {
     int daysPlayed = 0, weekday = 0;
     std::vector<DayRecord> history;
     std::vector<SavedRecord> records;
-    std::vector<SavedShop> shops;
+    std::vector<ShopState> shops;
     std::vector<Lease> leases;
     std::array<int, 2> festivalSchedule{};
     int nextFestival = 0;
@@ -196,23 +167,23 @@ void read(Reader& r, R& record, const Field<T, M, S>& f) {
 
 // Every saved field of `fields` from the object `r` reads; false once `r` has failed.
 template <class R, class Fields>
-bool readFields(Reader& r, R& record, const Fields& fields) {
+bool readSaved(Reader& r, R& record, const Fields& fields) {
     std::apply([&](const auto&... f) { ((r.ok() ? saved_detail::read(r, record, f) : void()), ...); }, fields);
     return r.ok();
 }
 template <class R>
-bool readFields(Reader& r, R& record) {
-    return readFields(r, record, R::kFields);
+bool readSaved(Reader& r, R& record) {
+    return readSaved(r, record, R::kFields);
 }
 
 // Every saved field of `fields` into the object `object`.
 template <class R, class Fields>
-void writeFields(const R& record, Json::Value& object, const Fields& fields) {
+void writeSaved(const R& record, Json::Value& object, const Fields& fields) {
     writeFieldsIn(record, object, fields, kInSave);
 }
 template <class R>
-void writeFields(const R& record, Json::Value& object) {
-    writeFields(record, object, R::kFields);
+void writeSaved(const R& record, Json::Value& object) {
+    writeSaved(record, object, R::kFields);
 }
 
 }  // namespace savegame
