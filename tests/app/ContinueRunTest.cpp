@@ -343,7 +343,7 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     const Json::Value& platform = station["stations"][0];
     EXPECT_EQ(platform["fare"].asInt(), 3) << platform;
     EXPECT_EQ(platform["fareText"].asString(), "3") << platform;
-    EXPECT_EQ(platform["capacity"].asInt(), 8) << platform;
+    EXPECT_EQ(platform["trainCapacity"].asInt(), 8) << platform;
     EXPECT_EQ(platform["capacityText"].asString(), "8") << platform;
     // The stage stands, its effect the one the save carried.
     const Json::Value events = [&run] {

@@ -39,7 +39,7 @@ TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown
     // 1 is the bottom.
     EXPECT_EQ(eastmere["fare"].asInt(), 1);
     EXPECT_EQ(eastmere["fareText"].asString(), "1");
-    EXPECT_EQ(eastmere["capacity"].asInt(), 6);
+    EXPECT_EQ(eastmere["trainCapacity"].asInt(), 6);
     EXPECT_EQ(eastmere["capacityText"].asString(), "6");
     EXPECT_EQ(open.stats["game"]["money"].asDouble(), 20.0) << "a place more costs 100 of the 120 at the start";
 

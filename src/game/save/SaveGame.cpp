@@ -97,7 +97,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
             if (readSaved(e, effect, kEffectFields)) record.effects.push_back(effect);
         });
         readList(s, "stations", [&](Reader& b) {
-            SavedStation station;
+            StationState station;
             if (!readSaved(b, station)) return;
             const Json::Value& timers = b.object("timers");
             for (std::size_t k = 0; k < station.timers.size() && b.ok(); ++k) {
@@ -165,7 +165,7 @@ Json::Value write(const Saved& saved) {
         for (const HappinessEffect& e : r.effects) writeSaved(e, effects.append(Json::Value()), kEffectFields);
         record["effects"] = effects;
         Json::Value stations(Json::arrayValue);
-        for (const SavedStation& s : r.stations) {
+        for (const StationState& s : r.stations) {
             Json::Value& station = stations.append(Json::Value());
             writeSaved(s, station);
             Json::Value timers(Json::objectValue);
@@ -192,7 +192,6 @@ Json::Value write(const Saved& saved) {
     return save;
 }
 
-SavedTimer timerOf(const SpawnTimer& t, double at) { return {t.start - at, t.length, t.idle}; }
 }  // namespace
 
 // ---------------------------------------------------------------- capture
@@ -226,12 +225,7 @@ Json::Value capture(const GlobalGC& gc) {
         r.effects.assign(record.effects.begin(), record.effects.end());
         for (const EntityHandle& h : record.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
-            const StationBehaviour& s = h.entity->get<StationBehaviour>();
-            SavedStation station;
-            station.fare = s.moneyPerCus_;
-            station.trainCapacity = s.trainCapacity_;
-            for (std::size_t k = 0; k < station.timers.size(); ++k) station.timers[k] = timerOf(s.timers[k], at);
-            r.stations.push_back(station);
+            r.stations.push_back(stationState(h.entity->get<StationBehaviour>(), at));
         }
         saved.records.push_back(std::move(r));
 
@@ -305,7 +299,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         for (const EntityHandle& h : record->stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>() || i >= r.stations.size()) continue;
             StationBehaviour& s = h.entity->get<StationBehaviour>();
-            const SavedStation& from = r.stations[i++];
+            const StationState& from = r.stations[i++];
             // The fare goes from 1 to twice the station's own, as its buttons allow.
             s.moneyPerCus_ = std::clamp(from.fare, 1, 2 * std::max(1, s.baseFare_));
             if (s.moneyPerCus_ != from.fare) {

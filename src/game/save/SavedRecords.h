@@ -28,6 +28,7 @@
 #include "game/shop/ShopState.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationRecord.h"
+#include "game/station/StationState.h"
 
 namespace savegame {
 
@@ -66,26 +67,6 @@ inline constexpr int kMaxDays = 1 << 20;
 
 // ---------------------------------------------------------------- the records
 
-// One of a station's spawn timers, as the time since it started.
-struct SavedTimer {
-    double offset = 0.0, length = 0.0;
-    bool idle = false;
-    static constexpr auto kFields =
-        fieldList(field("offset", &SavedTimer::offset, kSaved), field("length", &SavedTimer::length, kSaved),
-                        field("idle", &SavedTimer::idle, kSaved));
-};
-inline constexpr const char* kTimerNames[] = {"passenger", "train", "vehicle"};
-
-// A station entity of a station scene: what the player set (the fare) and
-// bought (the capacity), and its timers (by kTimerNames, under "timers").
-struct SavedStation {
-    int fare = 0, trainCapacity = 0;
-    std::array<SavedTimer, 3> timers{};
-    static constexpr auto kFields =
-        fieldList(fieldIn("fare", &SavedStation::fare, 1, kMaxCount, kSaved),
-                        fieldIn("trainCapacity", &SavedStation::trainCapacity, 0, kMaxCount, kSaved));
-};
-
 // A happiness effect still owed to a station.
 inline constexpr auto kEffectFields =
     fieldList(field("value", &HappinessEffect::value, kSaved), field("permanent", &HappinessEffect::permanent, kSaved),
@@ -101,7 +82,7 @@ struct SavedRecord {
     int upgradeDay = -1, getaiDay = 0;
     bool stage = false;     // the open-air stage the player paid for still stands
     unsigned stageTag = 0;  // the tag of its effect among `effects`
-    std::vector<SavedStation> stations;
+    std::vector<StationState> stations;
     std::vector<HappinessEffect> effects;
     static constexpr auto kFields = fieldList(
         field("scene", &SavedRecord::scene, kSaved), field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly),
