@@ -36,6 +36,7 @@
 #include "game/station/StationDay.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
+#include "game/station/StationState.h"
 #include "game/station/StationStats.h"
 #include "game/station/TrainBehaviour.h"
 #include "game/station/VehicleBehaviour.h"
@@ -117,15 +118,8 @@ void enterBusinessReports() {
         for (const StatusMessage& m : gc.atmosphere.statusMessages) status.append(m.text);
         g["status"] = status;
         Json::Value stations(Json::arrayValue);
-        for (auto& [key, r] : stationTable().records()) {
-            Json::Value s;
-            s["level"] = key.first;
-            s["scene"] = key.second;
-            s["happiness"] = double(r.happiness);
-            s["population"] = r.population;
-            s["stranded"] = r.strandedCount;
-            stations.append(s);
-        }
+        for (auto& [key, r] : stationTable().records())
+            writeFieldsIn(recordState(key, r), stations.append(Json::Value()), kInStats);
         g["stations"] = stations;
         g["history"] = historyJson(gc.history);
         stats["game"] = g;
@@ -151,9 +145,7 @@ void enterBusinessReports() {
         }
         for (bool f : gc.festivalFree) out << f;
         for (bool f : gc.boughtEventFree) out << f;
-        for (auto& [key, r] : stationTable().records())
-            out << '|' << key.first << '/' << key.second << ' ' << r.happiness << ' ' << r.population << ' '
-                << r.strandedCount;
+        // The stations' records are the "stations" part's.
         return out.str();
     });
 }

@@ -206,8 +206,7 @@ Json::Value capture(const GlobalGC& gc) {
     for (auto& [key, record] : stationTable().records()) {
         if (!isStationScene(key.second)) continue;
         SavedRecord r;
-        r.scene = key.second;
-        r.happiness = record.happiness;
+        static_cast<RecordState&>(r) = recordState(key, record);
         r.unlocked = gc.daysPlayed >= openingDay(key.second);
         // A station the player has opened lives on, seen or not: its day runs
         // (and a festival can start in it) while the player looks elsewhere.

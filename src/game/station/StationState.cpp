@@ -28,3 +28,19 @@ StationState stationState(const StationBehaviour& station, double at) {
     }
     return s;
 }
+
+RecordState recordState(const StationKey& key, const StationRecord& record) {
+    RecordState s;
+    s.level = key.first;
+    s.scene = key.second;
+    s.happiness = record.happiness;
+    s.population = record.population;
+    s.stranded = record.strandedCount;
+    s.effectCount = unsigned(record.effects.size());
+    s.navigationNodes = unsigned(record.navigation.nodes.size());
+    s.trainsToday = record.today.trains;
+    s.ridersToday = record.today.riders;
+    s.visitsToday = record.today.visits;
+    s.vehicleRiders = record.vehicleRiders;
+    return s;
+}

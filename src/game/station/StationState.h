@@ -12,6 +12,8 @@
 #include "core/FieldList.h"
 #include "core/Reports.h"
 
+#include "game/station/StationRecord.h"
+
 class StationBehaviour;
 
 // One of a station's spawn timers, as the time since it started (a
@@ -41,3 +43,28 @@ struct StationState {
 
 // What `station` is now, its timers as at the game time `at`.
 StationState stationState(const StationBehaviour& station, double at);
+
+// A station scene's record: the save keeps its scene and happiness (and,
+// beside these, what the scene's controller holds); the day's counters are
+// the reports' alone, made again by the passengers of a continued game.
+struct RecordState {
+    std::string level, scene;
+    float happiness = 0.5f;
+    int population = 0;
+    unsigned stranded = 0;
+    unsigned effectCount = 0;  // the save lists the effects themselves under "effects"
+    unsigned navigationNodes = 0;
+    int trainsToday = 0, ridersToday = 0, visitsToday = 0, vehicleRiders = 0;
+    static constexpr auto kFields = fieldList(
+        field("level", &RecordState::level, kInReports), field("scene", &RecordState::scene, kSaved | kInReports),
+        field("happiness", &RecordState::happiness, kSaved | kInReports),
+        field("population", &RecordState::population, kInReports),
+        field("stranded", &RecordState::stranded, kInReports), field("effects", &RecordState::effectCount, kInReports),
+        field("navigationNodes", &RecordState::navigationNodes, kInStats),
+        field("trainsToday", &RecordState::trainsToday, kInStats),
+        field("ridersToday", &RecordState::ridersToday, kInStats),
+        field("visitsToday", &RecordState::visitsToday, kInStats),
+        field("vehicleRiders", &RecordState::vehicleRiders, kInStats));
+};
+
+RecordState recordState(const StationKey& key, const StationRecord& record);

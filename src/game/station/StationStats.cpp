@@ -1,6 +1,5 @@
 #include "game/station/StationStats.h"
 
-#include <cstdio>
 #include <map>
 
 #include "ecs/EntityInfo.h"
@@ -33,17 +32,7 @@ void writeStationStats(Json::Value& stats) {
     auto states = passengersByState();
     for (auto& [key, r] : stationTable().records()) {
         Json::Value rec;
-        rec["level"] = key.first;
-        rec["scene"] = key.second;
-        rec["population"] = r.population;
-        rec["stranded"] = r.strandedCount;
-        rec["happiness"] = r.happiness;
-        rec["effects"] = Json::UInt(r.effects.size());
-        rec["navigationNodes"] = Json::UInt(r.navigation.nodes.size());
-        rec["trainsToday"] = r.today.trains;
-        rec["ridersToday"] = r.today.riders;
-        rec["visitsToday"] = r.today.visits;
-        rec["vehicleRiders"] = r.vehicleRiders;
+        writeFieldsIn(recordState(key, r), rec, kInStats);
         if (alive(r.waitingVehicle) && r.waitingVehicle.entity->has<VehicleBehaviour>()) {
             const VehicleBehaviour& v = r.waitingVehicle.entity->get<VehicleBehaviour>();
             Json::Value w;
@@ -79,11 +68,8 @@ void writeStationStats(Json::Value& stats) {
 std::string stationDigest() {
     std::string out;
     auto states = passengersByState();
-    char line[160];
     for (auto& [key, r] : stationTable().records()) {
-        std::snprintf(line, sizeof line, "%s/%s pop %d stranded %u happy %.6f effects %zu|", key.first.c_str(),
-                      key.second.c_str(), r.population, r.strandedCount, double(r.happiness), r.effects.size());
-        out += line;
+        out += digestText(recordState(key, r)) + "|";
         for (const EntityHandle& h : r.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
             out += digestText(stationState(h.entity->get<StationBehaviour>(), gameNow())) + "|";
