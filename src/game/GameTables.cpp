@@ -8,6 +8,7 @@
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
+#include "game/business/ControllerState.h"
 #include "game/business/GameActions.h"
 #include "game/business/GlobalGC.h"
 #include "game/eventlog/EventLog.h"
@@ -99,20 +100,7 @@ void enterBusinessReports() {
     statsSections().enter("game", [](Json::Value& stats) {
         GlobalGC& gc = GlobalGC::instance();
         Json::Value g;
-        g["money"] = double(gc.purse.money);
-        g["incomeTotal"] = gc.purse.incomeTotal;
-        g["expenseTotal"] = gc.purse.expenseTotal;
-        g["dayNumber"] = gc.daysPlayed + 1;
-        g["daysPlayed"] = gc.daysPlayed;
-        g["weekday"] = gc.clock.dayCounter_;
-        g["weekdayName"] = weekdayName(gc.clock.dayCounter_);
-        g["hours"] = gc.clock.hours_;
-        g["minutes"] = gc.clock.minutes_;
-        g["tempMin"] = gc.clock.tempMin_;
-        g["dayEnd"] = gc.clock.dayEnd_;
-        g["daylight"] = double(gc.clock.daylight);
-        g["music"] = gc.atmosphere.lastTrack;
-        g["currentStation"] = gc.hasCurrentStation() ? gc.currentKey.second : "";
+        writeFieldsIn(controllerState(gc, gameNow()), g, kInStats);
         g["currentStationName"] = gc.currentStationName();
         Json::Value status(Json::arrayValue);
         for (const StatusMessage& m : gc.atmosphere.statusMessages) status.append(m.text);
@@ -126,19 +114,9 @@ void enterBusinessReports() {
     });
     digestParts().enter("game", [] {
         GlobalGC& gc = GlobalGC::instance();
-        const double now = gameNow();
         std::ostringstream out;
         out.precision(9);
-        // Timers as the time since they started (a continued game's clock
-        // starts again from nothing); the money label only by whether one is due.
-        out << gc.purse.money << ' ' << gc.purse.incomeTotal << ' ' << gc.purse.expenseTotal << ' '
-            << gc.purse.pendingIncome << ' ' << gc.purse.pendingExpense << ' '
-            << (now - gc.purse.lastFeedback > Purse::kFeedbackInterval) << ' ' << gc.clock.hours_ << ':'
-            << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_ << ' ' << gc.clock.dayEnd_
-            << ' ' << now - gc.clock.lastTick << ' ' << gc.clock.daylight << ' ' << gc.clock.morning
-            << gc.clock.afternoon << gc.clock.night << gc.atmosphere.musicRefresh << ' ' << gc.daysPlayed << ' '
-            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.atmosphere.statusShown << ' '
-            << now - gc.atmosphere.statusLast << ' ' << gc.atmosphere.crowdVolume << ' ' << gc.globalHappinessRate;
+        out << digestText(controllerState(gc, gameNow()));
         for (const DayRecord& d : gc.history) {
             out << " day" << d.day << ' ' << d.income << ' ' << d.expense;
             for (const auto& [scene, h] : d.happiness) out << ' ' << scene << '=' << h;

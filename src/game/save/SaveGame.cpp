@@ -15,6 +15,7 @@
 #include "core/Service.h"
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
+#include "game/business/ControllerState.h"
 #include "game/business/GlobalGC.h"
 #include "game/events/BoughtEvents.h"
 #include "game/events/LocalGameController.h"
@@ -199,9 +200,7 @@ Json::Value write(const Saved& saved) {
 Json::Value capture(const GlobalGC& gc) {
     const double at = gameNow();
     Saved saved;
-    saved.money = gc.purse.money;
-    saved.daysPlayed = gc.daysPlayed;
-    saved.weekday = gc.clock.dayCounter_;
+    static_cast<ControllerState&>(saved) = controllerState(gc, at);
     saved.history = gc.history;
     for (auto& [key, record] : stationTable().records()) {
         if (!isStationScene(key.second)) continue;

@@ -23,6 +23,7 @@
 #include "core/FieldList.h"
 #include "core/JsonRead.h"
 #include "core/Reports.h"
+#include "game/business/ControllerState.h"
 #include "game/business/GlobalGC.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopState.h"
@@ -59,11 +60,6 @@ private:
     std::string& problem_;
     const Json::Value empty_{Json::arrayValue};
 };
-
-// The purse as a whole number of dollars is what the panels show: a sum
-// beyond a 32-bit whole number would show as its opposite.
-inline constexpr double kPurseLimit = 2147483648.0;
-inline constexpr int kMaxDays = 1 << 20;
 
 // ---------------------------------------------------------------- the records
 
@@ -102,11 +98,10 @@ struct SavedRandomEvents {
                                                     field("statusShown", &SavedRandomEvents::statusShown, kSaved));
 };
 
-// The whole save; its version under kVersionKey, its lists and the
+// The whole save: the controller's figures (by ControllerState's list) and
+// the generator's state; its version under kVersionKey, its lists and the
 // festivals ("schedule", "next") beside these fields.
-struct Saved {
-    float money = 0.0f;
-    int daysPlayed = 0, weekday = 0;
+struct Saved : ControllerState {
     std::vector<DayRecord> history;
     std::vector<SavedRecord> records;
     std::vector<ShopState> shops;
@@ -116,9 +111,7 @@ struct Saved {
     SavedRandomEvents randomEvents;
     std::string random;
     static constexpr auto kFields =
-        fieldList(fieldIn("money", &Saved::money, -kPurseLimit, kPurseLimit, kSaved),
-                        fieldIn("daysPlayed", &Saved::daysPlayed, 0, kMaxDays, kSaved),
-                        fieldIn("weekday", &Saved::weekday, 0, 6, kSaved), field("random", &Saved::random, kSaved));
+        std::tuple_cat(ControllerState::kFields, fieldList(field("random", &Saved::random, kSaved)));
 };
 
 // ---------------------------------------------------------------- reading and writing by the tables
