@@ -66,7 +66,7 @@ private:
 // A happiness effect still owed to a station.
 inline constexpr auto kEffectFields =
     fieldList(field("value", &HappinessEffect::value, kSaved), field("permanent", &HappinessEffect::permanent, kSaved),
-                    fieldIn("eventTag", &HappinessEffect::eventTag, 0, INT32_MAX, kSaved));
+              fieldIn("eventTag", &HappinessEffect::eventTag, 0, INT32_MAX, kSaved));
 
 // A station scene's record (its scene and happiness, by RecordState's
 // list) and its incidents' controller; its station entities under
@@ -80,12 +80,12 @@ struct SavedRecord : RecordState {
     std::vector<StationState> stations;
     std::vector<HappinessEffect> effects;
     static constexpr auto kFields = std::tuple_cat(
-        RecordState::kFields,
-        fieldList(field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly), field("inPlay", &SavedRecord::inPlay, kSaved),
-                  fieldIn("upgradeDay", &SavedRecord::upgradeDay, -1, 6, kSaved),
-                  fieldIn("getaiDay", &SavedRecord::getaiDay, 0, 6, kSaved),
-                  field("stage", &SavedRecord::stage, kSavedOptional),
-                  fieldIn("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kSavedOptional)));
+        RecordState::kFields, fieldList(field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly),
+                                        field("inPlay", &SavedRecord::inPlay, kSaved),
+                                        fieldIn("upgradeDay", &SavedRecord::upgradeDay, -1, 6, kSaved),
+                                        fieldIn("getaiDay", &SavedRecord::getaiDay, 0, 6, kSaved),
+                                        field("stage", &SavedRecord::stage, kSavedOptional),
+                                        fieldIn("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kSavedOptional)));
 };
 
 // The random incidents' timing, under "randomEvents".
@@ -93,9 +93,9 @@ struct SavedRandomEvents {
     double sinceLast = 0.0, nextDelay = 0.0, sinceStatus = 0.0;
     bool statusShown = false;
     static constexpr auto kFields = fieldList(field("sinceLast", &SavedRandomEvents::sinceLast, kSaved),
-                                                    field("nextDelay", &SavedRandomEvents::nextDelay, kSaved),
-                                                    field("sinceStatus", &SavedRandomEvents::sinceStatus, kSaved),
-                                                    field("statusShown", &SavedRandomEvents::statusShown, kSaved));
+                                              field("nextDelay", &SavedRandomEvents::nextDelay, kSaved),
+                                              field("sinceStatus", &SavedRandomEvents::sinceStatus, kSaved),
+                                              field("statusShown", &SavedRandomEvents::statusShown, kSaved));
 };
 
 // The whole save: the controller's figures (by ControllerState's list) and

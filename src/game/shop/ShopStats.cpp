@@ -57,7 +57,8 @@ std::string shopDigest() {
     for (auto& [key, record] : stationTable().records()) {
         out += "|" + key.first + "/" + key.second;
         for (auto& [type, handle] : record.shops)
-            if (alive(handle) && handle.entity->has<EconomyComponent>()) out += " " + digestText(shopState(*handle.entity));
+            if (alive(handle) && handle.entity->has<EconomyComponent>())
+                out += " " + digestText(shopState(*handle.entity));
     }
     out += " leases";
     for (const Lease& l : LeaseManager::instance().leases) out += " " + digestText(l, kLeaseFields);

@@ -11,7 +11,6 @@
 
 #include "core/FieldList.h"
 #include "core/Reports.h"
-
 #include "game/station/StationRecord.h"
 
 class StationBehaviour;
@@ -33,12 +32,11 @@ struct StationState {
     std::string train;  // none, arriving, standing, departing or broken
     int fare = 0, trainCapacity = 0;
     std::array<TimerState, 3> timers{};
-    static constexpr auto kFields =
-        fieldList(field("name", &StationState::name, kInStats),
-                  field("platformCount", &StationState::platformCount, kInReports),
-                  field("boarded", &StationState::boarded, kInReports), field("train", &StationState::train, kInReports),
-                  fieldIn("fare", &StationState::fare, 1, kMaxCount, kSaved | kInReports),
-                  fieldIn("trainCapacity", &StationState::trainCapacity, 0, kMaxCount, kSaved | kInReports));
+    static constexpr auto kFields = fieldList(
+        field("name", &StationState::name, kInStats), field("platformCount", &StationState::platformCount, kInReports),
+        field("boarded", &StationState::boarded, kInReports), field("train", &StationState::train, kInReports),
+        fieldIn("fare", &StationState::fare, 1, kMaxCount, kSaved | kInReports),
+        fieldIn("trainCapacity", &StationState::trainCapacity, 0, kMaxCount, kSaved | kInReports));
 };
 
 // What `station` is now, its timers as at the game time `at`.
