@@ -351,7 +351,7 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
             if (s["scene"] == "Sce1") return s;
         return Json::Value();
     }();
-    EXPECT_TRUE(events["getaiStanding"].asBool()) << events;
+    EXPECT_TRUE(events["stage"].asBool()) << events;
     EXPECT_EQ(events["effects"].asInt(), 1) << events;
     const Json::Value shops = sce1("shops")["shops"];
     ASSERT_EQ(shops.size(), 1u) << shops;

@@ -19,6 +19,7 @@
 #include "game/business/GlobalGC.h"
 #include "game/events/BoughtEvents.h"
 #include "game/events/LocalGameController.h"
+#include "game/events/SceneControllerState.h"
 #include "game/save/SavedRecords.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
@@ -211,13 +212,8 @@ Json::Value capture(const GlobalGC& gc) {
         // (and a festival can start in it) while the player looks elsewhere.
         const Scene* scene = sceneOf(key);
         r.inPlay = scene && scene->active;
-        if (const LocalGameController* agent = controllerOf(record)) {
-            r.upgradeDay = agent->upgradeDay;
-            r.getaiDay = agent->getaiDay;
-            // The stage the player paid for stands its three days, saved or not.
-            r.stage = alive(agent->getai);
-            r.stageTag = r.stage ? agent->effects[10] : 0u;
-        }
+        if (const LocalGameController* agent = controllerOf(record))
+            static_cast<SceneControllerState&>(r) = sceneControllerState(*agent);
         // Happiness still owed to the station: what the day's last passengers
         // felt goes on counting into the next morning.
         r.effects.assign(record.effects.begin(), record.effects.end());

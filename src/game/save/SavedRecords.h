@@ -25,6 +25,7 @@
 #include "core/Reports.h"
 #include "game/business/ControllerState.h"
 #include "game/business/GlobalGC.h"
+#include "game/events/SceneControllerState.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopState.h"
 #include "game/shop/ShopTypes.h"
@@ -69,23 +70,16 @@ inline constexpr auto kEffectFields =
               fieldIn("eventTag", &HappinessEffect::eventTag, 0, INT32_MAX, kSaved));
 
 // A station scene's record (its scene and happiness, by RecordState's
-// list) and its incidents' controller; its station entities under
-// "stations" and its effects under "effects".
-struct SavedRecord : RecordState {
+// list) and its incidents' controller (by SceneControllerState's); its
+// station entities under "stations" and its effects under "effects".
+struct SavedRecord : RecordState, SceneControllerState {
     bool unlocked = false;  // for whoever reads the file: the game opens a station by the days played
     bool inPlay = false;
-    int upgradeDay = -1, getaiDay = 0;
-    bool stage = false;     // the open-air stage the player paid for still stands
-    unsigned stageTag = 0;  // the tag of its effect among `effects`
     std::vector<StationState> stations;
     std::vector<HappinessEffect> effects;
-    static constexpr auto kFields = std::tuple_cat(
-        RecordState::kFields, fieldList(field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly),
-                                        field("inPlay", &SavedRecord::inPlay, kSaved),
-                                        fieldIn("upgradeDay", &SavedRecord::upgradeDay, -1, 6, kSaved),
-                                        fieldIn("getaiDay", &SavedRecord::getaiDay, 0, 6, kSaved),
-                                        field("stage", &SavedRecord::stage, kSavedOptional),
-                                        fieldIn("stageTag", &SavedRecord::stageTag, 0, INT32_MAX, kSavedOptional)));
+    static constexpr auto kFields = std::tuple_cat(RecordState::kFields, SceneControllerState::kFields,
+                                                   fieldList(field("unlocked", &SavedRecord::unlocked, kSavedWriteOnly),
+                                                             field("inPlay", &SavedRecord::inPlay, kSaved)));
 };
 
 // The random incidents' timing, under "randomEvents".
