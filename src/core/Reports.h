@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/FieldList.h"
-#include "core/JsonRead.h"
 #include "core/NameTable.h"
 
 // Fills its own members of the summary object at exit.
@@ -41,12 +40,15 @@ inline constexpr unsigned kSavedWriteOnly = kInSave;
 // The most a saved count may be: a fare, a capacity, a lease's days.
 inline constexpr int kMaxCount = 1 << 20;
 
+// `object` as one line of text, numbers to nine significant digits.
+std::string digestLine(const Json::Value& object);
+
 // The record's digest fields as one line of text.
 template <class T, class Fields>
 std::string digestText(const T& record, const Fields& fields) {
     Json::Value object(Json::objectValue);
     writeFieldsIn(record, object, fields, kInDigest);
-    return json::write(object);
+    return digestLine(object);
 }
 template <class T>
 std::string digestText(const T& record) {
