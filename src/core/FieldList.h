@@ -25,6 +25,13 @@
 // file, its owner and the key (fieldcheck::ReadScope says which file and
 // owner are being read), the member keeps its value, and the person's value
 // is kept in the scope's refusals, for a file that is written back to keep.
+// A field may also carry a range, fieldIn("fare", &Station::fare, 1, 99),
+// and the kOptional use: what a strict reader (one that insists on every
+// field being there, of its kind and in range, as the save's) accepts. The
+// lenient readers here ignore those two (unless .within() gives the range to
+// them as well). The bits from kFirstView up are the
+// owner's own, naming which of the files and reports written from one list
+// hold the field (see writeFieldsIn).
 //
 // A component with a kFields list gets read, write and copyTo made from it
 // (ecs/Component.h). One that writes its own read, write or copyTo replaces
@@ -37,6 +44,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -47,6 +55,12 @@
 #include "core/Vec4.h"
 
 enum FieldUse : unsigned { kRead = 1, kWrite = 2, kCopy = 4, kEveryUse = kRead | kWrite | kCopy };
+// A strict reader lets this field be missing (files written before it was
+// kept lack it); the member then keeps its value.
+inline constexpr unsigned kOptional = 8;
+// The first bit a list's owner gives its own meaning (which views hold a field).
+inline constexpr unsigned kFirstView = 1u << 8;
+inline constexpr double kAnyNumber = std::numeric_limits<double>::infinity();
 
 // The kinds a field may have: how a value of each is read and written.
 namespace fieldkind {
@@ -114,7 +128,11 @@ struct Field {
     const char* key;
     M T::*member;
     unsigned use;
-    double low = 0.0, high = 0.0;
+    // A number's range. The strict reader (the save's) holds every value to
+    // it: whole numbers from low to high, other numbers strictly between. The
+    // lenient readers (archetypes) refuse a value outside [low, high] only
+    // when `ranged`, which within() sets and fieldIn() does not.
+    double low = -kAnyNumber, high = kAnyNumber;
     bool ranged = false;
 
     constexpr Field within(double lowest, double highest) const {
@@ -133,6 +151,15 @@ constexpr auto field(const char* key, M T::*member, unsigned use = kEveryUse) {
         requires(const Json::Value& o, S& v) { fieldkind::read(o, "", v); },
         "field: the member's type is none of the kinds in core/FieldList.h");
     return Field<T, M, S>{key, member, use};
+}
+
+// The same, with the range a strict reader holds its value to.
+template <class Stored = void, class T, class M>
+constexpr auto fieldIn(const char* key, M T::*member, double low, double high, unsigned use = kEveryUse) {
+    auto f = field<Stored>(key, member, use);
+    f.low = low;
+    f.high = high;
+    return f;
 }
 
 template <class... F>
@@ -202,12 +229,16 @@ void read(O& object, const Json::Value& json, const Field<T, M, S>& f) {
 }
 
 template <class O, class T, class M, class S>
-void write(const O& object, Json::Value& json, const Field<T, M, S>& f) {
-    if (!(f.use & kWrite)) return;
+void writeOne(const O& object, Json::Value& json, const Field<T, M, S>& f) {
     if constexpr (std::is_same_v<M, S>)
         json[f.key] = fieldkind::value(object.*f.member);
     else
         json[f.key] = fieldkind::value(S(object.*f.member));
+}
+
+template <class O, class T, class M, class S>
+void write(const O& object, Json::Value& json, const Field<T, M, S>& f) {
+    if (f.use & kWrite) writeOne(object, json, f);
 }
 }  // namespace fieldlist_detail
 
@@ -231,4 +262,17 @@ void copyFields(const T& object, T& other) {
     fieldlist_detail::check<T>();
     std::apply([&](const auto&... f) { ((f.use & kCopy ? void(other.*f.member = object.*f.member) : void()), ...); },
                T::kFields);
+}
+
+// The members of `fields` that the view `view` (bits from kFirstView up)
+// holds, into the object `json`.
+template <class T, class Fields>
+void writeFieldsIn(const T& object, Json::Value& json, const Fields& fields, unsigned view) {
+    std::apply([&](const auto&... f) { ((f.use & view ? fieldlist_detail::writeOne(object, json, f) : void()), ...); },
+               fields);
+}
+template <class T>
+void writeFieldsIn(const T& object, Json::Value& json, unsigned view) {
+    fieldlist_detail::check<T>();
+    writeFieldsIn(object, json, T::kFields, view);
 }

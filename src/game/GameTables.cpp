@@ -8,12 +8,13 @@
 #include "ecs/ComponentRegistry.h"
 #include "ecs/EntityInfo.h"
 #include "game/TheGame.h"
-#include "game/hud/GameActions.h"
+#include "game/basics/IncidentKind.h"
+#include "game/controller/ControllerState.h"
 #include "game/controller/GlobalGC.h"
+#include "game/hud/GameActions.h"
+#include "game/incidents/EventTables.h"
 #include "game/news/EventLog.h"
 #include "game/news/EventLogStats.h"
-#include "game/incidents/EventTables.h"
-#include "game/basics/IncidentKind.h"
 #include "game/hud/GameScripts.h"
 #include "game/hud/Widgets.h"
 #include "game/outside/Outside.h"
@@ -36,6 +37,7 @@
 #include "game/station/StationDay.h"
 #include "game/station/StationHooks.h"
 #include "game/station/StationRecord.h"
+#include "game/station/StationState.h"
 #include "game/station/StationStats.h"
 #include "game/station/TrainBehaviour.h"
 #include "game/station/VehicleBehaviour.h"
@@ -98,62 +100,30 @@ void enterBusinessReports() {
     statsSections().enter("game", [](Json::Value& stats) {
         GlobalGC& gc = GlobalGC::instance();
         Json::Value g;
-        g["money"] = double(gc.purse.money);
-        g["incomeTotal"] = gc.purse.incomeTotal;
-        g["expenseTotal"] = gc.purse.expenseTotal;
-        g["dayNumber"] = gc.daysPlayed + 1;
-        g["daysPlayed"] = gc.daysPlayed;
-        g["weekday"] = gc.clock.dayCounter_;
-        g["weekdayName"] = weekdayName(gc.clock.dayCounter_);
-        g["hours"] = gc.clock.hours_;
-        g["minutes"] = gc.clock.minutes_;
-        g["tempMin"] = gc.clock.tempMin_;
-        g["dayEnd"] = gc.clock.dayEnd_;
-        g["daylight"] = double(gc.clock.daylight);
-        g["music"] = gc.atmosphere.lastTrack;
-        g["currentStation"] = gc.hasCurrentStation() ? gc.currentKey.second : "";
+        writeFieldsIn(controllerState(gc, gameNow()), g, kInStats);
         g["currentStationName"] = gc.currentStationName();
         Json::Value status(Json::arrayValue);
         for (const StatusMessage& m : gc.atmosphere.statusMessages) status.append(m.text);
         g["status"] = status;
         Json::Value stations(Json::arrayValue);
-        for (auto& [key, r] : stationTable().records()) {
-            Json::Value s;
-            s["level"] = key.first;
-            s["scene"] = key.second;
-            s["happiness"] = double(r.happiness);
-            s["population"] = r.population;
-            s["stranded"] = r.strandedCount;
-            stations.append(s);
-        }
+        for (auto& [key, r] : stationTable().records())
+            writeFieldsIn(recordState(key, r), stations.append(Json::Value()), kInStats);
         g["stations"] = stations;
         g["history"] = historyJson(gc.history);
         stats["game"] = g;
     });
     digestParts().enter("game", [] {
         GlobalGC& gc = GlobalGC::instance();
-        const double now = gameNow();
         std::ostringstream out;
         out.precision(9);
-        // Timers as the time since they started (a continued game's clock
-        // starts again from nothing); the money label only by whether one is due.
-        out << gc.purse.money << ' ' << gc.purse.incomeTotal << ' ' << gc.purse.expenseTotal << ' '
-            << gc.purse.pendingIncome << ' ' << gc.purse.pendingExpense << ' '
-            << (now - gc.purse.lastFeedback > Purse::kFeedbackInterval) << ' ' << gc.clock.hours_ << ':'
-            << gc.clock.minutes_ << ':' << gc.clock.tempMin_ << ' ' << gc.clock.dayCounter_ << ' ' << gc.clock.dayEnd_
-            << ' ' << now - gc.clock.lastTick << ' ' << gc.clock.daylight << ' ' << gc.clock.morning
-            << gc.clock.afternoon << gc.clock.night << gc.atmosphere.musicRefresh << ' ' << gc.daysPlayed << ' '
-            << gc.currentKey.first << '/' << gc.currentKey.second << ' ' << gc.atmosphere.statusShown << ' '
-            << now - gc.atmosphere.statusLast << ' ' << gc.atmosphere.crowdVolume << ' ' << gc.globalHappinessRate;
+        out << digestText(controllerState(gc, gameNow()));
         for (const DayRecord& d : gc.history) {
             out << " day" << d.day << ' ' << d.income << ' ' << d.expense;
             for (const auto& [scene, h] : d.happiness) out << ' ' << scene << '=' << h;
         }
         for (bool f : gc.festivalFree) out << f;
         for (bool f : gc.boughtEventFree) out << f;
-        for (auto& [key, r] : stationTable().records())
-            out << '|' << key.first << '/' << key.second << ' ' << r.happiness << ' ' << r.population << ' '
-                << r.strandedCount;
+        // The stations' records are the "stations" part's.
         return out.str();
     });
 }

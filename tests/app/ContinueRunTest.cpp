@@ -191,7 +191,7 @@ TEST(ContinueRunTest, TheSavedShopsStandWhereTheyStoodBesideThoseOfTheLevelFile)
         if (s["scene"] == "Sce1") eastmere = &s["shops"];
     ASSERT_NE(eastmere, nullptr) << continued.stats["shops"];
     std::map<std::string, std::pair<int, int>> found;  // archetype -> plot, takings
-    for (const Json::Value& s : *eastmere) found[s["archetype"].asString()] = {s["plot"].asInt(), s["takings"].asInt()};
+    for (const Json::Value& s : *eastmere) found[s["archetype"].asString()] = {s["slot"].asInt(), s["takings"].asInt()};
     const std::map<std::string, std::pair<int, int>> expected = {{"FastFoodOP", {7, 99}}, {"VendingMachineOP", {5, 0}}};
     EXPECT_EQ(found, expected) << *eastmere;
 }
@@ -343,7 +343,7 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     const Json::Value& platform = station["stations"][0];
     EXPECT_EQ(platform["fare"].asInt(), 3) << platform;
     EXPECT_EQ(platform["fareText"].asString(), "3") << platform;
-    EXPECT_EQ(platform["capacity"].asInt(), 8) << platform;
+    EXPECT_EQ(platform["trainCapacity"].asInt(), 8) << platform;
     EXPECT_EQ(platform["capacityText"].asString(), "8") << platform;
     // The stage stands, its effect the one the save carried.
     const Json::Value events = [&run] {
@@ -351,7 +351,7 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
             if (s["scene"] == "Sce1") return s;
         return Json::Value();
     }();
-    EXPECT_TRUE(events["getaiStanding"].asBool()) << events;
+    EXPECT_TRUE(events["stage"].asBool()) << events;
     EXPECT_EQ(events["effects"].asInt(), 1) << events;
     const Json::Value shops = sce1("shops")["shops"];
     ASSERT_EQ(shops.size(), 1u) << shops;

@@ -179,3 +179,37 @@ TEST(FieldListTest, CopyTakesTheCopiedFieldsAndNothingElse) {
     EXPECT_TRUE(state(c) == state(f));
     EXPECT_EQ(&c.owner(), &copy) << "the copy keeps its own owner";
 }
+
+// A record written to several places from one list: each view holds the
+// fields marked for it, under the one key, and a range travels with its field.
+namespace {
+constexpr unsigned kFile = kFirstView, kReport = kFirstView << 1;
+struct Record {
+    int32_t kept = 4, counted = 5, both = 6;
+    static constexpr auto kFields =
+        fieldList(fieldIn("kept", &Record::kept, 1, 9, kRead | kFile), field("counted", &Record::counted, kReport),
+                  field("both", &Record::both, kFile | kReport | kOptional));
+};
+}  // namespace
+
+TEST(FieldListTest, EachViewWritesTheFieldsMarkedForItAndNoOther) {
+    const Record r;
+    auto keysIn = [&](unsigned view) {
+        Json::Value out(Json::objectValue);
+        writeFieldsIn(r, out, view);
+        return out;
+    };
+    EXPECT_EQ(keysIn(kFile), parse(R"({"kept": 4, "both": 6})"));
+    EXPECT_EQ(keysIn(kReport), parse(R"({"counted": 5, "both": 6})"));
+    EXPECT_EQ(keysIn(kFile | kReport), parse(R"({"kept": 4, "counted": 5, "both": 6})"));
+    const auto& [kept, counted, both] = Record::kFields;
+    EXPECT_EQ(std::pair(kept.low, kept.high), std::pair(1.0, 9.0));
+    EXPECT_EQ(counted.low, -kAnyNumber) << "a field without a range takes any number";
+    EXPECT_TRUE(both.use & kOptional);
+
+    // The lenient reader of the game's data takes what the kinds allow: the
+    // range is for the strict readers.
+    Record read;
+    readFields(read, parse(R"({"kept": 40})"));
+    EXPECT_EQ(read.kept, 40);
+}

@@ -40,7 +40,7 @@ TEST(StationDisplay, ThePanelsButtonsChangeTheFareAndThePlacesAndTheFiguresShown
     // 1 is the bottom.
     EXPECT_EQ(eastmere["fare"].asInt(), 1);
     EXPECT_EQ(eastmere["fareText"].asString(), "1");
-    EXPECT_EQ(eastmere["capacity"].asInt(), 6);
+    EXPECT_EQ(eastmere["trainCapacity"].asInt(), 6);
     EXPECT_EQ(eastmere["capacityText"].asString(), "6");
     // The header reads the places of the most a train can have, for this station.
     EXPECT_EQ(eastmere["placesText"].asString(), "6 / 10");

@@ -10,6 +10,7 @@
 #include "game/controller/GlobalGC.h"
 #include "game/incidents/LocalGameController.h"
 #include "game/incidents/RepairTimer.h"
+#include "game/incidents/SceneControllerState.h"
 #include "game/station/StationRecord.h"
 #include "level/Hierarchy.h"
 
@@ -74,14 +75,7 @@ void writeEventStats(Json::Value& stats) {
             fires.append(one);
         }
         s["fires"] = fires;
-        s["firesCaught"] = c->firesCaught;
-        s["repairsFinished"] = c->repairsFinished;
-        s["visitPending"] = c->visitPending;
-        s["visitDone"] = c->visitDone;
-        s["visitor"] = alive(c->visitor);
-        s["getaiStanding"] = alive(c->getai);
-        s["superstarPending"] = c->superstarPending;
-        s["specialPassengerBoarded"] = c->specialPassengerBoarded;
+        writeFieldsIn(sceneControllerState(*c), s, kInStats);
         int effects = 0;
         for (unsigned tag : c->effects) effects += tag != 0;
         s["effects"] = effects;
@@ -101,11 +95,7 @@ std::string eventDigest() {
     for (auto& [key, r] : stationTable().records()) {
         LocalGameController* c = controllerOf(r);
         if (!c) continue;
-        out << '|' << key.second << ' ';
-        for (bool f : c->eventFree) out << f;
-        out << ' ' << c->shopsUnderMaintenance.size() << ' ' << c->shopsUnderRepair.size() << ' '
-            << c->fire.burning.size() << ' ' << c->visitPending << c->visitDone << c->superstarPending
-            << c->specialPassengerBoarded << ' ' << c->getaiDay << ' ' << c->upgradeDay;
+        out << '|' << key.second << ' ' << digestText(sceneControllerState(*c));
         for (auto& [id, f] : c->fire.burning) out << ' ' << f.start << f.spreading;
     }
     return out.str();

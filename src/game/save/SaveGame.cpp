@@ -15,14 +15,17 @@
 #include "core/Service.h"
 #include "core/UserFolders.h"
 #include "ecs/EntityInfo.h"
+#include "game/controller/ControllerState.h"
 #include "game/controller/GlobalGC.h"
 #include "game/incidents/BoughtEvents.h"
 #include "game/incidents/LocalGameController.h"
+#include "game/incidents/SceneControllerState.h"
 #include "game/save/SavedRecords.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopBuilding.h"
+#include "game/shop/ShopState.h"
 #include "game/shop/ShopTypes.h"
 #include "game/basics/Line.h"
 #include "game/station/StationBehaviour.h"
@@ -31,15 +34,6 @@
 
 namespace savegame {
 namespace {
-// The plot rows of a scene, in the order its file lists them: a shop's row
-// is its place in this list.
-std::vector<Entity*> rowsOf(Scene& scene) {
-    std::vector<Entity*> rows;
-    for (Entity& e : scene.entities)
-        if (e.has<BlockBehaviour>()) rows.push_back(&e);
-    return rows;
-}
-
 const Scene* sceneOf(const StationKey& key) {
     Level* level = Levels::instance().currentLevel;
     return level && level->name() == key.first ? level->sceneNamed(key.second) : nullptr;
@@ -78,7 +72,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     Reader top(save, "", problem);
     if (!top.ok()) return false;
     top.integer(kVersionKey, 1, kVersion);
-    if (!readFields(top, out)) return false;
+    if (!readSaved(top, out)) return false;
     readList(top, "history", [&](Reader& d) {
         DayRecord day;
         day.day = d.integer("day", 1, kMaxDays);
@@ -95,30 +89,30 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     });
     readList(top, "stations", [&](Reader& s) {
         SavedRecord record;
-        if (!readFields(s, record)) return;
+        if (!readSaved(s, record)) return;
         if (!isStationScene(record.scene)) return s.fail("scene", "names no station");
         const int opens = openingDay(record.scene);
         if (record.inPlay && out.daysPlayed < opens)
             return s.fail("inPlay", "is true for a station that opens on day " + std::to_string(opens + 1));
         readList(s, "effects", [&](Reader& e) {
             HappinessEffect effect;
-            if (readFields(e, effect, kEffectFields)) record.effects.push_back(effect);
+            if (readSaved(e, effect, kEffectFields)) record.effects.push_back(effect);
         });
         readList(s, "stations", [&](Reader& b) {
-            SavedStation station;
-            if (!readFields(b, station)) return;
+            StationState station;
+            if (!readSaved(b, station)) return;
             const Json::Value& timers = b.object("timers");
             for (std::size_t k = 0; k < station.timers.size() && b.ok(); ++k) {
                 Reader t(json::member(timers, kTimerNames[k]), b.where() + ".timers." + kTimerNames[k], b.problem());
-                if (t.ok()) readFields(t, station.timers[k]);
+                if (t.ok()) readSaved(t, station.timers[k]);
             }
             record.stations.push_back(station);
         });
         out.records.push_back(std::move(record));
     });
     readList(top, "shops", [&](Reader& s) {
-        SavedShop shop;
-        if (!readFields(s, shop)) return;
+        ShopState shop;
+        if (!readSaved(s, shop)) return;
         if (!isStationScene(shop.scene)) return s.fail("scene", "names no station");
         const int opens = openingDay(shop.scene);
         if (out.daysPlayed < opens)
@@ -129,7 +123,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
         top.fail("leases", "does not hold " + std::to_string(kTypeRows) + " leases");
     readList(top, "leases", [&](Reader& l) {
         Lease lease;
-        if (readFields(l, lease, kLeaseFields)) out.leases.push_back(lease);
+        if (readSaved(l, lease, kLeaseFields)) out.leases.push_back(lease);
     });
     if (top.ok()) {
         Reader f(top.object("festivals"), "festivals", problem);
@@ -148,7 +142,7 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
     }
     if (top.ok()) {
         Reader e(top.object("randomEvents"), "randomEvents", problem);
-        if (e.ok()) readFields(e, out.randomEvents);
+        if (e.ok()) readSaved(e, out.randomEvents);
     }
     if (top.ok()) {
         std::mt19937 probe;
@@ -163,21 +157,21 @@ bool read(const Json::Value& save, Saved& out, std::string& problem) {
 Json::Value write(const Saved& saved) {
     Json::Value save(Json::objectValue);
     save[kVersionKey] = kVersion;
-    writeFields(saved, save);
+    writeSaved(saved, save);
     save["history"] = historyJson(saved.history);
     Json::Value records(Json::arrayValue);
     for (const SavedRecord& r : saved.records) {
         Json::Value record;
-        writeFields(r, record);
+        writeSaved(r, record);
         Json::Value effects(Json::arrayValue);
-        for (const HappinessEffect& e : r.effects) writeFields(e, effects.append(Json::Value()), kEffectFields);
+        for (const HappinessEffect& e : r.effects) writeSaved(e, effects.append(Json::Value()), kEffectFields);
         record["effects"] = effects;
         Json::Value stations(Json::arrayValue);
-        for (const SavedStation& s : r.stations) {
+        for (const StationState& s : r.stations) {
             Json::Value& station = stations.append(Json::Value());
-            writeFields(s, station);
+            writeSaved(s, station);
             Json::Value timers(Json::objectValue);
-            for (std::size_t k = 0; k < s.timers.size(); ++k) writeFields(s.timers[k], timers[kTimerNames[k]]);
+            for (std::size_t k = 0; k < s.timers.size(); ++k) writeSaved(s.timers[k], timers[kTimerNames[k]]);
             station["timers"] = timers;
         }
         record["stations"] = stations;
@@ -185,10 +179,10 @@ Json::Value write(const Saved& saved) {
     }
     save["stations"] = records;
     Json::Value shops(Json::arrayValue);
-    for (const SavedShop& s : saved.shops) writeFields(s, shops.append(Json::Value()));
+    for (const ShopState& s : saved.shops) writeSaved(s, shops.append(Json::Value()));
     save["shops"] = shops;
     Json::Value leases(Json::arrayValue);
-    for (const Lease& l : saved.leases) writeFields(l, leases.append(Json::Value()), kLeaseFields);
+    for (const Lease& l : saved.leases) writeSaved(l, leases.append(Json::Value()), kLeaseFields);
     save["leases"] = leases;
     Json::Value festivals;
     Json::Value schedule(Json::arrayValue);
@@ -196,11 +190,10 @@ Json::Value write(const Saved& saved) {
     festivals["schedule"] = schedule;
     festivals["next"] = saved.nextFestival;
     save["festivals"] = festivals;
-    writeFields(saved.randomEvents, save["randomEvents"]);
+    writeSaved(saved.randomEvents, save["randomEvents"]);
     return save;
 }
 
-SavedTimer timerOf(const SpawnTimer& t, double at) { return {t.start - at, t.length, t.idle}; }
 }  // namespace
 
 // ---------------------------------------------------------------- capture
@@ -208,68 +201,41 @@ SavedTimer timerOf(const SpawnTimer& t, double at) { return {t.start - at, t.len
 Json::Value capture(const GlobalGC& gc) {
     const double at = gameNow();
     Saved saved;
-    saved.money = gc.purse.money;
-    saved.daysPlayed = gc.daysPlayed;
-    saved.weekday = gc.clock.dayCounter_;
+    static_cast<ControllerState&>(saved) = controllerState(gc, at);
     saved.history = gc.history;
     for (auto& [key, record] : stationTable().records()) {
         if (!isStationScene(key.second)) continue;
         SavedRecord r;
-        r.scene = key.second;
-        r.happiness = record.happiness;
+        static_cast<RecordState&>(r) = recordState(key, record);
         r.unlocked = gc.daysPlayed >= openingDay(key.second);
         // A station the player has opened lives on, seen or not: its day runs
         // (and a festival can start in it) while the player looks elsewhere.
         const Scene* scene = sceneOf(key);
         r.inPlay = scene && scene->active;
-        if (const LocalGameController* agent = controllerOf(record)) {
-            r.upgradeDay = agent->upgradeDay;
-            r.getaiDay = agent->getaiDay;
-            // The stage the player paid for stands its three days, saved or not.
-            r.stage = alive(agent->getai);
-            r.stageTag = r.stage ? agent->effects[10] : 0u;
-        }
+        if (const LocalGameController* agent = controllerOf(record))
+            static_cast<SceneControllerState&>(r) = sceneControllerState(*agent);
         // Happiness still owed to the station: what the day's last passengers
         // felt goes on counting into the next morning.
         r.effects.assign(record.effects.begin(), record.effects.end());
         for (const EntityHandle& h : record.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
-            const StationBehaviour& s = h.entity->get<StationBehaviour>();
-            SavedStation station;
-            station.fare = s.moneyPerCus_;
-            station.trainCapacity = s.trainCapacity_;
-            for (std::size_t k = 0; k < station.timers.size(); ++k) station.timers[k] = timerOf(s.timers[k], at);
-            r.stations.push_back(station);
+            r.stations.push_back(stationState(h.entity->get<StationBehaviour>(), at));
         }
         saved.records.push_back(std::move(r));
 
         // The shops by row and slot, so that the same game gives the same file.
-        std::vector<SavedShop> found;
+        std::vector<ShopState> found;
         for (const auto& [type, h] : record.shops) {
             if (!alive(h) || !h.entity->has<EconomyComponent>()) continue;
-            const EconomyComponent& e = h.entity->get<EconomyComponent>();
-            if (!alive(e.row) || !e.row.entity->has<BlockBehaviour>() || !e.row.scene) continue;
-            const std::vector<Entity*> rows = rowsOf(*e.row.scene);
-            const auto row = std::find(rows.begin(), rows.end(), e.row.entity);
-            const int slot = e.row.entity->get<BlockBehaviour>().indexOf(*h.entity);
-            if (row == rows.end() || slot < 0) continue;
-            SavedShop shop;
+            ShopState shop = shopState(*h.entity);
+            if (shop.row < 0) continue;
             shop.scene = key.second;
-            shop.row = int(row - rows.begin());
-            shop.slot = slot;
-            shop.size = e.size();
-            shop.archetype = h.entity->info().archetypeName;
-            shop.type = e.shopid_;
-            shop.closed = e.closed;
-            shop.leased = e.leased;
-            shop.combos = int(e.inCombo);
-            shop.takings = e.takings;
             found.push_back(std::move(shop));
         }
-        std::sort(found.begin(), found.end(), [](const SavedShop& a, const SavedShop& b) {
+        std::sort(found.begin(), found.end(), [](const ShopState& a, const ShopState& b) {
             return std::pair(a.row, a.slot) < std::pair(b.row, b.slot);
         });
-        for (SavedShop& s : found) saved.shops.push_back(std::move(s));
+        for (ShopState& s : found) saved.shops.push_back(std::move(s));
     }
     const auto& leases = LeaseManager::instance().leases;
     saved.leases.assign(leases.begin(), leases.end());
@@ -327,7 +293,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
         for (const EntityHandle& h : record->stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>() || i >= r.stations.size()) continue;
             StationBehaviour& s = h.entity->get<StationBehaviour>();
-            const SavedStation& from = r.stations[i++];
+            const StationState& from = r.stations[i++];
             // The fare goes from 1 to twice the station's own, as its buttons allow.
             s.moneyPerCus_ = std::clamp(from.fare, 1, 2 * std::max(1, s.baseFare_));
             if (s.moneyPerCus_ != from.fare) {
@@ -355,7 +321,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     std::vector<bool> standing(saved.shops.size(), false);
     for (const SavedRecord& r : saved.records) {
         Scene* scene = level.sceneNamed(r.scene);
-        const std::vector<Entity*> rows = scene ? rowsOf(*scene) : std::vector<Entity*>();
+        const std::vector<Entity*> rows = scene ? shopRows(*scene) : std::vector<Entity*>();
         for (std::size_t ri = 0; ri < rows.size(); ++ri) {
             BlockBehaviour& row = rows[ri]->get<BlockBehaviour>();
             for (int i = 0; i < row.plotCount(); ++i) {
@@ -364,7 +330,7 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
                     continue;
                 bool kept = false;
                 for (std::size_t k = 0; k < saved.shops.size() && !kept; ++k) {
-                    const SavedShop& s = saved.shops[k];
+                    const ShopState& s = saved.shops[k];
                     kept = s.scene == r.scene && std::size_t(s.row) == ri && s.slot == i &&
                            s.archetype == plot->info().archetypeName;
                     if (kept) standing[k] = true;
@@ -377,9 +343,9 @@ bool restore(GlobalGC& gc, Level& level, const Json::Value& save, std::string& p
     // the neighbours already there, so the count of one built early is short.
     std::vector<std::pair<EntityHandle, int>> combos;
     for (std::size_t k = 0; k < saved.shops.size(); ++k) {
-        const SavedShop& s = saved.shops[k];
+        const ShopState& s = saved.shops[k];
         Scene* scene = level.sceneNamed(s.scene);
-        const std::vector<Entity*> rows = scene ? rowsOf(*scene) : std::vector<Entity*>();
+        const std::vector<Entity*> rows = scene ? shopRows(*scene) : std::vector<Entity*>();
         Entity* row = std::size_t(s.row) < rows.size() ? rows[std::size_t(s.row)] : nullptr;
         Entity* shop = nullptr;
         if (row && standing[k])

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FieldList.h"
+#include "core/Reports.h"
 #include "game/shop/ShopTypes.h"
 
 struct Lease {
@@ -22,6 +24,10 @@ struct Lease {
     int32_t cost = 0;      // today's price
     bool selected = false;
 };
+// A lease as the save (by the type's place in the list) and the reports write it.
+inline constexpr auto kLeaseFields = fieldList(fieldIn("daysLeft", &Lease::daysLeft, 0, kMaxCount, kSaved | kInReports),
+                                               fieldIn("cost", &Lease::cost, 0, INT32_MAX, kSaved | kInReports),
+                                               field("selected", &Lease::selected, kSaved | kInReports));
 
 class LeaseManager {
 public:

@@ -1,12 +1,11 @@
 #include "game/shop/ShopStats.h"
 
-#include <sstream>
-
 #include "ecs/EntityInfo.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/CreateComponent.h"
 #include "game/shop/EconomyComponent.h"
 #include "game/shop/Leases.h"
+#include "game/shop/ShopState.h"
 #include "game/shop/ShopTypes.h"
 #include "game/station/StationRecord.h"
 #include "graphics/FontComponent.h"
@@ -14,13 +13,6 @@
 #include "level/Hierarchy.h"
 #include "level/Level.h"
 #include "level/Levels.h"
-
-namespace {
-int plotOf(Entity& shop, const EconomyComponent& e) {
-    if (!alive(e.row) || !e.row.entity->has<BlockBehaviour>()) return -1;
-    return e.row.entity->get<BlockBehaviour>().indexOf(shop);
-}
-}  // namespace
 
 void writeShopStats(Json::Value& stats) {
     Json::Value stations(Json::arrayValue);
@@ -31,19 +23,8 @@ void writeShopStats(Json::Value& stats) {
         Json::Value shops(Json::arrayValue);
         for (auto& [type, handle] : record.shops) {
             if (!alive(handle) || !handle.entity->has<EconomyComponent>()) continue;
-            const EconomyComponent& e = handle.entity->get<EconomyComponent>();
             Json::Value shop;
-            shop["type"] = type;
-            const ShopType* t = shopType(type);
-            shop["archetype"] = t ? std::string(t->archetype) : "";
-            shop["size"] = e.size();
-            shop["plot"] = plotOf(*handle.entity, e);
-            shop["users"] = e.users;
-            shop["capacity"] = e.capacity_;
-            shop["closed"] = e.closed;
-            shop["leased"] = e.leased;
-            shop["combos"] = int(e.inCombo);
-            shop["takings"] = e.takings;
+            writeFieldsIn(shopState(*handle.entity), shop, kInStats);
             shops.append(shop);
         }
         s["shops"] = shops;
@@ -62,9 +43,7 @@ void writeShopStats(Json::Value& stats) {
         lease["archetype"] = std::string(shopType(t)->archetype);
         lease["baseCost"] = m.baseCost[std::size_t(t)];
         lease["duration"] = m.duration[std::size_t(t)];
-        lease["cost"] = l.cost;
-        lease["daysLeft"] = l.daysLeft;
-        lease["selected"] = l.selected;
+        writeFieldsIn(l, lease, kLeaseFields, kInStats);
         leases.append(lease);
     }
     Json::Value manager;
@@ -74,20 +53,16 @@ void writeShopStats(Json::Value& stats) {
 }
 
 std::string shopDigest() {
-    std::ostringstream out;
+    std::string out;
     for (auto& [key, record] : stationTable().records()) {
-        out << '|' << key.first << '/' << key.second;
-        for (auto& [type, handle] : record.shops) {
-            if (!alive(handle) || !handle.entity->has<EconomyComponent>()) continue;
-            const EconomyComponent& e = handle.entity->get<EconomyComponent>();
-            out << ' ' << type << ':' << plotOf(*handle.entity, e) << ':' << e.users << ':' << e.closed << e.leased
-                << ':' << int(e.inCombo) << ':' << e.takings;
-        }
+        out += "|" + key.first + "/" + key.second;
+        for (auto& [type, handle] : record.shops)
+            if (alive(handle) && handle.entity->has<EconomyComponent>())
+                out += " " + digestText(shopState(*handle.entity));
     }
-    const LeaseManager& m = LeaseManager::instance();
-    out << " leases";
-    for (const Lease& l : m.leases) out << ' ' << l.cost << ':' << l.daysLeft << ':' << l.selected;
-    return out.str();
+    out += " leases";
+    for (const Lease& l : LeaseManager::instance().leases) out += " " + digestText(l, kLeaseFields);
+    return out;
 }
 
 void writeBuildButtonStats(Json::Value& stats) {

@@ -1,7 +1,7 @@
 #pragma once
-// The shops in the run's reports: per station scene each shop standing
-// (type, size, plot, users, capacity, closed, leased, combos), and the
-// lease manager's table; the same figures, as text, in the state digest.
+// The shops in the run's reports: per station scene each shop standing (the
+// reports' fields of game/shop/ShopState.h), and the lease manager's table;
+// the digest's fields of the same, as text, in the state digest.
 
 #include <json/json.h>
 

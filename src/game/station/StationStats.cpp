@@ -1,11 +1,11 @@
 #include "game/station/StationStats.h"
 
-#include <cstdio>
 #include <map>
 
 #include "ecs/EntityInfo.h"
+#include "core/FrameTimer.h"
 #include "game/station/StationBehaviour.h"
-#include "game/station/TrainBehaviour.h"
+#include "game/station/StationState.h"
 #include "game/station/VehicleBehaviour.h"
 #include "game/station/WalkerAI.h"
 #include "level/Level.h"
@@ -13,15 +13,6 @@
 #include "ui/Canvas.h"
 
 namespace {
-const char* trainState(const StationBehaviour& st) {
-    if (!alive(st.currentTrain_) || !st.currentTrain_.entity->has<TrainBehaviour>()) return "none";
-    const TrainBehaviour& t = st.currentTrain_.entity->get<TrainBehaviour>();
-    if (t.broken) return "broken";
-    if (t.minusPopulation_) return "departing";
-    if (t.reachedStation_) return "standing";
-    return "arriving";
-}
-
 // Passengers per state, by record key; prototypes are left out.
 std::map<StationKey, std::map<int, int>> passengersByState() {
     std::map<StationKey, std::map<int, int>> out;
@@ -41,17 +32,7 @@ void writeStationStats(Json::Value& stats) {
     auto states = passengersByState();
     for (auto& [key, r] : stationTable().records()) {
         Json::Value rec;
-        rec["level"] = key.first;
-        rec["scene"] = key.second;
-        rec["population"] = r.population;
-        rec["stranded"] = r.strandedCount;
-        rec["happiness"] = r.happiness;
-        rec["effects"] = Json::UInt(r.effects.size());
-        rec["navigationNodes"] = Json::UInt(r.navigation.nodes.size());
-        rec["trainsToday"] = r.today.trains;
-        rec["ridersToday"] = r.today.riders;
-        rec["visitsToday"] = r.today.visits;
-        rec["vehicleRiders"] = r.vehicleRiders;
+        writeFieldsIn(recordState(key, r), rec, kInStats);
         if (alive(r.waitingVehicle) && r.waitingVehicle.entity->has<VehicleBehaviour>()) {
             const VehicleBehaviour& v = r.waitingVehicle.entity->get<VehicleBehaviour>();
             Json::Value w;
@@ -66,14 +47,8 @@ void writeStationStats(Json::Value& stats) {
         Json::Value stations(Json::arrayValue);
         for (const EntityHandle& h : r.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
-            const StationBehaviour& st = h.entity->get<StationBehaviour>();
             Json::Value s;
-            s["name"] = st.stationName_;
-            s["platformCount"] = st.platformCount_;
-            s["boarded"] = st.trainCurr_;
-            s["train"] = trainState(st);
-            s["fare"] = st.moneyPerCus_;
-            s["capacity"] = st.trainCapacity_;
+            writeFieldsIn(stationState(h.entity->get<StationBehaviour>(), gameNow()), s, kInStats);
             // What the station's display shows, as the player reads it.
             Entity& e = *h.entity;
             if (const TextDetails* t = stationDisplayText(e, "FareMoney")) s["fareText"] = t->text;
@@ -94,17 +69,11 @@ void writeStationStats(Json::Value& stats) {
 std::string stationDigest() {
     std::string out;
     auto states = passengersByState();
-    char line[160];
     for (auto& [key, r] : stationTable().records()) {
-        std::snprintf(line, sizeof line, "%s/%s pop %d stranded %u happy %.6f effects %zu|", key.first.c_str(),
-                      key.second.c_str(), r.population, r.strandedCount, double(r.happiness), r.effects.size());
-        out += line;
+        out += digestText(recordState(key, r)) + "|";
         for (const EntityHandle& h : r.stations) {
             if (!alive(h) || !h.entity->has<StationBehaviour>()) continue;
-            const StationBehaviour& st = h.entity->get<StationBehaviour>();
-            std::snprintf(line, sizeof line, "platform %d boarded %d train %s fare %d cap %d|", st.platformCount_,
-                          st.trainCurr_, trainState(st), st.moneyPerCus_, st.trainCapacity_);
-            out += line;
+            out += digestText(stationState(h.entity->get<StationBehaviour>(), gameNow())) + "|";
         }
         for (auto [state, n] : states[key]) out += std::to_string(state) + ":" + std::to_string(n) + " ";
         out += "\n";

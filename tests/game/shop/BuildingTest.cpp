@@ -278,7 +278,7 @@ TEST(Shops, TheReportListsEachStationsShopsAndTheLeases) {
     EXPECT_EQ(stats["shops"][0]["scene"].asString(), "Sce1");
     EXPECT_EQ(shop["type"].asInt(), 5);
     EXPECT_EQ(shop["size"].asInt(), 2);
-    EXPECT_EQ(shop["plot"].asInt(), 2);
+    EXPECT_EQ(shop["slot"].asInt(), 2);
     EXPECT_EQ(shop["capacity"].asInt(), 2);
     EXPECT_TRUE(shop["leased"].asBool());
     EXPECT_FALSE(shop["closed"].asBool());

@@ -77,9 +77,9 @@ TEST(ShopGameRun, LeaseBuildVisitComboSellAndALapsedLeaseClosesItsShop) {
     const Json::Value* vending = shopOfType(shops, 7);
     const Json::Value* gym = shopOfType(shops, 4);
     ASSERT_TRUE(vending && gym) << shops;
-    EXPECT_EQ((*vending)["plot"].asInt(), 2);
+    EXPECT_EQ((*vending)["slot"].asInt(), 2);
     EXPECT_EQ((*vending)["size"].asInt(), 1);
-    EXPECT_EQ((*gym)["plot"].asInt(), 3);
+    EXPECT_EQ((*gym)["slot"].asInt(), 3);
     EXPECT_EQ((*gym)["size"].asInt(), 3);
     EXPECT_EQ((*vending)["combos"].asInt(), 1) << "side by side with the gym";
     EXPECT_EQ((*gym)["combos"].asInt(), 1);

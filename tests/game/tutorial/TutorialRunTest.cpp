@@ -50,8 +50,8 @@ TEST(TutorialRun, ThePlayerIsWalkedFromTheIntroIntoTheGameAndOnlyWhatIsPointedAt
     std::vector<int> vending, fastFood;
     for (const Json::Value& shop : *shops) {
         const std::string a = shop["archetype"].asString();
-        if (a == "VendingMachineOP") vending.push_back(shop["plot"].asInt());
-        if (a == "FastFoodOP") fastFood.push_back(shop["plot"].asInt());
+        if (a == "VendingMachineOP") vending.push_back(shop["slot"].asInt());
+        if (a == "FastFoodOP") fastFood.push_back(shop["slot"].asInt());
     }
     EXPECT_EQ(vending, (std::vector<int>{0, 0})) << *shops;
     EXPECT_EQ(fastFood, std::vector<int>{1}) << *shops;
