@@ -46,8 +46,8 @@ TEST(Vehicle, TheStationSpawnsBusesOnTheStreetFacingTheirWay) {
         w.station().spawnVehicle();
         Entity& v = *w.all("Vehicle").back();
         const Transform& t = v.get<Transform>();
-        EXPECT_FLOAT_EQ(t.trans.y, -28.0f);
-        EXPECT_FLOAT_EQ(t.trans.z, 0.3f);
+        EXPECT_FLOAT_EQ(t.trans.y, kStationFarLaneY);
+        EXPECT_FLOAT_EQ(t.trans.z, 0.32f);
         EXPECT_GE(t.speed, 20.0f);
         EXPECT_LT(t.speed, 60.0f);
         EXPECT_FALSE(v.get<VehicleBehaviour>().stops) << "buses drive through";

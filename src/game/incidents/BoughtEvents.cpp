@@ -33,8 +33,6 @@ constexpr bought::EventName kEvents[] = {
     {"PanicButton", int(Incident::PanicButton)},
     {"Getai", int(Incident::Getai)},
 };
-// The pavement under the station where the stalls and the stage stand.
-constexpr float kStreetY = -31.3f;
 constexpr int kSuperstarKind = 6;  // the passenger kind that walks as the star
 constexpr Colour kAvailable{1, 1, 1, 1};
 constexpr Colour kUnavailable{0.3f, 0.3f, 0.3f, 1};
@@ -55,7 +53,7 @@ Entity* make(LocalGameController& c, const char* archetype, float x, float y, fl
 }
 
 void placeStage(LocalGameController& c) {
-    if (Entity* stage = make(c, "Getai", -21.2f, kStreetY + 6.0f, 0.36f)) c.getai = stage->info().handle;
+    if (Entity* stage = make(c, "Getai", -21.2f, kStationKerbY + 4.5f, 0.36f)) c.getai = stage->info().handle;
 }
 
 // The star walks in from an edge like any passenger.
@@ -83,7 +81,7 @@ bool sendStoppingVehicle(Entity& station) {
     Entity* v = spawnArchetype("Vehicle", station, [&](Entity& e) {
         right = randomBelow(2) == 1;
         Transform& t = e.get<Transform>();
-        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, -28.0f, 0.31f, 0.0f};
+        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, kStationBusY, 0.31f, 0.0f};
         t.speed = randomFloat(20.0f, 60.0f);
         if (e.has<VehicleBehaviour>()) e.get<VehicleBehaviour>().stops = true;
     });
@@ -145,7 +143,7 @@ bool bought::buy(LocalGameController& c, int kind, double price, float x) {
                     if (alive(h)) economy::applyToShop(economy::kMarketBoost, *h.entity);
             const char* stalls[] = {"PasarRamy", "PasarDrink", "PasarGame"};
             for (int i = 0; i < 3; ++i)
-                if (Entity* s = make(c, stalls[i], x + 8.0f * float(i), kStreetY + 3.0f, 0.35f))
+                if (Entity* s = make(c, stalls[i], x + 8.0f * float(i), kStationPavementY + 3.0f, 0.35f))
                     gc.boughtStalls.push_back(s->info().handle);
             break;
         }

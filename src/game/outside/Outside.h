@@ -119,7 +119,9 @@ class SantaBehaviour : public ScriptBase {
 public:
     static constexpr const char* kScriptName = "SantaBehaviour";
     explicit SantaBehaviour(Entity& owner) : ScriptBase(owner, kScriptName) {}
-    static constexpr float kStreetY = -25.0f;
+    // He lands on the pavement the attendant walks, above the traffic lane
+    // the buses drive in.
+    static constexpr float kStreetY = -21.0f;
     static constexpr int kSantaKind = 8;
     bool landed = false;
     void Serialize(Json::Value& json) override { json["ScriptName"] = name; }

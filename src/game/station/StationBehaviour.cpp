@@ -241,8 +241,8 @@ void StationBehaviour::spawnVehicle() {
         right = randomBelow(2) == 1;
         Transform& t = e.get<Transform>();
         const bool menu = level_ == LevelKind::Menu;
-        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, menu ? -35.0f : -28.0f,
-                   menu ? 0.0f : 0.3f, 0.0f};
+        t.trans = {right ? halfViewWidth() + t.sca.x : -halfViewWidth() - t.sca.x, menu ? -35.0f : kStationFarLaneY,
+                   menu ? 0.0f : 0.32f, 0.0f};
         t.speed = randomFloat(20.0f, 60.0f);
     });
     if (!v) return;

@@ -114,3 +114,13 @@ Entity* spawnArchetypeIf(const std::string& archetype, const Entity& near, const
 TextDetails* stationDisplayText(Entity& station, const char* nameid);
 // The visible half width of the station view.
 float halfViewWidth();
+// The station's street, as its picture draws it between the viaduct's feet
+// and the news ticker: the pavement the market's stalls stand on, and the
+// road's near kerb just above the ticker, where the buses' wheels and the
+// stage's feet rest (the buses' centre is half a bus above it). The bus
+// that stops for the stranded pulls in at the kerb; the traffic passes in
+// the far lane, behind it.
+constexpr float kStationPavementY = -25.0f;
+constexpr float kStationKerbY = -29.2f;
+constexpr float kStationBusY = kStationKerbY + 4.5f;
+constexpr float kStationFarLaneY = kStationBusY + 1.2f;

@@ -89,6 +89,23 @@ TEST(OutsideRunTest, TheFirstMorningOutsideHasTrainsHealthAHoveredEntranceAPatro
     EXPECT_EQ(shown(run, "SOut", "NDPBuilding").size(), 0u);
 }
 
+TEST(OutsideRunTest, AtChristmasTheDroppedSantasWalkThePavementNotTheTrafficLane) {
+    GameFolder game;
+    game.smallWindow();
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.05", "--frames", "300", "--seed", "11", "--no-draw",
+                            "--festival", "4@0.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Json::Value> attendant = shown(run, "SOut", "AttendantWalk");
+    ASSERT_EQ(attendant.size(), 1u) << run.stats["shown"];
+    int santas = 0;
+    for (const Json::Value& p : run.stats["shown"]) {
+        if (p["picture"].asString() != "SCWalk") continue;
+        ++santas;
+        EXPECT_NEAR(p["y"].asFloat(), attendant[0]["y"].asFloat(), 0.5f) << p;
+    }
+    EXPECT_GT(santas, 0) << run.stats["shown"];
+}
+
 TEST(OutsideRunTest, OnNationalDayTheHousesFlyFlags) {
     GameFolder game;
     game.smallWindow();
