@@ -41,10 +41,16 @@ struct LayerBucket {
     bool empty() const { return sprites.empty() && texts.empty(); }
 };
 
+// A layer's scenes are drawn in the order they were made (a scene made
+// later draws over an earlier one in the same layer), the same on every run.
+struct SceneMadeFirst {
+    bool operator()(const Scene* a, const Scene* b) const;
+};
+
 struct Layer {
     std::string name;
     int32_t order = 0;
-    std::map<const Scene*, LayerBucket> buckets;
+    std::map<const Scene*, LayerBucket, SceneMadeFirst> buckets;
 };
 
 struct Vec3 {

@@ -170,6 +170,12 @@ void GraphicsClass::stepView() {
     frameCurrent_ = viewProjection(false);
 }
 
+bool SceneMadeFirst::operator()(const Scene* a, const Scene* b) const {
+    // A sprite outside any scene (none is drawn) sorts first.
+    if (!a || !b) return !a && b;
+    return a->serial < b->serial;
+}
+
 void GraphicsClass::draw() {
     drawCalls_ = spritesDrawn_ = 0;
     // After a level change, the pictures the old level showed and the new

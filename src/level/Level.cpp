@@ -40,9 +40,13 @@ namespace {
 // Tickets are never reused, whichever scene takes them: an entity's ticket
 // names one scene's queue between two flushes and nothing else.
 uint64_t ticketCounter = 0;
+uint64_t sceneCounter = 0;
 }  // namespace
 
-Scene::Scene(std::string sceneName, Level* owner) : name(std::move(sceneName)), level(owner) { renewTicket(); }
+Scene::Scene(std::string sceneName, Level* owner)
+    : name(std::move(sceneName)), serial(++sceneCounter), level(owner) {
+    renewTicket();
+}
 
 void Scene::renewTicket() { ticket_ = ++ticketCounter; }
 

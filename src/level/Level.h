@@ -22,6 +22,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     std::string name;
+    // Scenes in the order they were made, over the whole run: what the draw
+    // pass orders one layer's scenes by (never by where a scene happens to
+    // lie in memory, which differs from run to run).
+    const uint64_t serial;
     bool active = false;  // updated each frame
     bool visible = true;  // drawn
     Level* level;
