@@ -186,3 +186,23 @@ TEST(GameDayRunTest, OnceTheDayHasEndedOnlyItsOwnPanelsAnswerAClick) {
     EXPECT_EQ(run.stats["game"]["daysPlayed"].asInt(), 1);
     EXPECT_FALSE(run.stats["game"]["dayEnd"].asBool());
 }
+
+TEST(GameDayRunTest, TheResultCardRatesAStationOnlyFromItsOpeningDay) {
+    GameFolder game;
+    game.smallWindow();
+    // The third day's end: the second station opens tomorrow, so the card
+    // rates the first alone, as the history does.
+    GameRun run = game.run(
+        {"--level", "L1", "--fixed-dt", "0.064", "--frames", "3400", "--no-draw", "--seed", "1", "--bot", "passive"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& g = run.stats["game"];
+    ASSERT_TRUE(g["dayEnd"].asBool()) << g;
+    ASSERT_EQ(g["daysPlayed"].asInt(), 3) << g;
+    std::string lines;
+    for (const Json::Value& t : run.stats["texts"])
+        if (t["text"].asString().find('`') != std::string::npos && t["text"].asString().find("Eastmere") == 0)
+            lines = t["text"].asString();
+    EXPECT_NE(lines.find("Eastmere"), std::string::npos) << run.stats["texts"];
+    EXPECT_EQ(lines.find("Pinewell"), std::string::npos) << lines;
+    EXPECT_EQ(g["history"][2]["happiness"].getMemberNames(), std::vector<std::string>{"Sce1"}) << g["history"];
+}
