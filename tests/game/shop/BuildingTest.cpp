@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/business/GlobalGC.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopInfo.h"
 #include "game/shop/ShopStats.h"
@@ -101,6 +102,21 @@ TEST(PlotRow, TheCarriedShopTintsItsSpanAndAClickThereBuildsIt) {
         if (Entity* p = w.row().plot(i)) {
             EXPECT_EQ(p->get<Sprite>().colour, BlockBehaviour::kPlain);
         }
+}
+
+TEST(PlotRow, AShopStillCarriedAtMidnightGoesUnbuiltAndUnpaid) {
+    ShopWorld w;
+    w.carry("BarOP");
+    w.pointAt(-4.0f, -15.5f);
+    w.frame();
+    ASSERT_NE(ui::mouseBehaviour()->held(), nullptr);
+    dayConductor().ask(DayAsk::Midnight);
+    EXPECT_EQ(ui::mouseBehaviour()->held(), nullptr);
+    w.press();
+    w.frames(2);
+    EXPECT_EQ(w.layout()[1], "emptyshop");
+    EXPECT_TRUE(entitiesOf(w.scene(), "BarOP").empty());
+    EXPECT_FLOAT_EQ(w.money(), 1000.0f) << "nothing is charged to the day that ended";
 }
 
 TEST(Building, IsPaidFirstAndListsTheShopWithItsStation) {
