@@ -231,9 +231,12 @@ void ReindeerBehaviour::Update() {
 
 void ReindeerBehaviour::dropSanta() {
     lastDrop = gameNow();
-    const EntityHandle& h = owner().info().handle;
-    if (!h.scene) return;
-    Entity* santa = spawn("FlyingSanta", h.scene->name, [&](Entity& e) {
+    // The sleigh flies over the interface; its Santas land in the station
+    // on view, where they walk in as its passengers. Over the outside view
+    // there is no station to land in and none is dropped.
+    GlobalGC& gc = GlobalGC::instance();
+    if (!gc.hasCurrentStation() || !isStationScene(gc.currentKey.second)) return;
+    Entity* santa = spawn("FlyingSanta", gc.currentKey.second, [&](Entity& e) {
         Transform& t = e.get<Transform>();
         const Vec4 at = owner().get<Transform>().trans;
         t.trans = {at.x, at.y - 2.0f, at.z, at.w};
@@ -256,7 +259,12 @@ void SantaBehaviour::Update() {
         t.sca = passenger->second.entity->get<Transform>().sca;
     else
         t.sca.y = t.sca.x;
-    if (e.has<WalkerAI>()) startPassenger(e, kSantaKind, t.speed > 0.0f ? t.speed : 8.0f);
+    if (e.has<WalkerAI>()) {
+        startPassenger(e, kSantaKind, t.speed > 0.0f ? t.speed : 8.0f);
+        // Counted as every passenger is, so that the train that takes him
+        // lowers the count by no more than it raised.
+        e.get<WalkerAI>().record().population += 1;
+    }
     if (e.has<Sprite>()) {
         Sprite& s = e.get<Sprite>();
         s.setAnimation("SCWalk");
