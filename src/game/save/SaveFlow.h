@@ -24,8 +24,9 @@ void continueGame(Button& button);
 // put back; what the player must be told becomes a status line of the day.
 void continueChosenSave(Level& game);
 
-// Each morning's state digest, part by part, for the report's "mornings":
-// a continued game is held against the same game played straight on.
+// Each morning's state digest, part by part, for the report's "mornings"
+// (the latest 32): a continued game is held against the same game played
+// straight on.
 void recordMorning();
 void writeMornings(Json::Value& stats);
 // Every notice the player was shown, in the words shown.
