@@ -234,9 +234,12 @@ void ReindeerBehaviour::dropSanta() {
     // The sleigh flies over the interface; its Santas land in the station
     // on view, where they walk in as its passengers. Over the outside view
     // there is no station to land in and none is dropped.
-    GlobalGC& gc = GlobalGC::instance();
-    if (!gc.hasCurrentStation() || !isStationScene(gc.currentKey.second)) return;
-    Entity* santa = spawn("FlyingSanta", gc.currentKey.second, [&](Entity& e) {
+    const Scene* onView = nullptr;
+    if (const Level* level = owner().info().handle.level)
+        for (const Scene& s : level->scenes())
+            if (isStationScene(s.name) && s.active && s.visible) onView = &s;
+    if (!onView) return;
+    Entity* santa = spawn("FlyingSanta", onView->name, [&](Entity& e) {
         Transform& t = e.get<Transform>();
         const Vec4 at = owner().get<Transform>().trans;
         t.trans = {at.x, at.y - 2.0f, at.z, at.w};
