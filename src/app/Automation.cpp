@@ -402,13 +402,21 @@ void Automation::feedFrame(int64_t frame, Engine& engine) {
     if (frame == 0 && audioLockstep && engine.sound) holdSoundToFrame(0, engine);
     startIncidents();
     startFestivals();
+    // The events already posted are done with: a long bot run would
+    // otherwise hold every click it ever made.
+    if (nextEvent_ >= kPostedKept) {
+        events.erase(events.begin(), events.begin() + std::ptrdiff_t(nextEvent_));
+        nextEvent_ = 0;
+    }
     if (bot_) {
         // The bot's clicks join the scripted events of this frame and the
         // next ones, and take their road.
         const std::size_t before = events.size();
         bot_->step(frame, events);
         if (events.size() != before) {
-            botEvents_.insert(botEvents_.end(), events.begin() + std::ptrdiff_t(before), events.end());
+            // Kept only for the script that asks for them.
+            if (!botScriptPath.empty())
+                botEvents_.insert(botEvents_.end(), events.begin() + std::ptrdiff_t(before), events.end());
             std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_), events.end(),
                              [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
         }

@@ -193,6 +193,8 @@ private:
     int64_t lockstepStart_ = -1;
     void holdSoundToFrame(int64_t frame, Engine& engine);
     std::size_t nextEvent_ = 0;
+    // Posted events are dropped from the front of `events` once this many have gathered.
+    static constexpr std::size_t kPostedKept = 4096;
     int lastPixelX_ = 0, lastPixelY_ = 0;
     bool moved_ = false;
     float lastGameX_ = 0, lastGameY_ = 0;

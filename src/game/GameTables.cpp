@@ -52,6 +52,7 @@
 #include "script/ScriptComponent.h"
 #include "script/ScriptRegistry.h"
 #include "ui/ButtonActions.h"
+#include "ui/Picking.h"
 
 // The game's rows of the engine's name tables. Every game component,
 // script, button action, level hook and level-file record joins here with
@@ -93,6 +94,7 @@ void enterBusinessTables() {
             gameactions::removeCutScene(b);
     });
     levelChangeOverlay() = gameactions::levelChangeThroughOverlay;
+    ui::clickGate() = dayEndLetsAct;
     thegame::enterGameLevelHooks();
 }
 

@@ -67,7 +67,7 @@ void Button::update() {
             if (s.y <= scaleFactor_ * baseScale.y) s.y += step;
         }
         // An unbound button does nothing: it was reported at its init.
-        if (ui::clickWaiting() && action) {
+        if (ui::clickWaiting() && action && ui::mayAct(*this)) {
             playClick(owner());
             ++buttonActionsRun()[buttontype_];
             action(*this);

@@ -66,9 +66,16 @@ bool clickableOnView(Entity& e) {
     if (!h.scene || !h.scene->active || !h.scene->visible) return false;
     if (e.has<Sprite>() && !e.get<Sprite>().visible) return false;
     if (e.has<BoxCollider>() && !e.get<BoxCollider>().isactive_) return false;
-    if (e.has<Button>() && !e.get<Button>().enabled) return false;
+    if (e.has<Button>() && !mayAct(e.get<Button>())) return false;
     return e.has<Transform>();
 }
+
+ClickGate& clickGate() {
+    static ClickGate gate = nullptr;
+    return gate;
+}
+
+bool mayAct(const Button& button) { return button.enabled && (!clickGate() || clickGate()(button)); }
 
 namespace {
 void playOnCursor(const char* animation) {
@@ -158,7 +165,9 @@ void afterDraw() {
         } else if (!graphics->cameraMoving()) {
             PendingAction arrived = pendingAction;
             waitForCamera(EntityHandle::none(), nullptr);
-            if (alive(arrived.button) && arrived.button.entity->has<Button>())
+            // A button switched off while the camera flew does not act.
+            if (alive(arrived.button) && arrived.button.entity->has<Button>() &&
+                mayAct(arrived.button.entity->get<Button>()))
                 arrived.action(arrived.button.entity->get<Button>());
         }
     }

@@ -27,8 +27,17 @@ MouseBehaviour* mouseBehaviour();
 bool mouseTouches(const BoxCollider& own);
 
 // What the player can click: a picture on view in a scene on view, a
-// collider that answers, a button that is enabled, at a place.
+// collider that answers, a button that may act (mayAct), at a place.
 bool clickableOnView(Entity& e);
+
+// Whether a button may answer the player now, beside being enabled; the
+// game narrows it while its day's end shows. Unset: every enabled button.
+using ClickGate = bool (*)(const Button& button);
+ClickGate& clickGate();
+// The one rule of whether a button runs its action, whichever way it is
+// reached (a click, a key, a wait for the camera): it is enabled and the
+// gate lets it through.
+bool mayAct(const Button& button);
 
 // The click rule: a click waits while the left button was pressed this frame
 // and nobody claimed it.

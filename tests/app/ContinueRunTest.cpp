@@ -361,3 +361,29 @@ TEST(ContinueRunTest, AContinuedGameHoldsEveryValueItsSaveGives) {
     EXPECT_EQ(shops[0]["combos"].asInt(), 1) << shops[0];
     EXPECT_EQ(shops[0]["takings"].asInt(), 42) << shops[0];
 }
+
+TEST(ContinueRunTest, AGameContinuedAfterAnotherInTheSameRunStartsInTheDark) {
+    GameFolder game;
+    game.smallWindow();
+    GameRun day = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1230", "--no-draw"},
+                           clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                               clickAction(1200, "CheckSpawnLease") + clickAction(1215, "ConfirmLease"));
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    // Continue, speed 4 into the bright morning, then back to the menu
+    // through the pause screen and Continue again.
+    const std::string input = clickAction(2, "ContinueGame") + clickArchetype(40, "SpeedButton") +
+                              clickArchetype(45, "SpeedButton") + "300 key 0x1B down\n301 key 0x1B up\n" +
+                              clickAction(310, "ConfirmPanel") + clickAction(330, "ChangeLevel") +
+                              clickAction(360, "ContinueGame");
+    GameRun run = game.run({"--level", "LM", "--fixed-dt", "0.064", "--frames", "380", "--no-draw", "--stats-at",
+                            "299", game.path() + "/bright.json"},
+                           input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Json::Value bright;
+    ASSERT_TRUE(json::parseText(game.readFile("bright.json"), bright));
+    ASSERT_DOUBLE_EQ(bright["game"]["daylight"].asDouble(), 1.0) << bright["game"];
+    EXPECT_EQ(run.stats["actionsRun"]["ContinueGame"].asInt(), 2) << run.output;
+    const Json::Value& g = run.stats["game"];
+    EXPECT_EQ(g["hours"].asInt(), 6) << g;
+    EXPECT_LT(g["daylight"].asDouble(), 0.1) << g;
+}

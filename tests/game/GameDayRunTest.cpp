@@ -157,3 +157,52 @@ TEST(GameDayRunTest, TheResultScreenGraphsEveryDayPlayedSoFar) {
         EXPECT_EQ(s["archetypes"].get("HistoryBar", 0).asInt(), 9 + 2 * 2);
     }
 }
+
+TEST(GameDayRunTest, OnceTheDayHasEndedOnlyItsOwnPanelsAnswerAClick) {
+    GameFolder game;
+    game.smallWindow();
+    // Midnight comes at frame 1086. The speed button and the first station's
+    // button are clicked where they stand while the view goes dark and again
+    // under the result card; neither may act. The card's button and the
+    // lease panel's tick still lead into the next day.
+    struct Click {
+        int frame;
+        float x, y;
+    };
+    std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton");
+    for (const Click& c : {Click{1090, 66, -37.2f}, Click{1094, -45, -11}, Click{1110, 66, -37.2f},
+                           Click{1114, -45, -11}})
+        input += click(c.frame, c.x, c.y);
+    input += clickAction(1200, "CheckSpawnLease") + clickAction(1215, "ConfirmLease");
+    GameRun run =
+        game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1240", "--no-draw", "--seed", "5"}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& acts = run.stats["actionsRun"];
+    EXPECT_EQ(acts.get("GameSpeed1", 0).asInt(), 0) << acts;
+    EXPECT_EQ(acts.get("ChangeScene", 0).asInt(), 0) << acts;
+    EXPECT_DOUBLE_EQ(run.stats["gameSpeed"].asDouble(), 4.0);
+    EXPECT_EQ(acts.get("CheckSpawnLease", 0).asInt(), 1) << acts;
+    EXPECT_EQ(acts.get("ConfirmLease", 0).asInt(), 1) << acts;
+    EXPECT_EQ(run.stats["game"]["daysPlayed"].asInt(), 1);
+    EXPECT_FALSE(run.stats["game"]["dayEnd"].asBool());
+}
+
+TEST(GameDayRunTest, TheResultCardRatesAStationOnlyFromItsOpeningDay) {
+    GameFolder game;
+    game.smallWindow();
+    // The third day's end: the second station opens tomorrow, so the card
+    // rates the first alone, as the history does.
+    GameRun run = game.run(
+        {"--level", "L1", "--fixed-dt", "0.064", "--frames", "3400", "--no-draw", "--seed", "1", "--bot", "passive"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json::Value& g = run.stats["game"];
+    ASSERT_TRUE(g["dayEnd"].asBool()) << g;
+    ASSERT_EQ(g["daysPlayed"].asInt(), 3) << g;
+    std::string lines;
+    for (const Json::Value& t : run.stats["texts"])
+        if (t["text"].asString().find('`') != std::string::npos && t["text"].asString().find("Eastmere") == 0)
+            lines = t["text"].asString();
+    EXPECT_NE(lines.find("Eastmere"), std::string::npos) << run.stats["texts"];
+    EXPECT_EQ(lines.find("Pinewell"), std::string::npos) << lines;
+    EXPECT_EQ(g["history"][2]["happiness"].getMemberNames(), std::vector<std::string>{"Sce1"}) << g["history"];
+}

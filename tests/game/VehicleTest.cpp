@@ -70,6 +70,7 @@ TEST(Vehicle, AStoppingVehicleWaitsThirtySecondsAndForEveryReservedRider) {
     EXPECT_FLOAT_EQ(v.get<Transform>().trans.x, 0.0f);
 
     // Two passengers reserve a place through the passengers' hooks; one boards.
+    w.record().population = 5;
     VehicleHooks& hooks = vehicleHooks();
     EXPECT_EQ(hooks.capacity(v), 30);
     hooks.reserved(v) += 2;
@@ -82,6 +83,7 @@ TEST(Vehicle, AStoppingVehicleWaitsThirtySecondsAndForEveryReservedRider) {
     w.run(0.1);
     EXPECT_FALSE(alive(w.record().waitingVehicle));
     EXPECT_EQ(leftCalls, 1);
+    EXPECT_EQ(w.record().population, 4) << "its rider is no longer in the station";
     w.run(4.0);
     EXPECT_FALSE(alive(h)) << "it drives off and out of view";
 }

@@ -13,6 +13,7 @@
 #include "ui/ButtonActions.h"
 #include "ui/Canvas.h"
 #include "ui/Menus.h"
+#include "ui/Picking.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -96,4 +97,32 @@ TEST(ButtonActionTest, ZoomInFliesToItsButtonUntilTheLevelIsLeft) {
     EXPECT_FALSE(g.zoomedIn());
     EXPECT_FALSE(g.cameraMoving());
     EXPECT_FALSE(g.transitionHeld());
+}
+
+TEST(ButtonActionTest, AButtonWaitingForTheCameraActsOnArrivalOnlyIfItStillMay) {
+    // Enabled, switched off while the camera flies, or held back by the gate.
+    struct Case {
+        bool enabled, gateOpen;
+        int fired;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+        Renderer r;
+        UiWorld w;
+        GraphicsClass& g = *r.graphics;
+        Button& b = w.make("Waits", 30, 40, 2, 2).add<Button>();
+        int fired = 0;
+        b.buttontype_ = "Waits";
+        b.action = [&fired](Button&) { ++fired; };
+        actions::zoomIn(b);
+        ASSERT_TRUE(g.transitionHeld());
+        b.enabled = c.enabled;
+        static bool gateOpen = true;
+        gateOpen = c.gateOpen;
+        ui::clickGate() = [](const Button&) { return gateOpen; };
+        for (int i = 0; i < 200 && g.cameraMoving(); ++i) g.stepCameraMove();
+        ui::afterDraw();
+        ui::clickGate() = nullptr;
+        EXPECT_EQ(fired, c.fired) << c.enabled << c.gateOpen;
+        EXPECT_FALSE(g.transitionHeld());
+    }
 }

@@ -91,6 +91,10 @@ void GlobalGC::StartGame(Level& level) {
     }
     purse.startGame();
     purse.pendingIncome = purse.pendingExpense = 0;
+    // A game begins in the dark before dawn and with a silent crowd,
+    // whatever the game before it in this run had reached.
+    clock.daylight = 0.0f;
+    atmosphere.crowdVolume = 0.0f;
     daysPlayed = 0;
     history.clear();
     dayConductor().reset();
@@ -288,6 +292,9 @@ void GlobalGC::closeDay() {
         sound->crowdChannel().stop();
     }
     clock.hours_ = 0;
+    // A shop still carried on the cursor is not built after the day it was
+    // picked in: it goes unbuilt and unpaid.
+    ui::dropCarried();
     // The crowd is silent until the next day's passengers come.
     atmosphere.crowdVolume = 0.0f;
     // The day's notices go with the day; the cards and the panel stay built.

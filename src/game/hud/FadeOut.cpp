@@ -75,6 +75,25 @@ void FadeOutBehaviour::runDeferred() {
     fadePending = false;
 }
 
+bool dayEndLetsAct(const Button& button) {
+    GlobalGC& gc = GlobalGC::instance();
+    Entity& owner = button.owner();
+    const EntityHandle& h = owner.info().handle;
+    if (!gc.clock.dayEnd_ || !h.level || h.level->name() != levelnames::kGame) return true;
+    if (h.scene && h.scene->name == levelnames::kPauseScene) return true;
+    if (alive(gc.fade) && gc.fade.entity->has<FadeOutBehaviour>() &&
+        gc.fade.entity->get<FadeOutBehaviour>().alpha() < 1.0f)
+        return false;
+    int depth = 0;
+    for (Entity* e = &owner; e && depth < 16; ++depth) {
+        const int32_t id = e->info().handle.id;
+        for (const EntityHandle* panel : {&gc.winScreen, &gc.leasePanel, &gc.stationUnlock})
+            if (alive(*panel) && panel->id == id) return true;
+        e = e->has<ChildComponent>() ? e->get<ChildComponent>().parentEntity() : nullptr;
+    }
+    return false;
+}
+
 void FadeOutBehaviour::update() {
     FrameTimer* t = Service<FrameTimer>::get();
     const double d = t ? t->frameTime : 0.0;

@@ -16,6 +16,7 @@
 #include "ui/Button.h"
 #include "ui/ButtonActions.h"
 #include "ui/Menus.h"
+#include "ui/Picking.h"
 
 namespace hotkeys {
 
@@ -60,7 +61,8 @@ Button* buttonOfType(Level& level, std::initializer_list<const char*> types, con
 // Runs the table's action `name` on `button`; false when either is missing.
 bool run(const char* name, Button* button) {
     const ButtonAction* action = findButtonAction(name);
-    if (!action || !*action || !button) return false;
+    // A key does what a click on the button would, and no more.
+    if (!action || !*action || !button || !ui::mayAct(*button)) return false;
     (*action)(*button);
     return true;
 }

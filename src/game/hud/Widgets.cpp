@@ -423,9 +423,11 @@ void WinScreenBehaviour::update() {
         std::string lines;
         Level* level = owner().info().handle.level;
         for (auto& [key, record] : stationTable().records()) {
-            // A station not yet open has had no day to report on.
+            // A station not yet open has had no day to report on: the day
+            // that ended is day daysPlayed, and it was open on it only from
+            // its opening day on (the history counts the same way).
             if (!level || key.first != level->name() || !level->hasScene(key.second) ||
-                gc.daysPlayed < openingDay(key.second))
+                gc.daysPlayed - 1 < openingDay(key.second))
                 continue;
             std::string name;
             for (const EntityHandle& s : record.stations)

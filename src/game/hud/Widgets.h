@@ -167,6 +167,12 @@ private:
     void updateTutorial(double d);
 };
 
+// The game level's gate on buttons (ui::clickGate): once the day has ended
+// nothing answers while the view goes dark, and then only the day's end
+// itself (the result card, the lease panel, the new station's cut scene)
+// and the pause screen do.
+bool dayEndLetsAct(const Button& button);
+
 // The tutorial's dimming, set and cleared by its steps.
 bool& tutorialDim();
 

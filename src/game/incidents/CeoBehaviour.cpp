@@ -67,7 +67,9 @@ void CeoBehaviour::Update() {
             stage = Stage::Watched;
             arrivedAt = gameNow();
             play(owner(), false, 1.0 / 3.0);
-            if (g) {
+            // The camera looks at him only where the player is looking: a
+            // visit to a station out of view takes neither camera nor cursor.
+            if (g && self.scene->visible) {
                 cameraBefore = g->camera().position;
                 cameraTaken = true;
                 controlToPlayer(false);

@@ -241,9 +241,15 @@ void ReindeerBehaviour::Update() {
 
 void ReindeerBehaviour::dropSanta() {
     lastDrop = gameNow();
-    const EntityHandle& h = owner().info().handle;
-    if (!h.scene) return;
-    Entity* santa = spawn("FlyingSanta", h.scene->name, [&](Entity& e) {
+    // The sleigh flies over the interface; its Santas land in the station
+    // on view, where they walk in as its passengers. Over the outside view
+    // there is no station to land in and none is dropped.
+    const Scene* onView = nullptr;
+    if (const Level* level = owner().info().handle.level)
+        for (const Scene& s : level->scenes())
+            if (isStationScene(s.name) && s.active && s.visible) onView = &s;
+    if (!onView) return;
+    Entity* santa = spawn("FlyingSanta", onView->name, [&](Entity& e) {
         Transform& t = e.get<Transform>();
         const Vec4 at = owner().get<Transform>().trans;
         t.trans = {at.x, at.y - 2.0f, at.z, at.w};
@@ -266,7 +272,12 @@ void SantaBehaviour::Update() {
         t.sca = passenger->second.entity->get<Transform>().sca;
     else
         t.sca.y = t.sca.x;
-    if (e.has<WalkerAI>()) startPassenger(e, kSantaKind, t.speed > 0.0f ? t.speed : 8.0f);
+    if (e.has<WalkerAI>()) {
+        startPassenger(e, kSantaKind, t.speed > 0.0f ? t.speed : 8.0f);
+        // Counted as every passenger is, so that the train that takes him
+        // lowers the count by no more than it raised.
+        e.get<WalkerAI>().record().population += 1;
+    }
     if (e.has<Sprite>()) {
         Sprite& s = e.get<Sprite>();
         s.setAnimation("SCWalk");

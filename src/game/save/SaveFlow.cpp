@@ -1,6 +1,7 @@
 #include "game/save/SaveFlow.h"
 
 #include <algorithm>
+#include <deque>
 #include <sstream>
 
 #include "core/Console.h"
@@ -159,10 +160,13 @@ struct MorningDigest {
     int day = 0;
     Json::Value parts{Json::objectValue};
 };
-std::vector<MorningDigest>& mornings() {
-    static std::vector<MorningDigest> list;
+std::deque<MorningDigest>& mornings() {
+    static std::deque<MorningDigest> list;
     return list;
 }
+// Each digest holds the whole history of days, so a long game keeps only
+// its latest mornings.
+constexpr std::size_t kMorningsKept = 32;
 
 }  // namespace
 
@@ -176,6 +180,7 @@ void savegame::recordMorning() {
     generator << randomGenerator();
     m.parts["random"] = std::to_string(hash::fnv1a(generator.str()));
     mornings().push_back(std::move(m));
+    while (mornings().size() > kMorningsKept) mornings().pop_front();
 }
 
 void savegame::writeMornings(Json::Value& stats) {

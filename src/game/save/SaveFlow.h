@@ -29,8 +29,9 @@ void continueChosenSave(Level& game);
 // reads them ("the mod \"a\"", "the mods \"a\" and \"b\""), or "" when none.
 std::string missingMods(const Json::Value& save);
 
-// Each morning's state digest, part by part, for the report's "mornings":
-// a continued game is held against the same game played straight on.
+// Each morning's state digest, part by part, for the report's "mornings"
+// (the latest 32): a continued game is held against the same game played
+// straight on.
 void recordMorning();
 void writeMornings(Json::Value& stats);
 // Every notice the player was shown, in the words shown.

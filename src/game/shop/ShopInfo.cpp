@@ -30,7 +30,9 @@ void ShopInfo::update() {
     Entity* button = sellButton(owner());
     if (!button || !button->has<Button>()) return;
     const ShutterBehaviour* shutter = shutterOf(*shop);
-    const bool repairing = economy.closed && !(shutter && shutter->sellRequested);
+    // Only a leased shop that is closed waits for a repair; one whose lease
+    // has lapsed is closed for good and can only be sold.
+    const bool repairing = economy.closed && economy.leased && !(shutter && shutter->sellRequested);
     const std::string action = repairing ? "SpeedUpRepair" : "SellShop";
     Button& b = button->get<Button>();
     if (b.buttontype_ != action) b.setAction(action, b.buttondata_);

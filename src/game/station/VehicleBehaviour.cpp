@@ -54,6 +54,8 @@ void VehicleBehaviour::update() {
         stops = false;
         r.waitingVehicle = EntityHandle::none();
         r.vehicleRiders += riders;
+        // Its riders have left the station with it, as a train's do.
+        r.population -= riders;
         if (vehicleHooks().stoppingVehicleLeft) vehicleHooks().stoppingVehicleLeft(owner());
     }
 }

@@ -79,6 +79,28 @@ TEST(ChiefExecutive, TheVisitTakesTheCameraGivesItBackAndAfterItAnotherVisitCanC
     EXPECT_TRUE(visitor(w));
 }
 
+TEST(ChiefExecutive, AVisitToAStationOutOfViewLeavesTheCameraAndTheCursorAlone) {
+    ViewCamera cam;
+    EventWorld w;
+    Cursor cursor;
+    w.build("FastFoodOP", 0, 0);
+    w.scene().visible = false;  // the player looks at another station
+    ASSERT_TRUE(incidents::TriggerRandomEvent(4));
+    LocalGameController& c = w.controller();
+    const Vec3 home = cam.graphics->camera().position;
+    bool moved = false, blocked = false;
+    for (int i = 0; i < 60 * 60 && !c.visitDone; ++i) {
+        w.frame();
+        cam.step();
+        moved = moved || cam.graphics->cameraMoving();
+        blocked = blocked || !cursor.clicks();
+    }
+    EXPECT_TRUE(c.visitDone) << "the visit runs its course unseen";
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(blocked);
+    EXPECT_EQ(cam.graphics->camera().position.z, home.z);
+}
+
 TEST(ChiefExecutive, AVisitCutShortByMidnightOrByTheVisitorsEntityGoingGivesTheCameraBack) {
     for (bool midnight : {true, false}) {
         SCOPED_TRACE(midnight ? "midnight" : "entity gone");

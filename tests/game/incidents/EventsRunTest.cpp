@@ -83,3 +83,34 @@ TEST(EventsRunTest, ThePanicButtonsBusCarriesTheStrandedPassengersAwayAndLeaves)
     EXPECT_FALSE((*sce1)["passengersByState"].isMember("5")) << *sce1;  // nobody still on the way to it
     EXPECT_TRUE(run.stats["events"]["boughtEventAvailable"]["panicButton"].asBool());
 }
+
+TEST(EventsRunTest, ChristmasSantasLandInTheStationOnViewWalkInAsPassengersAndGoWithTheDay) {
+    GameFolder game;
+    game.smallWindow();
+    const std::string input = clickArchetype(3, "SpeedButton") + clickArchetype(8, "SpeedButton") +
+                              clickAction(14, "ChangeScene", "Sce1") + clickAction(1200, "CheckSpawnLease") +
+                              clickAction(1215, "ConfirmLease");
+    GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.064", "--frames", "1240", "--no-draw", "--seed", "2",
+                            "--no-random-incidents", "--festival", "4@3", "--stats-at", "300",
+                            game.path() + "/christmas.json"},
+                           input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Json::Value christmas;
+    ASSERT_TRUE(json::parseText(game.readFile("christmas.json"), christmas));
+    auto santas = [](const Json::Value& stats, const std::string& scene) {
+        for (const Json::Value& s : stats["scenes"])
+            if (s["name"].asString() == scene) return s["archetypes"].get("FlyingSanta", 0).asInt();
+        return -1;
+    };
+    EXPECT_GT(santas(christmas, "Sce1"), 0) << christmas["scenes"];
+    EXPECT_EQ(santas(christmas, "UIScene"), 0);
+    for (const Json::Value& st : christmas["stations"])
+        if (st["scene"] == "Sce1") {
+            // No passenger stuck where it was made (state 6) or never started (-1).
+            EXPECT_FALSE(st["passengersByState"].isMember("6")) << st;
+            EXPECT_FALSE(st["passengersByState"].isMember("-1")) << st;
+        }
+    // The next morning every Santa has gone with the day's passengers.
+    for (const char* scene : {"Sce1", "UIScene"}) EXPECT_EQ(santas(run.stats, scene), 0) << scene;
+    EXPECT_FALSE(run.stats["game"]["dayEnd"].asBool());
+}

@@ -86,6 +86,8 @@ TEST(Scenery, APatrolWalksItsPointsInTurnAndComesRoundAgainAndOneWithoutPointsSt
 TEST(Scenery, TheReindeerCrossTheSkyDroppingASantaEveryTwoSecondsUntilPastTheMiddle) {
     StationWorld w;
     w.quiet();
+    // The Santas land in the station on view.
+    ASSERT_TRUE(w.scene().visible);
     Entity& reindeer = w.make("Reindeer", 0, 0);
     const EntityHandle h = reindeer.info().handle;
     const Transform& t = reindeer.get<Transform>();
@@ -110,6 +112,17 @@ TEST(Scenery, TheReindeerCrossTheSkyDroppingASantaEveryTwoSecondsUntilPastTheMid
     for (std::size_t i = 1; i < dropTimes.size(); ++i) EXPECT_GT(dropTimes[i] - dropTimes[i - 1], 2.0);
     // About 98 units at 12 a second right of the middle's mark: four drops.
     EXPECT_EQ(dropsAt.size(), 4u);
+}
+
+TEST(Scenery, WithNoStationOnViewTheReindeerDropNoSanta) {
+    StationWorld w;
+    w.quiet();
+    Entity& reindeer = w.make("Reindeer", 0, 0);
+    w.scene().visible = false;  // the player looks at the outside view
+    const EntityHandle h = reindeer.info().handle;
+    for (int i = 0; i < 60 * 30 && alive(h); ++i) w.frame();
+    EXPECT_FALSE(alive(h));
+    EXPECT_TRUE(w.all("FlyingSanta").empty());
 }
 
 TEST(Scenery, ADroppedSantaFallsToTheStreetAndWalksInAsASantaPassenger) {

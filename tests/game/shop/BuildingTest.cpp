@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/business/GlobalGC.h"
+#include "game/shop/Leases.h"
 #include "game/shop/ShopInfo.h"
 #include "game/shop/ShopStats.h"
 #include "game/shop/ShopTypes.h"
@@ -102,6 +104,21 @@ TEST(PlotRow, TheCarriedShopTintsItsSpanAndAClickThereBuildsIt) {
         }
 }
 
+TEST(PlotRow, AShopStillCarriedAtMidnightGoesUnbuiltAndUnpaid) {
+    ShopWorld w;
+    w.carry("BarOP");
+    w.pointAt(-4.0f, -15.5f);
+    w.frame();
+    ASSERT_NE(ui::mouseBehaviour()->held(), nullptr);
+    dayConductor().ask(DayAsk::Midnight);
+    EXPECT_EQ(ui::mouseBehaviour()->held(), nullptr);
+    w.press();
+    w.frames(2);
+    EXPECT_EQ(w.layout()[1], "emptyshop");
+    EXPECT_TRUE(entitiesOf(w.scene(), "BarOP").empty());
+    EXPECT_FLOAT_EQ(w.money(), 1000.0f) << "nothing is charged to the day that ended";
+}
+
 TEST(Building, IsPaidFirstAndListsTheShopWithItsStation) {
     ShopWorld w;
     // Too little money: nothing is made, nothing is spent.
@@ -183,13 +200,19 @@ TEST(Selling, TheSellButtonOfTheInformationPanelSellsItsShop) {
     Button& sell = buttons[0]->get<Button>();
     EXPECT_EQ(sell.buttontype_, "SellShop");
     // Closed for repair, the panel's button speeds the repair up instead.
+    shop->get<EconomyComponent>().leased = true;
     shop->get<EconomyComponent>().Close();
     w.frame();
     EXPECT_EQ(sell.buttontype_, "SpeedUpRepair");
     EXPECT_EQ(buttons[0]->get<Sprite>().currAnimation, "FTInfo");
-    shop->get<EconomyComponent>().closed = false;
+    // Closed because its lease lapsed, there is nothing to repair: it sells,
+    // and once sold it no longer raises its type's lease price.
+    shop->get<EconomyComponent>().leased = false;
     w.frame();
     ASSERT_EQ(sell.buttontype_, "SellShop");
+    EXPECT_EQ(buttons[0]->get<Sprite>().currAnimation, "SellInfo");
+    EXPECT_EQ(countShopsByType()[std::size_t(shop->get<EconomyComponent>().shopid_)], 1);
+    const int shopType = shop->get<EconomyComponent>().shopid_;
     ASSERT_EQ(shopAbove(*buttons[0]), shop);
     ASSERT_TRUE(sell.action);
     sell.action(sell);
@@ -200,6 +223,7 @@ TEST(Selling, TheSellButtonOfTheInformationPanelSellsItsShop) {
     shutter.owner().get<Sprite>().isPlaying = false;
     w.frame();
     EXPECT_EQ(w.layout()[0], "emptyshop");
+    EXPECT_EQ(countShopsByType()[std::size_t(shopType)], 0);
 }
 
 TEST(Shops, AVisitEarnsThePriceWithItsFactorsAndTheRepairIsPaidOnce) {
