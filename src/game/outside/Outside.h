@@ -12,6 +12,7 @@
 
 #include "core/Vec4.h"
 #include "ecs/Component.h"
+#include "game/station/StationBehaviour.h"
 #include "graphics/Sprite.h"
 #include "script/ScriptBase.h"
 
@@ -119,9 +120,9 @@ class SantaBehaviour : public ScriptBase {
 public:
     static constexpr const char* kScriptName = "SantaBehaviour";
     explicit SantaBehaviour(Entity& owner) : ScriptBase(owner, kScriptName) {}
-    // He lands on the pavement the attendant walks, above the traffic lane
-    // the buses drive in.
-    static constexpr float kStreetY = -21.0f;
+    // He lands in the station on view, on its pavement above the lane the
+    // buses drive in, and walks in from there as its passengers do.
+    static constexpr float kStreetY = kStationPavementY;
     static constexpr int kSantaKind = 8;
     bool landed = false;
     void Serialize(Json::Value& json) override { json["ScriptName"] = name; }

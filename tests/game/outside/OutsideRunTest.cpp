@@ -89,21 +89,17 @@ TEST(OutsideRunTest, TheFirstMorningOutsideHasTrainsHealthAHoveredEntranceAPatro
     EXPECT_EQ(shown(run, "SOut", "NDPBuilding").size(), 0u);
 }
 
-TEST(OutsideRunTest, AtChristmasTheDroppedSantasWalkThePavementNotTheTrafficLane) {
+// Santas land in the station on view; over the outside view the reindeer
+// drop none, so none walks the traffic lane there (or anywhere in the street
+// outside).
+TEST(OutsideRunTest, AtChristmasNoSantaLandsOnTheOutsideView) {
     GameFolder game;
     game.smallWindow();
     GameRun run = game.run({"--level", "L1", "--fixed-dt", "0.05", "--frames", "300", "--seed", "11", "--no-draw",
                             "--festival", "4@0.5"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<Json::Value> attendant = shown(run, "SOut", "AttendantWalk");
-    ASSERT_EQ(attendant.size(), 1u) << run.stats["shown"];
-    int santas = 0;
-    for (const Json::Value& p : run.stats["shown"]) {
-        if (p["picture"].asString() != "SCWalk") continue;
-        ++santas;
-        EXPECT_NEAR(p["y"].asFloat(), attendant[0]["y"].asFloat(), 0.5f) << p;
-    }
-    EXPECT_GT(santas, 0) << run.stats["shown"];
+    ASSERT_EQ(shown(run, "SOut", "AttendantWalk").size(), 1u) << run.stats["shown"];
+    for (const Json::Value& p : run.stats["shown"]) EXPECT_NE(p["picture"].asString(), "SCWalk") << p;
 }
 
 TEST(OutsideRunTest, OnNationalDayTheHousesFlyFlags) {

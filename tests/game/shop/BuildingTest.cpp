@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/business/GlobalGC.h"
+#include "game/controller/GlobalGC.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopInfo.h"
 #include "game/shop/ShopStats.h"
