@@ -30,6 +30,13 @@ bool mouseTouches(const BoxCollider& own);
 // collider that answers, a button that is enabled, at a place.
 bool clickableOnView(Entity& e);
 
+// One click, one action: true when an enabled button with an action, other
+// than `e` itself, is on view under the cursor and drawn no lower than `e`
+// (an entity without a picture lies beneath every picture). What opens on a
+// click of its own box (a shop's card, a station's panel) leaves the click
+// to such a button.
+bool buttonAnswersAbove(Entity& e);
+
 // The click rule: a click waits while the left button was pressed this frame
 // and nobody claimed it.
 bool clickWaiting();
