@@ -63,7 +63,7 @@ struct PanelKind {
 };
 
 const PanelKind kSettings{"Settings", "SettingsPanel", "Setting", 16, 12, "Pause", true, true, false};
-const PanelKind kCredits{"Credits", "CreditsPanel", "Credit", 25, 30, "Pause", false, true, false};
+const PanelKind kCredits{"Credits", "CreditsPanel", "Credit", 25, 30, "Pause", true, true, false};
 const PanelKind kConfirm{"ConfirmPanel", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, true, true};
 const PanelKind kQuit{"Quit", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, false, false};
 
@@ -270,6 +270,7 @@ void closeCredits(Button& button) {
     setMenuButtons(*menu, true, &kWhite);
     destroyChildrenOf(*opener);
     claimClick();
+    forgetOpenPanels();
 }
 
 void confirmNo(Button& button) {
@@ -280,6 +281,7 @@ void confirmNo(Button& button) {
         setMenuButtons(*menu, true, nullptr);
         destroyChildrenOf(*opener);
         claimClick();
+        forgetOpenPanels();
         return;
     }
     tint(*menu, kWhite);
