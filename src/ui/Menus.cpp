@@ -66,6 +66,7 @@ const PanelKind kSettings{"Settings", "SettingsPanel", "Setting", 16, 12, "Pause
 const PanelKind kCredits{"Credits", "CreditsPanel", "Credit", 25, 30, "Pause", true, true, false};
 const PanelKind kConfirm{"ConfirmPanel", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, true, true};
 const PanelKind kQuit{"Quit", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, false, false};
+const PanelKind kReplaceSave{"Play", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, false, false};
 
 TextDetails* textNamed(Entity& e, const std::string& nameid) {
     if (!e.has<FontComponent>()) return nullptr;
@@ -250,6 +251,16 @@ void openConfirmPanel(Button& button) {
 void openQuitPanel(Button& button) {
     Entity* panel = openPanel(button, kQuit);
     if (panel) setPanelButtonData(*panel, button, 2, "Quit");
+}
+
+void openReplaceSavePanel(Button& button, const std::string& level) {
+    Entity* panel = openPanel(button, kReplaceSave);
+    if (!panel) return;
+    setPanelButtonData(*panel, button, 1, level);
+    // "No" closes it as the quit question's does: it greyed nothing.
+    ParentComponent::Group* buttons = panel->get<ParentComponent>().getChildren("Panel");
+    if (buttons && buttons->size() > 1 && (*buttons)[1] && (*buttons)[1]->owner().has<Button>())
+        (*buttons)[1]->owner().get<Button>().buttondata_ = "Quit";
 }
 
 void closeSettings(Button& button) {
