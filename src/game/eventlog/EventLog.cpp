@@ -462,6 +462,9 @@ void EventLog::closeEnded() {
         if (s.state == NewsSlot::kHidden || s.kind == kStatus) continue;
         if (stillRuns(s.kind, s.scene)) continue;
         s.kind = kStatus;
+        // The card goes with its incident; its row stays in the day's log
+        // until midnight.
+        s.keep = true;
         if (Entity* e = entityOf(s.entity)) {
             closePopup(*e);
             --i;  // the cards above moved down into this slot
