@@ -362,3 +362,18 @@ TEST_F(News, NoticesPostedBeforeTheLogStandsOpenTheirCardsWhenItIsBuilt) {
     EXPECT_TRUE(log().cardRequests.empty());
 }
 }  // namespace
+
+TEST_F(News, ANoticeRestsInTheTickerWholeOrLeavesItNeverCut) {
+    const std::vector<std::string> notices = {
+        "It's peak hour now!",
+        "Eastmere is doing well, but the crowd on its platform says it could do better. Eastmere is doing well, "
+        "but the crowd says it could do better."};
+    for (const std::string& text : notices) {
+        log().clear();
+        log().postStatus(text);
+        run(40.0);
+        ASSERT_FALSE(log().scrolling) << text;
+        for (const TextDetails& r : log().ticker.entity->get<FontComponent>().records)
+            EXPECT_TRUE(r.text.empty() || r.text == text) << "at rest: \"" << r.text << "\"";
+    }
+}
