@@ -133,7 +133,7 @@ void closeLeaseTut(Button& button) {
     playBubble();
     setBubbleClickable(false);
     showGuideAndBubble(false);
-    tutorial().clock.setTime(6, 0);
+    tutorial().clock.advanceTo(6, 0);
     tutorialDim() = false;
     if (StationBehaviour* st = tutorialStation())
         for (int i = 0; i < 3; ++i) st->spawnPassenger();
