@@ -1,6 +1,8 @@
 #include "graphics/Sprite.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -76,7 +78,12 @@ bool Sprite::placementForDraw(Placement& out) const {
 }
 
 bool Sprite::usesHomeCamera() const {
-    if (owner().info().archetypeName == "TestBuildUI") return true;
+    // The build menu stands in each station's scene but belongs to the
+    // screen: a zoom of the world camera must neither grow nor move it.
+    static const std::array<std::string_view, 6> kOnScreen = {"TestBuildUI", "BuildMenuButton", "BuildUI",
+                                                              "BuildTile",   "BuildTileInfo",   "BuildTileWhy"};
+    const std::string& archetype = const_cast<Sprite*>(this)->owner().info().archetypeName;
+    if (std::find(kOnScreen.begin(), kOnScreen.end(), archetype) != kOnScreen.end()) return true;
     return scene_ && (scene_->name == levelnames::kInterfaceScene || scene_->name == levelnames::kPauseScene);
 }
 
