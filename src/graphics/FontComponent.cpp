@@ -169,12 +169,8 @@ void drawTextDetails(const TextDetails& record) {
     if (record.text.empty()) return;
     // The pause scene is an interface scene too: its texts must not drift
     // while the world camera is zoomed.
-    // A text on a picture goes with its picture (the build menu's prices).
     const Scene* scene = record.owner->scene();
-    Entity& entity = record.owner->owner();
-    const bool home = entity.has<Sprite>()
-                          ? entity.get<Sprite>().usesHomeCamera()
-                          : scene && (scene->name == levelnames::kInterfaceScene || scene->name == levelnames::kPauseScene);
+    const bool home = scene && (scene->name == levelnames::kInterfaceScene || scene->name == levelnames::kPauseScene);
     GraphicsClass* g = graphics();
     if (!g) return;
     renderer.drawLines(font, record.text, x, y, glyphScale, record.colour, g->frameViewProjection(home));

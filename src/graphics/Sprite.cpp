@@ -1,8 +1,6 @@
 #include "graphics/Sprite.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -78,12 +76,7 @@ bool Sprite::placementForDraw(Placement& out) const {
 }
 
 bool Sprite::usesHomeCamera() const {
-    // The build menu stands in each station's scene but belongs to the
-    // screen: a zoom of the world camera must neither grow nor move it.
-    static const std::array<std::string_view, 6> kOnScreen = {"TestBuildUI", "BuildMenuButton", "BuildUI",
-                                                              "BuildTile",   "BuildTileInfo",   "BuildTileWhy"};
-    const std::string& archetype = const_cast<Sprite*>(this)->owner().info().archetypeName;
-    if (std::find(kOnScreen.begin(), kOnScreen.end(), archetype) != kOnScreen.end()) return true;
+    if (owner().info().archetypeName == "TestBuildUI") return true;
     return scene_ && (scene_->name == levelnames::kInterfaceScene || scene_->name == levelnames::kPauseScene);
 }
 

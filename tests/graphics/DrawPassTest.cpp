@@ -10,7 +10,6 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/Transform.h"
-#include "ecs/EntityInfo.h"
 #include "graphics/GraphicsClass.h"
 #include "graphics/Sprite.h"
 #include "level/Level.h"
@@ -215,11 +214,8 @@ TEST_P(DrawPassTest, TheInterfaceStaysPutWhileTheWorldCameraZooms) {
     s.graphics.setBatching(GetParam());
     const uint32_t red = s.texture("Red", 1, 1, {0xFF0000FF});
     const uint32_t green = s.texture("Green", 1, 1, {0x00FF00FF});
-    const uint32_t blue = s.texture("Blue", 1, 1, {0x0000FFFF});
     s.add(s.ui, red, -30, 20, 0, 3);
     s.add(s.world, green, 30, -20, 0, 3);
-    // The build menu stands in a station's scene but belongs to the screen.
-    s.add(s.world, blue, -30, -20, 0, 3).owner().info().archetypeName = "BuildTile";
     Pixels before = s.frame();
     s.graphics.startCameraMove(10.0f, {0, 0, -50});
     while (s.graphics.cameraMoving()) s.frame();
@@ -229,8 +225,6 @@ TEST_P(DrawPassTest, TheInterfaceStaysPutWhileTheWorldCameraZooms) {
     for (float dx : {-2.5f, 0.0f, 2.5f})
         EXPECT_TRUE(near(after.at(int(pixelX(-30 + dx)), int(pixelY(20))), kRed)) << dx;
     EXPECT_TRUE(near(after.at(int(pixelX(-30 - 3.5f)), int(pixelY(20))), kBlack));
-    EXPECT_TRUE(near(after.at(int(pixelX(-30)), int(pixelY(-20))), kBlue)) << "the build menu's tile stayed put";
-    EXPECT_TRUE(near(after.at(int(pixelX(-30 - 3.5f)), int(pixelY(-20))), kBlack)) << "and did not grow";
     EXPECT_TRUE(near(before.at(int(pixelX(30)), int(pixelY(-20))), kGreen));
     EXPECT_TRUE(near(after.at(int(pixelX(60)), int(pixelY(-40))), kGreen));
     EXPECT_TRUE(near(after.at(int(pixelX(30)), int(pixelY(-20))), kBlack));
