@@ -1,6 +1,7 @@
 #include "app/Tables.h"
 
 #include "app/Engine.h"
+#include "app/OnView.h"
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "core/Assets.h"
@@ -20,6 +21,7 @@
 #include "script/ScriptRegistry.h"
 #include "script/TestScript.h"
 #include "ui/ButtonActions.h"
+#include "ui/Menus.h"
 #include "ui/UiTables.h"
 
 namespace {
@@ -58,10 +60,14 @@ void enterEngineTables() {
 
 namespace {
 // The main menu's "Play": the tutorial first, until the player has been
-// through it once; the game from then on. The menu's "Tutorial" button
+// through it once; the game from then on (asked first when it would
+// replace a saved game). The menu's "Tutorial" button
 // always starts the tutorial ("ChangeLevel" "LT").
 void enterFirstRun() {
     buttonActionTable().enter("Play", [](Button& button) {
+        // The Continue tile is on view only while a save can be continued:
+        // a new game would take its place, so the player is asked first.
+        if (buttonOnView("ContinueGame")) return ui::openReplaceSavePanel(button, Engine::instance().playLevel());
         const std::string kept = button.buttondata_;
         button.buttondata_ = Engine::instance().playLevel();
         actions::changeLevel(button);

@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include "app/Engine.h"
+#include "app/OnView.h"
 #include "core/Console.h"
 #include "core/InputState.h"
 #include "core/PageHeaderList.h"
@@ -10,6 +11,7 @@
 #include "level/Level.h"
 #include "level/LevelNames.h"
 #include "level/Levels.h"
+#include "ui/Button.h"
 #include "ui/Menus.h"
 
 Window::Window() = default;
@@ -129,7 +131,14 @@ void Window::handleEscape() {
     Level* level = Levels::instance().currentLevel;
     if (!level || level->name() == levelnames::kSplash) return;  // the splash has its own skip button
     if (level->hasScene(levelnames::kMenuScene)) {
-        platform::postQuit();  // Escape in the main menu ends the program
+        // Escape in the main menu closes what is open; on the bare menu it
+        // asks, as the Quit tile does (a menu without one quits at once).
+        if (!ui::openPanels().empty())
+            ui::closeAllPanels();
+        else if (Entity* quit = buttonOnView("Quit"))
+            ui::openQuitPanel(quit->get<Button>());
+        else
+            platform::postQuit();
         return;
     }
     // Not in the middle of a zoom or of an action waiting for the camera.

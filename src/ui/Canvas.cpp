@@ -177,13 +177,14 @@ void DisplayComponent::update() {
             // the pop-up stays, so the button (updated after its display)
             // still has its collider when it looks at the same click.
             if (!ui::clickWaiting()) break;
-            if (ui::mouseTouches(own))
-                displaystatus_ = !displaystatus_;
-            else if (!(displaystatus_ && subtreeTouched(owner())))
+            if (ui::mouseTouches(own)) {
+                if (!ui::buttonAnswersAbove(owner())) displaystatus_ = !displaystatus_;
+            } else if (!(displaystatus_ && subtreeTouched(owner())))
                 displaystatus_ = false;
             break;
         case 2:
-            if (ui::clickWaiting() && ui::mouseTouches(own)) displaystatus_ = !displaystatus_;
+            if (ui::clickWaiting() && ui::mouseTouches(own) && !ui::buttonAnswersAbove(owner()))
+                displaystatus_ = !displaystatus_;
             break;
         default:
             break;

@@ -64,9 +64,10 @@ struct PanelKind {
 };
 
 const PanelKind kSettings{"Settings", "SettingsPanel", "Setting", 16, 12, "Pause", true, true, false};
-const PanelKind kCredits{"Credits", "CreditsPanel", "Credit", 25, 30, "Pause", false, true, false};
+const PanelKind kCredits{"Credits", "CreditsPanel", "Credit", 25, 30, "Pause", true, true, false};
 const PanelKind kConfirm{"ConfirmPanel", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, true, true};
 const PanelKind kQuit{"Quit", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, false, false};
+const PanelKind kReplaceSave{"Play", "ConfirmationPanel", "Confirmation", 12, 9, nullptr, true, false, false};
 
 TextDetails* textNamed(Entity& e, const std::string& nameid) {
     if (!e.has<FontComponent>()) return nullptr;
@@ -254,6 +255,16 @@ void openQuitPanel(Button& button) {
     if (panel) setPanelButtonData(*panel, button, 2, "Quit");
 }
 
+void openReplaceSavePanel(Button& button, const std::string& level) {
+    Entity* panel = openPanel(button, kReplaceSave);
+    if (!panel) return;
+    setPanelButtonData(*panel, button, 1, level);
+    // "No" closes it as the quit question's does: it greyed nothing.
+    ParentComponent::Group* buttons = panel->get<ParentComponent>().getChildren("Panel");
+    if (buttons && buttons->size() > 1 && (*buttons)[1] && (*buttons)[1]->owner().has<Button>())
+        (*buttons)[1]->owner().get<Button>().buttondata_ = "Quit";
+}
+
 void closeSettings(Button& button) {
     Entity *opener, *menu;
     if (!closingTree(button, "CloseSettings", opener, menu)) return;
@@ -272,6 +283,7 @@ void closeCredits(Button& button) {
     setMenuButtons(*menu, true, &kWhite);
     destroyChildrenOf(*opener);
     claimClick();
+    forgetOpenPanels();
 }
 
 void confirmNo(Button& button) {
@@ -282,6 +294,7 @@ void confirmNo(Button& button) {
         setMenuButtons(*menu, true, nullptr);
         destroyChildrenOf(*opener);
         claimClick();
+        forgetOpenPanels();
         return;
     }
     tint(*menu, kWhite);

@@ -30,6 +30,9 @@ void openSettings(Button& button);
 void openCredits(Button& button);
 void openConfirmPanel(Button& button);
 void openQuitPanel(Button& button);
+// The question before a new game takes the place of a saved one: "Yes"
+// goes to `level`, "No" closes it.
+void openReplaceSavePanel(Button& button, const std::string& level);
 void closeSettings(Button& button);
 void closeCredits(Button& button);
 void confirmNo(Button& button);

@@ -78,6 +78,26 @@ ClickGate& clickGate() {
 bool mayAct(const Button& button) { return button.enabled && (!clickGate() || clickGate()(button)); }
 
 namespace {
+// The draw layer of the entity's picture; -1 for none.
+int32_t drawDepth(Entity& e) {
+    const GraphicsClass* graphics = Service<GraphicsClass>::get();
+    if (!graphics || !e.has<Sprite>()) return -1;
+    return graphics->layerOrder(e.get<Sprite>().layerName);
+}
+}  // namespace
+
+bool buttonAnswersAbove(Entity& e) {
+    const int32_t depth = drawDepth(e);
+    for (Button& button : ComponentStore<Button>::items()) {
+        Entity& other = button.owner();
+        if (&other == &e || !button.action || !clickableOnView(other)) continue;
+        if (!other.has<BoxCollider>() || !mouseTouches(other.get<BoxCollider>())) continue;
+        if (drawDepth(other) >= depth) return true;
+    }
+    return false;
+}
+
+namespace {
 void playOnCursor(const char* animation) {
     Entity* m = mouse();
     if (m && m->has<Sprite>()) m->get<Sprite>().setAnimation(animation);

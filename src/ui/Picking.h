@@ -38,6 +38,12 @@ ClickGate& clickGate();
 // reached (a click, a key, a wait for the camera): it is enabled and the
 // gate lets it through.
 bool mayAct(const Button& button);
+// One click, one action: true when an enabled button with an action, other
+// than `e` itself, is on view under the cursor and drawn no lower than `e`
+// (an entity without a picture lies beneath every picture). What opens on a
+// click of its own box (a shop's card, a station's panel) leaves the click
+// to such a button.
+bool buttonAnswersAbove(Entity& e);
 
 // The click rule: a click waits while the left button was pressed this frame
 // and nobody claimed it.

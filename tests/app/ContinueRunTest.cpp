@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/JsonRead.h"
 #include "game/controller/GlobalGC.h"
@@ -386,4 +387,35 @@ TEST(ContinueRunTest, AGameContinuedAfterAnotherInTheSameRunStartsInTheDark) {
     const Json::Value& g = run.stats["game"];
     EXPECT_EQ(g["hours"].asInt(), 6) << g;
     EXPECT_LT(g["daylight"].asDouble(), 0.1) << g;
+}
+
+TEST(ContinueRunTest, PlayAsksBeforeANewGameTakesThePlaceOfASaveThatCanBeContinued) {
+    const std::string save = json::write(savegame::capture(GlobalGC::instance()));
+    struct Case {
+        bool saved;
+        std::string input;
+        bool left;  // the menu gave way to a new game
+        int questions;
+    };
+    const std::vector<Case> cases = {
+        {false, clickAction(2, "Play"), true, 0},
+        {true, clickAction(2, "Play"), false, 1},
+        {true, clickAction(2, "Play") + clickAction(8, "ConfirmNo"), false, 0},
+        {true, clickAction(2, "Play") + clickAction(8, "ChangeLevel"), true, 0},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        if (c.saved) game.writeFile(kSave, save);
+        GameRun run = game.run({"--level", "LM", "--frames", "20", "--no-draw"}, c.input);
+        ASSERT_EQ(run.exitCode, 0) << c.input << run.output;
+        const Json::Value& levels = run.stats["levels"];
+        EXPECT_EQ(levels[levels.size() - 1].asString() != "LM", c.left) << c.saved << " " << c.input << levels;
+        int questions = 0;
+        for (const Json::Value& s : run.stats["scenes"])
+            if (s["name"].asString() == "Menu") questions = s["archetypes"].get("ConfirmationPanel", 0).asInt();
+        EXPECT_EQ(questions, c.questions) << c.saved << " " << c.input;
+        if (c.saved && !c.left) {
+            EXPECT_EQ(game.readFile(kSave), save) << "the save is as it was";
+        }
+    }
 }

@@ -155,7 +155,8 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
     }
     // Monday: speed 4, the first station, the lease panel's vending machine,
     // dart bar and gym. Tuesday: the vending machine on plot 2, the gym on
-    // 3..5 beside it (a combo), the dart bar on 7..8; at its end the vending
+    // 3..5 beside it (a combo), the dart bar on 7..8 (the pointer between
+    // them, where the carried bar stands over both); at its end the vending
     // machine's lease is dropped, which closes it. Wednesday runs to its end,
     // and the evening that opens Pinewell is clicked on.
     const std::string input =
@@ -166,7 +167,7 @@ TEST(ReplayTest, AGameSavedAtTheThirdDaysEndContinuesIntoTheSameFourthMorning) {
         clickAction(1295, "DisplayNewMenu") + clickTile(1301, "VendingMachineOP") + move(1305, -44, 4) +
         click(1309, -45, 4) + clickAction(1315, "NewChangePanel", "3x1ShopPanel") + clickTile(1319, "GymOP") +
         move(1323, -26, 4) + click(1327, -27, 4) + clickAction(1333, "NewChangePanel", "2x1ShopPanel") +
-        clickTile(1337, "BarOP") + move(1341, 8, 4) + click(1345, 9, 4) + clickAction(1355, "DisplayNewMenu") +
+        clickTile(1337, "BarOP") + move(1341, 4, 4) + click(1345, 5, 4) + clickAction(1355, "DisplayNewMenu") +
         clickAction(2400, "CheckSpawnLease") + clickAction(2412, "ToggleLease", "7") +
         clickAction(2420, "ConfirmLease") + clickAction(3600, "CheckSpawnLease") + clickAction(3616, "ConfirmLease") +
         clickAction(3680, "EndUnlockCutScene");

@@ -291,12 +291,13 @@ TEST(FrontEnd, QuittingAsksFirst) {
     EXPECT_LT(quit.stats["frames"].asInt(), 400) << "the game ended at the yes";
 }
 
-TEST(FrontEnd, EscapeInTheMenuEndsTheRun) {
+TEST(FrontEnd, EscapeInTheMenuAsksAndItsYesEndsTheRun) {
     GameFolder folder;
     Script s;
-    s.wait(5).key(0x1B);
+    s.wait(5).key(0x1B).wait(5).press("ChangeLevel", "Quit");
     GameRun run = play(folder, s, 400);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.stats["missedClicks"].asInt(), 0) << run.output;
     EXPECT_LT(run.stats["frames"].asInt(), 400);
 }
 

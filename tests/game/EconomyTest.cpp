@@ -24,7 +24,7 @@ struct Case {
     int income, expense;
 };
 
-TEST(PurseTest, AddRefusesWhatItCannotPayAndLabelsExpensesFirst) {
+TEST(PurseTest, AddRefusesWhatItCannotPayAndLabelsThePursesChange) {
     const Case cases[] = {
         {"zero on a negative purse is refused", -5.0f, {{0, 1.0, false, -5.0f, false, ""}}, 0, 0},
         {"zero on an empty purse is taken and labels +$0 when due", 0.0f, {{0, 1.0, true, 0.0f, true, "+$0"}}, 0, 0},
@@ -38,15 +38,20 @@ TEST(PurseTest, AddRefusesWhatItCannotPayAndLabelsExpensesFirst) {
           {1, 1.7, true, 13.0f, true, "+$8"}},
          13,
          0},
-        {"an expense and an income: the expense shows first, the income waits",
+        {"an expense and incomes between two labels: the label is the purse's change, never a + as it drops",
          100.0f,
          {{10, 1.0, true, 110.0f, true, "+$10"},
           {-20, 1.1, true, 90.0f, false, ""},
           {7, 1.2, true, 97.0f, false, ""},
-          {2, 1.7, true, 99.0f, true, "-$20"},
-          {0, 2.4, true, 99.0f, true, "+$9"}},
+          {2, 1.7, true, 99.0f, true, "-$11"},
+          {0, 2.4, true, 99.0f, true, "+$0"}},
          19,
          20},
+        {"incomes outweighing an expense: a + of the difference",
+         100.0f,
+         {{10, 1.0, true, 110.0f, true, "+$10"}, {-5, 1.1, true, 105.0f, false, ""}, {29, 1.7, true, 134.0f, true, "+$24"}},
+         39,
+         5},
         {"a refused expense is not in the totals nor in the next label",
          10.0f,
          {{-30, 1.0, false, 10.0f, false, ""}, {5, 2.0, true, 15.0f, true, "+$5"}},

@@ -124,6 +124,10 @@ TEST(GameDayRunTest, ABrokenTrainSmokesUntilTheRepairButtonIsClickedAndThenTrain
     EXPECT_EQ(sceneCount(after, "Smoke"), 0);
     EXPECT_EQ(sceneCount(after, "RepairTrain"), 0);
     EXPECT_EQ(after.output.find("Button \"RepairTrain\""), std::string::npos) << after.output;
+    // The wrench stands over the station, whose panel opens on a click of
+    // the station: the repair was the click's one action.
+    for (const Json::Value& shown : after.stats["shown"])
+        EXPECT_NE(shown["picture"].asString(), "StationInfoPanel") << "the station's panel opened too";
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/GameRun.h"
 #include "ui/UiFixture.h"
 
@@ -127,7 +129,7 @@ TEST(MenuRunTest, EscapeClosesAnOpenPanelAndRestoresTheMenu) {
     GameRun run = runLU(clickAction(5, "Settings") + key(10, 0x1B) + key(15, 0x1B) + clickAction(20, "Credits"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.stats["paused"].asBool()) << "paused, then resumed";
-    EXPECT_EQ(run.stats["openPanels"].size(), 0u);
+    EXPECT_EQ(run.stats["openPanels"].size(), 1u) << "only the credits, opened last";
     EXPECT_EQ(countOf(run.stats, "UIScene", "SettingsPanel"), 0);
     EXPECT_EQ(countOf(run.stats, "UIScene", "CreditsPanel"), 1) << "the menu's buttons work again";
 }
@@ -183,4 +185,30 @@ TEST(MenuRunTest, EscapeLeavesTheZoomedViewAndTheCursorWorksAgain) {
     EXPECT_TRUE(back.stats["cursorActive"].asBool());
     EXPECT_FALSE(back.stats["paused"].asBool()) << "leaving the zoom is all Escape did";
     EXPECT_EQ(back.stats["gameSpeed"].asDouble(), 2.0) << "the cursor clicks again";
+}
+
+TEST(MenuRunTest, EscapeOnTheMainMenuClosesWhatIsOpenAndOnTheBareMenuAsksAsQuitDoes) {
+    struct Case {
+        std::string input;
+        int settings, credits, confirmations;
+    };
+    const std::vector<Case> cases = {
+        {clickAction(5, "Settings") + key(12, 0x1B), 0, 0, 0},
+        {clickAction(5, "Credits") + key(12, 0x1B), 0, 0, 0},
+        {key(5, 0x1B), 0, 0, 1},
+        {key(5, 0x1B) + key(12, 0x1B), 0, 0, 0},
+        // The menu works again once Escape closed its panel.
+        {clickAction(5, "Settings") + key(12, 0x1B) + clickAction(16, "Credits"), 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        game.smallWindow();
+        GameRun run = game.run({"--level", "LM", "--frames", "30", "--fixed-dt", "0.016"}, c.input);
+        ASSERT_EQ(run.exitCode, 0) << c.input << run.output;
+        EXPECT_EQ(run.stats["frames"].asInt(), 30) << c.input << ": Escape quit the game";
+        EXPECT_EQ(run.stats["missedClicks"].asInt(), 0) << c.input;
+        EXPECT_EQ(countOf(run.stats, "Menu", "SettingsPanel"), c.settings) << c.input;
+        EXPECT_EQ(countOf(run.stats, "Menu", "CreditsPanel"), c.credits) << c.input;
+        EXPECT_EQ(countOf(run.stats, "Menu", "ConfirmationPanel"), c.confirmations) << c.input;
+    }
 }

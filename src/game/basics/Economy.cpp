@@ -1,5 +1,6 @@
 #include "game/basics/Economy.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -18,15 +19,13 @@ bool Purse::add(int amount, double now, MoneyLabel& label) {
     }
     money += float(amount);
     if (now - lastFeedback > kFeedbackInterval) {
+        // The label says what the purse did since the last one: takings and
+        // payments together, so a "+" never shows while the purse went down.
+        const long long change = (long long)pendingIncome - (long long)pendingExpense;
         label.due = true;
-        if (pendingExpense != 0) {
-            label.expense = true;
-            label.amount = std::abs(pendingExpense);
-            pendingExpense = 0;
-        } else {
-            label.amount = pendingIncome;
-            pendingIncome = 0;
-        }
+        label.expense = change < 0;
+        label.amount = int(std::min<long long>(std::llabs(change), std::numeric_limits<int>::max()));
+        pendingIncome = pendingExpense = 0;
         lastFeedback = now;
     }
     return true;

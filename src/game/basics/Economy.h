@@ -4,7 +4,7 @@
 // caller can try to pay first and act only when it was paid. The day's
 // totals feed the end-of-day screen; what came in or went out since the
 // last floating label is shown on the next one, at most one label every
-// 0.65 s, expenses first.
+// 0.65 s: the change the purse made since the last label.
 
 #include <string>
 

@@ -145,6 +145,13 @@ std::string totalCostText(int total) { return "Total Cost : $" + std::to_string(
 
 std::string purseText(float money) { return "In the purse : $" + std::to_string(int(money)); }
 
+TextDetails* leaseHint(Entity& panel) {
+    if (!panel.has<FontComponent>()) return nullptr;
+    for (TextDetails& r : panel.get<FontComponent>().records)
+        if (r.nameid == "LeaseHint") return &r;
+    return nullptr;
+}
+
 int leaseOfButton(const Button& button) {
     const std::string& d = button.buttondata_;
     int t = -1;

@@ -14,6 +14,7 @@
 
 class Button;
 struct Lease;
+struct TextDetails;
 
 // Days 3 and 7 end with the cut scene that opens the next station (it comes
 // with the tutorial's scenes). When it is set, on those days the tick hands
@@ -38,6 +39,10 @@ std::string priceText(double value);
 std::string totalCostText(int total);
 // The purse's line at the foot of the panel.
 std::string purseText(float money);
+// The panel's line between the purse and the tick ("LeaseHint"), empty in
+// the game: what the tutorial asks for, and why a tick is refused; null
+// when the panel has none.
+TextDetails* leaseHint(Entity& panel);
 // The lease number a lease button's data names, or -1 (with one line) when
 // it names none of the shop types.
 int leaseOfButton(const Button& button);

@@ -74,10 +74,20 @@ void CeoBehaviour::Update() {
                 cameraTaken = true;
                 controlToPlayer(false);
                 g->startCameraMove(1.0f, {t.trans.x, t.trans.y, -40.0f});
+                // A shop on the pointer goes back to the build menu (it is
+                // paid only when built): the camera's move would leave it
+                // hanging in the zoomed view.
+                ui::dropCarried();
             }
             return;
         case Stage::Watched:
-            if (gameNow() - arrivedAt <= kLookTime || !cameraStill) return;
+            // A click cuts the look short: the camera goes back at once.
+            if (cameraTaken && ui::clickWaiting()) {
+                ui::claimClick();
+                arrivedAt = gameNow() - kLookTime - 1.0;
+            } else if (gameNow() - arrivedAt <= kLookTime || !cameraStill) {
+                return;
+            }
             stage = Stage::CameraBack;
             if (g && cameraTaken) g->startCameraMove(1.0f, cameraBefore);
             return;

@@ -462,6 +462,9 @@ void EventLog::closeEnded() {
         if (s.state == NewsSlot::kHidden || s.kind == kStatus) continue;
         if (stillRuns(s.kind, s.scene)) continue;
         s.kind = kStatus;
+        // The card goes with its incident; its row stays in the day's log
+        // until midnight.
+        s.keep = true;
         if (Entity* e = entityOf(s.entity)) {
             closePopup(*e);
             --i;  // the cards above moved down into this slot
@@ -536,18 +539,23 @@ bool EventLog::takeFromQueue() {
 }
 
 void EventLog::stepTicker(float dt) {
+    const float strip = 2.0f * tickerHalf();
+    auto widthOf = [this](int record) {
+        TextDetails* r = tickerRecord(record);
+        if (!r) return 0.0f;
+        TextDetails measured = *r;
+        measured.text = tickerTexts[record];
+        return eventlog::textWidth(measured);
+    };
     if (!scrolling) tickerWaitLeft -= 200.0f * dt;
     if (tickerWaitLeft <= 0.0f) {
         if (!scrolling && takeFromQueue()) {
-            const int waiting = 1 - scrollingRecord;
-            float width = 0.0f;
-            if (TextDetails* r = tickerRecord(waiting)) {
-                TextDetails measured = *r;
-                measured.text = tickerTexts[waiting];
-                width = eventlog::textWidth(measured);
-            }
-            // Far enough for the whole notice to come in and the one before to leave the strip.
-            tickerDistance += std::max(width + kTickerGap, 2.0f * tickerHalf() + kTickerGap);
+            const float width = widthOf(1 - scrollingRecord);
+            // The notice comes in from the right end while the one before
+            // leaves at the left. One that fits rests whole at the left end;
+            // one longer than the strip runs through and leaves it as well,
+            // for a rest would show only a piece of it.
+            tickerDistance = width <= strip ? strip : strip + width + kTickerGap;
             scrolling = true;
         }
         tickerWaitLeft = kTickerWait;
@@ -559,10 +567,14 @@ void EventLog::stepTicker(float dt) {
         tickerDistance -= step;
         if (tickerDistance <= 0.0f) {
             scrolling = false;
+            tickerDistance = 0.0f;
             // The notice that has just left waits at the start for the next one.
             tickerTexts[scrollingRecord].clear();
             tickerX[scrollingRecord] = tickerStart();
             scrollingRecord = 1 - scrollingRecord;
+            // The last frame's step went past the rest: the notice that fits
+            // stands exactly at the left end, its first letter inside.
+            if (widthOf(scrollingRecord) <= strip) tickerX[scrollingRecord] = -tickerHalf();
         }
     }
     layoutTicker();

@@ -17,13 +17,13 @@
 #include "ui/MouseBehaviour.h"
 #include "ui/Picking.h"
 
-PlotSpan spanAround(int nearest, int size, bool exactlyOnPlot, int plotCount) {
+PlotSpan spanAround(int nearest, int size, bool rightOfCentre, int plotCount) {
     PlotSpan span;
     if (size < 1 || plotCount < 1 || nearest < 0 || nearest >= plotCount) return span;
     span.first = nearest - size / 2;
     span.last = nearest + size / 2;
     if (size % 2 == 0) {
-        if (exactlyOnPlot)
+        if (rightOfCentre)
             ++span.first;
         else
             --span.last;
@@ -148,7 +148,7 @@ bool BlockBehaviour::spanFree(int first, int last) const {
 PlotSpan BlockBehaviour::spanAtCursor(int size, const Vec4& cursor) const {
     int nearest = -1;
     float best = 0.0f;
-    bool exact = false;
+    bool right = false;
     for (int i = 0; i < plotCount(); ++i) {
         Entity* p = plot(i);
         if (!p) continue;
@@ -158,11 +158,11 @@ PlotSpan BlockBehaviour::spanAtCursor(int size, const Vec4& cursor) const {
         if (nearest < 0 || d < best) {
             nearest = i;
             best = d;
-            exact = at.x == cursor.x && at.y == cursor.y && at.z == cursor.z;
+            right = cursor.x >= at.x;
         }
     }
     if (nearest < 0) return {};
-    return spanAround(nearest, size, exact, plotCount());
+    return spanAround(nearest, size, right, plotCount());
 }
 
 void BlockBehaviour::tintAll(const Colour& colour) {

@@ -20,16 +20,17 @@
 #include "ecs/Transform.h"
 
 // Where a shop of `size` units lands when the cursor is nearest plot
-// `nearest` of a row of `plotCount` (exactly on its centre when
-// `exactlyOnPlot`): an odd size centres on the plot; an even one leans left
-// of it, or right when the cursor is exactly on it. A span past the row's
-// right end does not fit; one past its left end is pulled back to start at 0.
+// `nearest` of a row of `plotCount` (on or right of its centre when
+// `rightOfCentre`): an odd size centres on the plot; an even one takes the
+// neighbour on the cursor's side, where the shop carried centred on the
+// cursor stands over more of it. A span past the row's right end does not
+// fit; one past its left end is pulled back to start at 0.
 struct PlotSpan {
     bool fits = false;
     int first = 0;
     int last = 0;
 };
-PlotSpan spanAround(int nearest, int size, bool exactlyOnPlot, int plotCount);
+PlotSpan spanAround(int nearest, int size, bool rightOfCentre, int plotCount);
 
 // What the row asks of the rest of the game about a plot: whether it burns
 // (a fire's plots; unset: none does).

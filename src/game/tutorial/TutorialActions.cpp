@@ -7,11 +7,13 @@
 #include "game/hud/GameActions.h"
 #include "game/controller/GlobalGC.h"
 #include "game/hud/Widgets.h"
+#include "game/hud/LeasePanel.h"
 #include "game/shop/Leases.h"
 #include "game/shop/ShopTypes.h"
 #include "game/shop/ShutterBehaviour.h"
 #include "game/station/StationBehaviour.h"
 #include "game/tutorial/TutorialState.h"
+#include "graphics/FontComponent.h"
 #include "graphics/Sprite.h"
 #include "level/Hierarchy.h"
 #include "level/Level.h"
@@ -30,6 +32,7 @@ TutorialHooks& tutorialHooks() {
 namespace {
 constexpr float kViewUpperEdge = 41.42f;
 constexpr int kFastFood = 1, kVendingMachine = 7;
+constexpr Colour kRefusedColour{0.78f, 0.16f, 0.16f, 1.0f};
 
 Entity* stationEntity() { return entityOf(tutorial().station); }
 
@@ -104,7 +107,20 @@ void closeLeaseTut(Button& button) {
     LeaseManager& m = LeaseManager::instance();
     const int total = m.totalCost();
     GlobalGC& gc = GlobalGC::instance();
-    if (!m.isLeased(kFastFood) || !m.isLeased(kVendingMachine) || gc.purse.money < float(total)) return;
+    // A refused tick says why, on the line that asked.
+    const char* refused = nullptr;
+    if (!m.isLeased(kFastFood) || !m.isLeased(kVendingMachine))
+        refused = "Not yet: lease the fast food and`the vending machine first";
+    else if (gc.purse.money < float(total))
+        refused = "The purse cannot pay all of these:`lease only the two";
+    if (refused) {
+        Entity* panel = entityOf(tutorial().leasePanel);
+        if (TextDetails* hint = panel ? leaseHint(*panel) : nullptr) {
+            hint->text = refused;
+            hint->colour = kRefusedColour;
+        }
+        return;
+    }
     if (total > 0 && !AddMoney(-total)) return;
     m.commit();
     if (Entity* parent = actions::parentOf(button.owner())) destroyWithChildren(*parent);
@@ -117,7 +133,7 @@ void closeLeaseTut(Button& button) {
     playBubble();
     setBubbleClickable(false);
     showGuideAndBubble(false);
-    tutorial().clock.setTime(6, 0);
+    tutorial().clock.advanceTo(6, 0);
     tutorialDim() = false;
     if (StationBehaviour* st = tutorialStation())
         for (int i = 0; i < 3; ++i) st->spawnPassenger();

@@ -14,6 +14,8 @@ struct TutorialHooks {
 TutorialHooks& tutorialHooks();
 
 namespace tutorialActions {
+// The lease step's words, written on the tutorial's lease panel.
+inline constexpr const char* kLeaseAsk = "Lease the fast food and`the vending machine, then tick";
 // "BuildShop": the highlight moves to the element the data names.
 void buildShop(const std::string& element);
 // "IncreaseTrainCap": 100 buys the platform for twenty, then the first train comes.

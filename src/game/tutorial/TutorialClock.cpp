@@ -100,6 +100,12 @@ void TutorialClock::setTime(int h, int m) {
     placeHands();
 }
 
+void TutorialClock::advanceTo(int h, int m) {
+    constexpr int kDay = 24 * 60, kNightStart = 22 * 60;
+    auto sinceStart = [](int minutes) { return ((minutes - kNightStart) % kDay + kDay) % kDay; };
+    if (sinceStart(h * 60 + m) > sinceStart(hour * 60 + minute)) setTime(h, m);
+}
+
 std::string TutorialClock::text() const {
     char out[8];
     std::snprintf(out, sizeof out, "%02d:%02d", hour % 100, shownMinute % 100);

@@ -32,6 +32,9 @@ struct TutorialClock {
     void step(double now, double dt);
     // The time set directly; the hands placed as at the reset.
     void setTime(int h, int m);
+    // On to h:m, unless the tutorial's night (counted from 22:00) is past it
+    // already: the clock never runs back.
+    void advanceTo(int h, int m);
     // "HH:MM" of the hour and the last quarter hour.
     std::string text() const;
 

@@ -183,7 +183,7 @@ void stepFirstTrain(double now) {
         return;
     }
     if (waitOver && s.zoomedBack && !cameraMoving) {
-        tutorial().clock.setTime(22, 30);
+        tutorial().clock.advanceTo(22, 30);
         s.armed = false;
         setTutorialStep(tutorialStep() + 1);
         playBubble();

@@ -82,6 +82,8 @@ void openTutorialLeasePanel() {
             for (ChildComponent* c : *g)
                 if (c && c->owner().info().archetypeName == "TickButton" && c->owner().has<Button>())
                     c->owner().get<Button>().setAction("CloseLeaseTut", "");
+    // The guide's words stay written on the panel for whoever cannot hear them.
+    if (TextDetails* hint = leaseHint(*panel)) hint->text = tutorialActions::kLeaseAsk;
     Transform& t = panel->get<Transform>();
     t.speed = 60.0f;
     t.moveTo(15.0f, 2.0f, 0.0f, 0.0f);

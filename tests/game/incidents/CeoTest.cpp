@@ -127,3 +127,26 @@ TEST(ChiefExecutive, AVisitCutShortByMidnightOrByTheVisitorsEntityGoingGivesTheC
         EXPECT_EQ(cam.graphics->camera().position.z, cam.graphics->homePosition().z);
     }
 }
+
+TEST(ChiefExecutive, HisLookPutsACarriedShopBackAndAClickCutsItShort) {
+    ViewCamera cam;
+    EventWorld w;
+    Cursor cursor;
+    InputState input;
+    Service<InputState>::install(&input);
+    // A shop on the pointer as the visit begins.
+    Entity& carried = createEntity("Fac_Default", true, "carried").get();
+    cursor.mouse->get<MouseBehaviour>().heldEntity = carried.info().handle;
+    ASSERT_TRUE(incidents::TriggerRandomEvent(4));
+    until(w, cam, [&] { return cam.graphics->cameraMoving(); });
+    EXPECT_EQ(cursor.mouse->get<MouseBehaviour>().held(), nullptr) << "the carried shop was put back";
+    until(w, cam, [&] { return !cam.graphics->cameraMoving(); });
+    ASSERT_NE(cam.graphics->camera().position.z, cam.graphics->homePosition().z);
+    // One click while he is looked at: the camera starts back on that frame.
+    input.keyState[vk::LButton] = KeyPressed;
+    w.frame();
+    input.keyState[vk::LButton] = KeyUp;
+    EXPECT_TRUE(cam.graphics->cameraMoving()) << "the click sent the camera back";
+    EXPECT_FALSE(input.clickWaiting()) << "and was the visit's";
+    Service<InputState>::install(nullptr);
+}

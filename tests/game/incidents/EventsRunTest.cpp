@@ -61,6 +61,28 @@ TEST(EventsRunTest, AMaintenanceIsRepairedAFireSpreadsAndIsPutOutAndTheBusIsBoug
     EXPECT_EQ(run.output.find("No button function"), std::string::npos) << run.output;
 }
 
+TEST(EventsRunTest, AShopsRepairButtonActsAloneTheShopsCardBehindItStaysShut) {
+    // The maintenance's wrench and the fire's button hang over the shop,
+    // whose card opens on a click of the shop: one click, one action.
+    struct Case {
+        std::string incident, action;
+        int frame;
+    };
+    const std::vector<Case> cases = {{"1@1", "RepairShop", 40}, {"2@1", "RepairFire", 200}};
+    for (const Case& c : cases) {
+        GameFolder game;
+        game.smallWindow();
+        shopFromTheStart(game);
+        GameRun run = game.run({"--level", "L1", "--seed", "5", "--fixed-dt", "0.064", "--frames",
+                                std::to_string(c.frame + 10), "--incident", c.incident, "--no-random-incidents"},
+                               clickAction(3, "ChangeScene", "Sce1") + clickAction(c.frame, c.action));
+        ASSERT_EQ(run.exitCode, 0) << c.action << run.output;
+        EXPECT_EQ(run.stats["actionsRun"][c.action].asInt(), 1) << c.action;
+        for (const Json::Value& shown : run.stats["shown"])
+            EXPECT_NE(shown["picture"].asString(), "ShopInfoSprite") << c.action << ": the shop's card opened too";
+    }
+}
+
 TEST(EventsRunTest, ThePanicButtonsBusCarriesTheStrandedPassengersAwayAndLeaves) {
     // At four times speed the platform of five places fills within the
     // first minute; the bus bought at frame 64 parks in the street, the

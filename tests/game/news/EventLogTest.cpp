@@ -208,16 +208,19 @@ TEST_F(News, CardsStackUpTheRightEdgeAndClosingTheLowestSlidesTheOthersDownOneSl
     EXPECT_EQ(textOf(cardAt(4)), "Govt. grant`of $Eastmere");
 }
 
-TEST_F(News, AnIncidentThatEndsTakesItsCardAndItsLineWithIt) {
+TEST_F(News, AnIncidentThatEndsTakesItsCardAndLeavesItsLineUntilMidnight) {
     startIncident(int(Incident::Fire));
     startIncident(int(Incident::PowerTrip));
     frame();
     agent().eventFree[int(Incident::Fire)] = true;
     frame();
     EXPECT_EQ(log().cardsShown(), 1);
-    EXPECT_EQ(log().entryCount(), 1);
     EXPECT_EQ(log().cards[0].kind, int(Incident::PowerTrip));
-    EXPECT_EQ(textOf(rowAt(0)), "Power Trip occured at Eastmere") << "one line, single spaces";
+    EXPECT_EQ(log().entryCount(), 2) << "the day's log keeps the fire that is over";
+    EXPECT_EQ(textOf(rowAt(0)), "Fire at Eastmere");
+    EXPECT_EQ(textOf(rowAt(1)), "Power Trip occured at Eastmere") << "one line, single spaces";
+    log().clear();
+    EXPECT_EQ(log().entryCount(), 0) << "midnight empties it";
 }
 
 TEST_F(News, IdleCardsAskAfterNoKindAndABoughtEventRunsByItsControllerFlag) {
@@ -359,3 +362,18 @@ TEST_F(News, NoticesPostedBeforeTheLogStandsOpenTheirCardsWhenItIsBuilt) {
     EXPECT_TRUE(log().cardRequests.empty());
 }
 }  // namespace
+
+TEST_F(News, ANoticeRestsInTheTickerWholeOrLeavesItNeverCut) {
+    const std::vector<std::string> notices = {
+        "It's peak hour now!",
+        "Eastmere is doing well, but the crowd on its platform says it could do better. Eastmere is doing well, "
+        "but the crowd says it could do better."};
+    for (const std::string& text : notices) {
+        log().clear();
+        log().postStatus(text);
+        run(40.0);
+        ASSERT_FALSE(log().scrolling) << text;
+        for (const TextDetails& r : log().ticker.entity->get<FontComponent>().records)
+            EXPECT_TRUE(r.text.empty() || r.text == text) << "at rest: \"" << r.text << "\"";
+    }
+}

@@ -24,7 +24,7 @@ int shopsListed(ShopWorld& w) { return int(w.record().shops.size()); }
 TEST(PlotSpan, WhereAShopLandsAroundTheNearestPlot) {
     struct Case {
         int nearest, size;
-        bool exact;
+        bool right;  // the cursor on or right of the plot's centre
         int count;
         bool fits;
         int first, last;
@@ -35,16 +35,16 @@ TEST(PlotSpan, WhereAShopLandsAroundTheNearestPlot) {
         {0, 3, false, 6, true, 0, 2},                                 // past the left end: pulled back to 0
         {5, 3, false, 6, false, 0, 0},                                // past the right end: no fit
         {4, 3, false, 6, true, 3, 5},                                 // flush with the right end
-        {2, 2, false, 6, true, 1, 2},                                 // even: leans left of the plot
-        {2, 2, true, 6, true, 2, 3},                                  // even, exactly on the plot: leans right
+        {2, 2, false, 6, true, 1, 2},                                 // even, cursor left: leans left
+        {2, 2, true, 6, true, 2, 3},                                  // even, cursor on or right: leans right
         {5, 2, true, 6, false, 0, 0},                                 // leaning right off the end
         {5, 2, false, 6, true, 4, 5},  {0, 2, false, 6, true, 0, 1},  // leaning left off the start
         {0, 3, false, 2, false, 0, 0},                                // wider than the row
         {6, 1, false, 6, false, 0, 0},                                // no such plot
     };
     for (const Case& c : cases) {
-        const PlotSpan s = spanAround(c.nearest, c.size, c.exact, c.count);
-        SCOPED_TRACE(testing::Message() << "nearest " << c.nearest << " size " << c.size << " exact " << c.exact);
+        const PlotSpan s = spanAround(c.nearest, c.size, c.right, c.count);
+        SCOPED_TRACE(testing::Message() << "nearest " << c.nearest << " size " << c.size << " right " << c.right);
         EXPECT_EQ(s.fits, c.fits);
         if (c.fits) {
             EXPECT_EQ(s.first, c.first);
@@ -75,13 +75,20 @@ TEST(PlotRow, PlotsAreLaidOutFromTheLeftEdgeAndOnlyEmptyUnburntPlotsAreFree) {
 TEST(PlotRow, TheCarriedShopTintsItsSpanAndAClickThereBuildsIt) {
     ShopWorld w;
     w.carry("BarOP");
-    // Just right of plot 2's centre: a two-unit shop leans left, over 1 and 2.
+    // The two-unit shop on the pointer stands centred on it: just left of
+    // plot 2's centre it covers more of plot 1, just right more of plot 3.
+    auto tints = [&w] {
+        std::vector<Colour> all;
+        for (int i = 0; i < 6; ++i) all.push_back(w.row().plot(i)->get<Sprite>().colour);
+        return all;
+    };
+    const Colour plain = BlockBehaviour::kPlain, free = BlockBehaviour::kFree;
+    w.pointAt(-5.0f, -15.5f);
+    w.frame();
+    EXPECT_EQ(tints(), (std::vector<Colour>{plain, free, free, plain, plain, plain}));
     w.pointAt(-4.0f, -15.5f);
     w.frame();
-    std::vector<Colour> tints;
-    for (int i = 0; i < 6; ++i) tints.push_back(w.row().plot(i)->get<Sprite>().colour);
-    EXPECT_EQ(tints, (std::vector<Colour>{BlockBehaviour::kPlain, BlockBehaviour::kFree, BlockBehaviour::kFree,
-                                          BlockBehaviour::kPlain, BlockBehaviour::kPlain, BlockBehaviour::kPlain}));
+    EXPECT_EQ(tints(), (std::vector<Colour>{plain, plain, free, free, plain, plain}));
     // Over the stairs the span is taken: red, and a click builds nothing.
     w.pointAt(22.0f, -15.5f);
     w.press();
@@ -90,7 +97,7 @@ TEST(PlotRow, TheCarriedShopTintsItsSpanAndAClickThereBuildsIt) {
     EXPECT_EQ(w.row().plot(5)->get<Sprite>().colour, BlockBehaviour::kTaken);
     EXPECT_FLOAT_EQ(w.money(), 1000.0f);
 
-    w.pointAt(-4.0f, -15.5f);
+    w.pointAt(-5.0f, -15.5f);
     w.press();
     w.frame();
     EXPECT_EQ(w.layout(), (Names{"emptyshop", "BarOP", "", "emptyshop", "emptyshop", "StairsOP"}));

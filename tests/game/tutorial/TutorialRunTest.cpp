@@ -77,6 +77,25 @@ TEST(TutorialRun, ThePlayerIsWalkedFromTheIntroIntoTheGameAndOnlyWhatIsPointedAt
         << folder.readFile("user/config/tunnelrush/settings.json");
 }
 
+TEST(TutorialRun, TheLeaseStepIsWrittenOnThePanelAndARefusedTickSaysWhy) {
+    GameFolder folder;
+    auto hint = [](const GameRun& run) {
+        for (const Json::Value& t : run.stats["texts"])
+            if (t["nameid"].asString() == "LeaseHint") return t["text"].asString();
+        return std::string("no hint on view");
+    };
+    // The panel has risen, nothing chosen yet: the guide's words are on it.
+    const GameRun asked = play(folder, tutorialScript(true), 652);
+    ASSERT_EQ(asked.exitCode, 0) << asked.output;
+    EXPECT_NE(hint(asked).find("fast food"), std::string::npos) << hint(asked);
+    EXPECT_NE(hint(asked).find("vending machine"), std::string::npos) << hint(asked);
+    // The tick at frame 655, with nothing chosen: refused, and the line says why.
+    const GameRun refused = play(folder, tutorialScript(true), 659);
+    ASSERT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_EQ(refused.stats["tutorial"]["step"].asInt(), 9);
+    EXPECT_NE(hint(refused).find("Not yet"), std::string::npos) << hint(refused);
+}
+
 // At every step, everything else on view that a click could reach is
 // clicked, one after another, before the step's own click: no action runs,
 // no panel opens, the step stays. The state after each step is read from one

@@ -126,6 +126,27 @@ TEST(Tutorial, TheClockStartsAtTenAtNightRunsAMinuteInAThirdOfASecondAndWrapsWit
     EXPECT_EQ(c.text(), "06:00");
 }
 
+TEST(Tutorial, TheClockMovesOnToATimeOfTheNightButNeverBack) {
+    TutorialWorld w;
+    TutorialClock& c = tutorial().clock;
+    struct Case {
+        int hour, minute;  // the clock
+        int toHour, toMinute;
+        const char* text;  // after
+    };
+    const Case cases[] = {
+        {22, 10, 22, 30, "22:30"},  // on, within the night
+        {0, 5, 22, 30, "00:00"},    // past midnight: 22:30 lies behind
+        {23, 0, 22, 30, "23:00"},
+        {1, 0, 6, 0, "06:00"},      // on to the morning
+    };
+    for (const Case& k : cases) {
+        c.setTime(k.hour, k.minute);
+        c.advanceTo(k.toHour, k.toMinute);
+        EXPECT_EQ(c.text(), k.text) << k.hour << ":" << k.minute << " to " << k.toHour << ":" << k.toMinute;
+    }
+}
+
 TEST(Tutorial, TheIntroCaptionsThenThePictureAndTheGuideMadeOnce) {
     TutorialWorld w;
     auto caption = [] { return tutorial().cutScene.entity->get<FontComponent>().records.front().text; };
