@@ -1,6 +1,7 @@
 #include "game/TheGame.h"
 
 #include "ecs/EntityInfo.h"
+#include "game/basics/GamePart.h"
 #include "game/controller/GlobalGC.h"
 #include "game/incidents/Festivals.h"
 #include "game/save/SaveFlow.h"
@@ -14,19 +15,44 @@
 #include "level/Level.h"
 #include "level/LevelNames.h"
 
+#include <memory>
+
+namespace {
+std::unique_ptr<thegame::Game>& theGame() {
+    static std::unique_ptr<thegame::Game> game;
+    return game;
+}
+}  // namespace
+
+thegame::Game::Game() {
+    GamePart<StationTable>::lend(&stations);
+    GamePart<festivals::Decorations>::lend(&decorations);
+    GamePart<EmoteLimitTable>::lend(&emoteLimits);
+    GamePart<TutorialState>::lend(&tutorial);
+}
+
+thegame::Game::~Game() {
+    GamePart<StationTable>::lend(nullptr);
+    GamePart<festivals::Decorations>::lend(nullptr);
+    GamePart<EmoteLimitTable>::lend(nullptr);
+    GamePart<TutorialState>::lend(nullptr);
+}
+
+const thegame::Game* thegame::current() { return theGame().get(); }
+
 void thegame::makeState() {
-    // The controller's purse, flags and news as a game starts; without
-    // yesterday's decorations, with nothing leased, no panel up and no mood
-    // bubble of the last game counted.
+    // A new game object: no station records, no decorations, no mood bubble
+    // of the last game counted, no tutorial step. The controller's purse,
+    // flags and news as a game starts, nothing leased and no panel up.
+    theGame().reset();
+    theGame() = std::make_unique<Game>();
     GlobalGC::instance().newGame();
-    stationTable().clear();
-    clearEmoteLimits();
-    festivals::decorations() = festivals::Decorations();
     LeaseManager::instance().resetLeases();
     openLeasePanel() = EntityHandle();
 }
 
 void thegame::dropState() {
+    theGame().reset();
     LeaseManager::instance().resetLeases();
     openLeasePanel() = EntityHandle();
     unlockCutScene() = EntityHandle();

@@ -7,6 +7,7 @@
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
 #include "ecs/Transform.h"
+#include "game/basics/GamePart.h"
 #include "game/controller/GlobalGC.h"
 #include "game/incidents/EconomyHandlers.h"
 #include "game/basics/Line.h"
@@ -75,10 +76,7 @@ void boostStations(float human, float train) {
 }
 }  // namespace
 
-festivals::Decorations& festivals::decorations() {
-    static Decorations d;
-    return d;
-}
+festivals::Decorations& festivals::decorations() { return GamePart<Decorations>::get(); }
 
 bool festivals::pictureExists(const std::string& name) {
     if (SpriteSheetRegistry::instance().find(name)) return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ecs/EntityInfo.h"
+#include "game/basics/GamePart.h"
 #include "game/station/Navigation.h"
 #include "game/station/StationHooks.h"
 #include "level/Level.h"
@@ -18,10 +19,12 @@ StationKey StationTable::keyOf(const Entity& entity) {
     return {h.level ? h.level->name() : std::string(), h.scene ? h.scene->name : std::string()};
 }
 
-StationTable& stationTable() {
-    static StationTable table;
-    return table;
+unsigned StationTable::nextGeneration() {
+    static unsigned generation = 0;
+    return ++generation;
 }
+
+StationTable& stationTable() { return GamePart<StationTable>::get(); }
 
 StationRecord& RecordRef::lookup(const Entity& entity) {
     StationTable& table = stationTable();

@@ -100,20 +100,24 @@ public:
     // for an entity in no scene.
     static StationKey keyOf(const Entity& entity);
     // Every record goes; what kept a record's address asks generation()
-    // before it uses it again.
+    // before it uses it again. Generations are never shared between tables,
+    // so an address kept from the last game's table is not taken for one of
+    // this game's.
     void clear() {
         records_.clear();
-        ++generation_;
+        generation_ = nextGeneration();
     }
     unsigned generation() const { return generation_; }
     std::map<StationKey, StationRecord>& records() { return records_; }
 
 private:
     std::map<StationKey, StationRecord> records_;  // std::map: a record's address holds while it lives
-    unsigned generation_ = 0;
+    static unsigned nextGeneration();
+    unsigned generation_ = nextGeneration();
 };
 
-// The one table of the game (owned by the game controller).
+// The table of the game being played (owned by the game object), or the
+// menus' own outside any game.
 StationTable& stationTable();
 
 // A record kept by address across frames: asks the table again only when

@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/basics/GamePart.h"
 #include "game/station/Navigation.h"
 #include "game/station/StationBehaviour.h"
 #include "game/station/StationHooks.h"
@@ -484,10 +485,7 @@ bool findPlatform(WalkerAI& w) {
 
 namespace {
 // Per game: a game that ended leaves no bubbles counted against the next.
-std::map<StationKey, EmoteLimits>& allEmoteLimits() {
-    static std::map<StationKey, EmoteLimits> limits;
-    return limits;
-}
+EmoteLimitTable& allEmoteLimits() { return GamePart<EmoteLimitTable>::get(); }
 }  // namespace
 
 EmoteLimits& emoteLimits(const StationKey& scene) { return allEmoteLimits()[scene]; }

@@ -12,6 +12,7 @@
 // waiting vehicle) is a checked handle; a destination is valid only while
 // its shop or station is still listed in the passenger's record.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ struct EmoteLimits {
     int shown[4] = {0, 0, 0, 0};
     int maximum[4] = {25, 15, 10, 5};
 };
+using EmoteLimitTable = std::map<StationKey, EmoteLimits>;
 EmoteLimits& emoteLimits(const StationKey& scene);
 // Every scene's counts back to none, as a new game starts.
 void clearEmoteLimits();

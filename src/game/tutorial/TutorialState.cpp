@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "core/Service.h"
 #include "ecs/EntityInfo.h"
+#include "game/basics/GamePart.h"
 #include "game/shop/BlockBehaviour.h"
 #include "game/shop/EconomyComponent.h"
 #include "graphics/GraphicsClass.h"
@@ -22,10 +23,7 @@ void TutorialState::clear() {
     clock.daylight = daylight;
 }
 
-TutorialState& tutorial() {
-    static TutorialState state;
-    return state;
-}
+TutorialState& tutorial() { return GamePart<TutorialState>::get(); }
 
 bool inTutorial() {
     Level* level = Levels::instance().currentLevel;
