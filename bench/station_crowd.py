@@ -52,7 +52,7 @@ def make_folder(game, drawn):
         for e in entities:
             for c in e["componentlist"]:
                 if c["componentname"] == "StationBehaviour":
-                    c.update({"humanInterval_": 0.01, "trainInterval_": 1e9, "vehicleInterval_": 1e9})
+                    c.update({"humanInterval_": 0.01, "trainInterval_": 1e6, "vehicleInterval_": 1e6})
         with open(os.path.join(level, "LCrowd_" + scene + ".json"), "w") as f:
             json.dump(doc, f)
     return folder

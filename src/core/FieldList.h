@@ -212,7 +212,11 @@ void read(O& object, const Json::Value& json, const Field<T, M, S>& f) {
             const Json::Value& v = json::member(json, f.key);
             if (v.isNull()) return;
             S stored = S(m);
-            if (!fieldkind::read(json, f.key, stored) || !(double(stored) >= f.low && double(stored) <= f.high)) {
+            // A bound is compared as the member holds it: 0.01 kept as a
+            // float lies just below the double 0.01, and must still be in.
+            const double low = std::is_floating_point_v<S> ? double(S(f.low)) : f.low;
+            const double high = std::is_floating_point_v<S> ? double(S(f.high)) : f.high;
+            if (!fieldkind::read(json, f.key, stored) || !(double(stored) >= low && double(stored) <= high)) {
                 fieldcheck::refuse(f.key, v, f.low, f.high, shown(S(m)));
                 return;
             }

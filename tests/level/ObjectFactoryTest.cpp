@@ -261,6 +261,11 @@ TEST(ObjectFactoryTest, RefusedTuningValuesKeepTheirDefaultAndStayInTheFile) {
         {"componentname": "EntityInfo", "archetypename": "Kiosk"},
         {"componentname": "EconomyComponent", "cost_": "abc", "moneyPerEntry_": 1e9, "capacity_": 4},
         {"componentname": "StationBehaviour", "trainCapacity_": -1, "moneyPerCus_": 3, "humanInterval_": 0}]})");
+    // A value on the bound is in, though the float it is kept as lies just
+    // below the written 0.01.
+    folder.write("Data/Archetypes/Booth.json", R"({"Archetype": [
+        {"componentname": "EntityInfo", "archetypename": "Booth"},
+        {"componentname": "StationBehaviour", "humanInterval_": 0.01, "trainInterval_": 1000000}]})");
     LevelWorld world("LX");
     testing::internal::CaptureStdout();
     world.start();
@@ -282,6 +287,8 @@ TEST(ObjectFactoryTest, RefusedTuningValuesKeepTheirDefaultAndStayInTheFile) {
              "Data/Archetypes/Kiosk.json: archetype \"Kiosk\", \"humanInterval_\" is 0, no number from 0.01 to "
              "1000000; 1 is used\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("Booth"), std::string::npos) << out;
+    EXPECT_EQ(factory.archetypes.at("Booth").entity->get<StationBehaviour>().humanInterval_, 0.01f);
 
     ASSERT_EQ(factory.saveArchetypes(), 0);
     Json::Value saved;
