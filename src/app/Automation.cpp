@@ -524,21 +524,27 @@ void Automation::aimClick(int64_t frame) {
     }
     // The click's own frame moves the pointer; the press and the release
     // follow in the next two, after what the script already has for them.
-    ScriptedEvent& move = events[nextEvent_];
     const Vec4& at = target->get<Transform>().trans;
-    move = ScriptedEvent();
+    const auto [move, down, up] = clickEvents(frame, at.x, at.y);
+    events[nextEvent_] = move;
+    events.push_back(down);
+    events.push_back(up);
+    std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_) + 1, events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+}
+
+std::array<ScriptedEvent, 3> clickEvents(int64_t frame, float x, float y) {
+    ScriptedEvent move;
     move.frame = frame;
-    move.x = at.x;
-    move.y = at.y;
+    move.kind = ScriptedEvent::Kind::Move;
+    move.x = x;
+    move.y = y;
     ScriptedEvent down = move, up = move;
     down.frame = frame + 1;
     down.kind = ScriptedEvent::Kind::LeftDown;
     up.frame = frame + 2;
     up.kind = ScriptedEvent::Kind::LeftUp;
-    events.push_back(down);
-    events.push_back(up);
-    std::stable_sort(events.begin() + std::ptrdiff_t(nextEvent_) + 1, events.end(),
-                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    return {move, down, up};
 }
 
 namespace {

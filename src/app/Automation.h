@@ -33,6 +33,7 @@
 // exit code 3; the stats gain the frame and resident memory at each new
 // day). With none of them the game runs exactly as a player starts it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ struct ScriptedEvent {
     std::string target, data;
     int line = 0;
 };
+
+// A click at (x, y) in game coordinates, as the bot and a scripted click by
+// name make it: the pointer moves at `frame`, the button goes down a frame
+// later and up the frame after.
+std::array<ScriptedEvent, 3> clickEvents(int64_t frame, float x, float y);
 
 // Parses an --input script. Blank lines and lines starting with '#' are
 // skipped. Returns false on the first bad line, with `error` naming it.

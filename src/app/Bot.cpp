@@ -114,19 +114,7 @@ Bot::Bot(Strategy strategy, const std::string& logPath, int days, std::string la
 }
 
 void Bot::click(int64_t frame, float x, float y, std::vector<ScriptedEvent>& events) {
-    ScriptedEvent move;
-    move.frame = frame;
-    move.kind = ScriptedEvent::Kind::Move;
-    move.x = x;
-    move.y = y;
-    ScriptedEvent down = move, up = move;
-    down.frame = frame + 1;
-    down.kind = ScriptedEvent::Kind::LeftDown;
-    up.frame = frame + 2;
-    up.kind = ScriptedEvent::Kind::LeftUp;
-    events.push_back(move);
-    events.push_back(down);
-    events.push_back(up);
+    for (const ScriptedEvent& e : clickEvents(frame, x, y)) events.push_back(e);
     busyUntil_ = frame + kSettle;
 }
 
